@@ -1,0 +1,155 @@
+// The keyed record file manager as the procedures see it: one KeyedFile per
+// declared file, bound to that file's global record buffer (and memo text).
+// Every operation leaves an error code, its text and the file's name behind,
+// readable through errorCode(), errorText() and errorFile().
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vx::isam {
+
+// ---- Declarations (static data, one per file) -------------------------------
+
+enum class FieldType : uint8_t { String, Long, Decimal, Group };
+
+struct FieldDecl {
+  std::string_view name;  // "BUS:LASTNAME"
+  FieldType type;
+  uint16_t offset;
+  uint16_t width;
+  // True for a field that names the same bytes as another one (PHO:INTLPHONE over
+  // PHO:PHONENUMBER), and for members of a GROUP: clearing and signatures treat
+  // the bytes once.
+  bool overlay = false;
+};
+
+struct KeyDecl {
+  std::string_view name;                // "BUS:COMPANYKEY"
+  bool unique;
+  std::span<const uint16_t> components;  // indexes into FileDecl::fields, most significant first
+  bool caseInsensitive = true;
+  bool optional = true;                 // all-empty entries are left out
+};
+
+struct FileDecl {
+  std::string_view name;    // "BUSINESS": names NAME.DAT, NAME.MEM, NAME.K01 ...
+  std::string_view prefix;  // "BUS"
+  uint16_t recordLength;
+  std::span<const FieldDecl> fields;
+  std::span<const KeyDecl> keys;
+  uint16_t memoLength = 0;  // 0: no memo store
+  std::string_view memoName;  // "BUS:NOTES"
+  bool reclaim = false;       // reuse the slots of deleted records
+};
+
+// ---- Error codes ---------------------------------------------------------------
+
+enum ErrorCode : int {
+  kNoError = 0,
+  kFileNotFound = 2,          // "File Not Found"
+  kAccessDenied = 5,          // "Access Denied"
+  kFileLocked = 32,           // "File Is Already Locked"
+  kRecordNotAvailable = 33,   // "Record Not Available"
+  kRecordNotFound = 35,       // "Record Not Found"
+  kFileNotOpen = 37,          // "File Not Open"
+  kDuplicateKey = 40,         // "Creates Duplicate Key"
+  kKeyFileMustBeRebuilt = 46, // "Key File Must Be Rebuilt"
+  kInvalidRecordDeclaration = 47,  // "Invalid Record Declaration"
+  kFileAlreadyOpen = 52,      // "File Already Open"
+  // Further codes (I/O error, disk full, damaged data file, no current record,
+  // transaction misuse) are defined beside the implementation with their texts.
+};
+
+std::string_view errorTextFor(int code);
+
+// Access modes: low nibble the access (0 read, 1 write, 2 read/write), high
+// nibble the share mode (1 deny all, 2 deny write, 3 deny read, 4 deny none).
+constexpr int kReadOnlyDenyNone = 0x40;
+constexpr int kReadWriteDenyWrite = 0x22;  // normal use
+constexpr int kReadWriteDenyAll = 0x12;    // key rebuild
+
+class Env;
+class KeyedFile;
+
+// A key of a file, addressed by its number (1 = first declared key).
+struct Key {
+  KeyedFile* file;
+  int number;
+};
+
+// Direction for clearBuffer: lowest possible values, blanks and zeros, highest.
+enum class Clear { Lowest = -1, Blank = 0, Highest = 1 };
+
+class KeyedFile {
+ public:
+  // record: the buffer of decl.recordLength bytes; memo: decl.memoLength
+  // characters, or nullptr when the file has no memo.
+  KeyedFile(const FileDecl& decl, void* record, char* memo);
+  ~KeyedFile();
+  KeyedFile(const KeyedFile&) = delete;
+  KeyedFile& operator=(const KeyedFile&) = delete;
+
+  const FileDecl& decl() const;
+  bool isOpen() const;
+
+  void open(int accessMode = kReadWriteDenyWrite);
+  void create();  // empty data file with its keys and memo store
+  void build();   // rebuild every key; needs the exclusive open
+  void close();
+  std::string name() const;  // the declared name while not open
+  int32_t records();
+
+  void set();  // record order: next reads the first record, previous the last
+  void next();
+  void previous();
+  void get(int32_t pointer);  // 0: drop the current record, error 35
+  void add();
+  void put();
+  void erase();  // "delete" the current record
+
+  int32_t pointer() const;  // current record's position, 0 when none
+  std::string position();    // text locating the current record in record order; "" when none
+  void reset(std::string_view position);
+  void memoOff();  // following reads skip the memo ...
+  void memoOn();   // ... until this
+
+  void clearBuffer(Clear how = Clear::Blank);  // record buffer; Blank also clears the memo
+  void clearMemo();
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// Key-order operations.
+void set(Key key);                        // next reads the first entry, previous the last
+void setFrom(Key key);                    // at the buffer's key value: next reads the first entry
+                                          // not less, previous the last entry not greater
+void setAt(Key key, int32_t pointer);     // at exactly (buffer's value, pointer): next reads the
+                                          // first entry not less, previous the last not greater
+bool duplicate(Key key);                  // another record holds the buffer's value (unique key)
+std::string position(Key key);            // current record's key position; "" when none
+void reset(Key key, std::string_view position);
+
+// Transactions over several files. The first argument is kept for the callers'
+// sake and has no effect.
+void beginTransaction(int tries, std::initializer_list<KeyedFile*> files);
+void commit();
+void rollback();
+
+// After every operation.
+int errorCode();
+std::string errorText();
+std::string errorFile();  // "" when the last error names no file
+
+// The file system behind every file (tests install a fault-injecting one).
+void setEnv(Env* env);  // nullptr: the real file system
+Env* currentEnv();
+
+}  // namespace vx::isam
