@@ -1,0 +1,46 @@
+#include "platform/screen/headless_terminal.h"
+
+#include "platform/screen/cp437.h"
+
+namespace vx::screen {
+
+std::vector<KeyStep> textKeys(std::string_view utf8) {
+  std::vector<KeyStep> steps;
+  for (char ch : utf8ToCp437(utf8)) steps.push_back(KeyStep{static_cast<uint8_t>(ch)});
+  return steps;
+}
+
+HeadlessTerminal::HeadlessTerminal(int rows, int cols, std::vector<KeyStep> script)
+    : size_{rows, cols}, script_(script.begin(), script.end()), shown_(rows, cols) {}
+
+void HeadlessTerminal::addKeys(const std::vector<KeyStep>& steps) {
+  script_.insert(script_.end(), steps.begin(), steps.end());
+}
+
+void HeadlessTerminal::present(const CellScreen& screen) {
+  shown_ = screen;
+  ++presents_;
+}
+
+int HeadlessTerminal::readKey(int /*timeoutMs*/) {
+  if (script_.empty()) throw ScriptExhausted();
+  KeyStep step = script_.front();
+  script_.pop_front();
+  if (step.isMouse) {
+    mouse_ = MousePos{step.row, step.col};
+  } else if (step.code == kResize && step.row > 0 && step.col > 0) {
+    size_ = TermSize{step.row, step.col};
+  }
+  return step.code;
+}
+
+std::string rowText(const CellScreen& screen, int row) {
+  std::string text;
+  if (row < 0 || row >= screen.rows()) return text;
+  for (int col = 0; col < screen.cols(); ++col) {
+    appendUtf8(text, cp437ToUnicode(screen.at(row, col).ch));
+  }
+  return text;
+}
+
+}  // namespace vx::screen
