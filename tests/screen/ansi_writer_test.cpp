@@ -1,0 +1,189 @@
+#include "platform/screen/ansi_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+namespace vx::screen {
+namespace {
+
+int count(const std::string& text, const char* pattern) {
+  std::regex re(pattern);
+  return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), re),
+                                        std::sregex_iterator()));
+}
+int moves(const std::string& bytes) { return count(bytes, "\x1b\\[[0-9]+;[0-9]+H"); }
+int sgrs(const std::string& bytes) { return count(bytes, "\x1b\\[[0-9;]*m"); }
+
+// A writer that has already painted the title-like screen once.
+struct Painted {
+  CellScreen screen;
+  AnsiWriter writer;
+  explicit Painted(WriterOptions options = {}) : writer(options) {
+    screen.fill(' ', 0x30);
+    for (int col = 0; col < 80; ++col) screen.put(0, col, 0xDB, 0x71);
+    writer.render(screen);
+  }
+};
+
+TEST(AnsiWriter, UnchangedFrameWritesNothing) {
+  Painted p;
+  EXPECT_EQ(p.writer.render(p.screen), "");
+  p.screen.cursorVisible = true;
+  p.screen.cursorRow = 3;
+  p.screen.cursorCol = 4;
+  EXPECT_NE(p.writer.render(p.screen), "");
+  EXPECT_EQ(p.writer.render(p.screen), "");
+}
+
+TEST(AnsiWriter, OneChangedCellIsOneMoveOneColourOneGlyph) {
+  Painted p;
+  p.screen.put(5, 10, 0xDB, 0x71);
+  EXPECT_EQ(p.writer.render(p.screen), "\x1b[6;11H\x1b[34;47m\xe2\x96\x88");
+  // The last cell of the screen is as safe to write as any other (autowrap is off).
+  p.screen.put(24, 79, 'x', 0x1F);
+  EXPECT_EQ(p.writer.render(p.screen), "\x1b[25;80H\x1b[97;44mx");
+}
+
+TEST(AnsiWriter, RunsShareMovesAndColours) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, uint8_t>> cells;  // columns of row 7 and their attribute
+    int moves;
+    int sgrs;
+    std::string glyphs;
+  };
+  const Case cases[] = {
+      {"adjacent, one colour", {{3, 0x30}, {4, 0x30}, {5, 0x30}}, 1, 1, "abc"},
+      {"adjacent, two colours", {{3, 0x30}, {4, 0x34}, {5, 0x34}}, 1, 2, "abc"},
+      {"colour back and forth", {{3, 0x30}, {4, 0x34}, {5, 0x30}}, 1, 3, "abc"},
+      {"apart", {{3, 0x30}, {9, 0x30}}, 2, 2, "ab"},
+  };
+  for (const Case& c : cases) {
+    Painted p;
+    char ch = 'a';
+    for (auto [col, attr] : c.cells) p.screen.put(7, col, ch++, attr);
+    std::string bytes = p.writer.render(p.screen);
+    EXPECT_EQ(moves(bytes), c.moves) << c.what;
+    EXPECT_EQ(sgrs(bytes), c.sgrs) << c.what;
+    std::string text = std::regex_replace(bytes, std::regex("\x1b\\[[0-9;]*[mH]"), "");
+    EXPECT_EQ(text, c.glyphs) << c.what;
+  }
+}
+
+TEST(AnsiWriter, ColourMapping) {
+  struct Case {
+    uint8_t attr;
+    const char* sixteen;
+    const char* eight;
+  };
+  const Case cases[] = {
+      {0x07, "\x1b[37;40m", "\x1b[22;37;40m"},    // light grey on black
+      {0x71, "\x1b[34;47m", "\x1b[22;34;47m"},    // blue on light grey
+      {0x1F, "\x1b[97;44m", "\x1b[1;37;44m"},     // white on blue
+      {0x30, "\x1b[30;46m", "\x1b[22;30;46m"},    // black on cyan
+      {0x34, "\x1b[31;46m", "\x1b[22;31;46m"},    // red on cyan
+      {0x7C, "\x1b[91;47m", "\x1b[1;31;47m"},     // light red on light grey
+      {0x1C, "\x1b[91;44m", "\x1b[1;31;44m"},     // light red on blue
+      {0x6E, "\x1b[93;43m", "\x1b[1;33;43m"},     // yellow on brown
+      {0x52, "\x1b[32;45m", "\x1b[22;32;45m"},    // green on magenta
+      {0xF0, "\x1b[30;107m", "\x1b[22;30;47m"},   // bright background: white, not blinking grey
+      {0x9E, "\x1b[93;104m", "\x1b[1;33;44m"},    // yellow on light blue
+      {0xC8, "\x1b[90;101m", "\x1b[1;30;41m"},    // dark grey on light red
+      {0x00, "\x1b[30;40m", "\x1b[22;30;40m"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(sgrFor(c.attr, ColourMode::k16), c.sixteen) << std::hex << int(c.attr);
+    EXPECT_EQ(sgrFor(c.attr, ColourMode::k8), c.eight) << std::hex << int(c.attr);
+  }
+  for (int dos = 0; dos < 16; ++dos) {
+    EXPECT_EQ(ansiColourIndex(ansiColourIndex(dos)), dos);
+  }
+}
+
+TEST(AnsiWriter, FullRepaintWhenForcedOrResized) {
+  Painted p;
+  p.writer.forceFullRepaint();
+  std::string bytes = p.writer.render(p.screen);
+  EXPECT_EQ(bytes.rfind("\x1b[0m\x1b[2J", 0), 0u);
+  EXPECT_EQ(moves(bytes), 25);  // one per row
+  EXPECT_EQ(count(bytes, "\xe2\x96\x88"), 80);
+  EXPECT_EQ(p.writer.render(p.screen), "");
+
+  CellScreen tall(50, 80);
+  bytes = p.writer.render(tall);
+  EXPECT_EQ(moves(bytes), 50);
+}
+
+TEST(AnsiWriter, CursorOnlyWhereAsked) {
+  Painted p;
+  p.screen.cursorVisible = true;
+  p.screen.cursorRow = 10;
+  p.screen.cursorCol = 20;
+  EXPECT_EQ(p.writer.render(p.screen), "\x1b[11;21H\x1b[?25h");
+  p.screen.cursorCol = 21;
+  EXPECT_EQ(p.writer.render(p.screen), "\x1b[11;22H");
+  // Drawing while the cursor shows hides it meanwhile and puts it back.
+  p.screen.put(2, 2, 'q', 0x30);
+  EXPECT_EQ(p.writer.render(p.screen), "\x1b[?25l\x1b[3;3H\x1b[30;46mq\x1b[11;22H\x1b[?25h");
+  p.screen.cursorVisible = false;
+  EXPECT_EQ(p.writer.render(p.screen), "\x1b[?25l");
+  EXPECT_EQ(p.writer.render(p.screen), "");
+}
+
+TEST(AnsiWriter, AsciiFallbackGlyphs) {
+  struct Case {
+    GlyphMode mode;
+    uint8_t ch;
+    uint8_t attr;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {GlyphMode::kUnicode, 0xC4, 0x31, "\x1b[34;46m\xe2\x94\x80"},
+      {GlyphMode::kAsciiAmbiguous, 0xC4, 0x31, "\x1b[34;46m-"},
+      {GlyphMode::kAsciiAmbiguous, 0x87, 0x30, "\x1b[30;46m\xc3\xa7"},  // ç is narrow everywhere
+      {GlyphMode::kAsciiOnly, 0x87, 0x30, "\x1b[30;46mc"},
+      {GlyphMode::kAsciiOnly, 'V', 0x30, "\x1b[30;46mV"},
+      // A full block becomes a blank in the block's colour, so a frame stays solid.
+      {GlyphMode::kAsciiAmbiguous, 0xDB, 0x71, "\x1b[34;44m "},
+      {GlyphMode::kAsciiOnly, 0xDB, 0x7F, "\x1b[97;107m "},
+  };
+  for (const Case& c : cases) {
+    Painted p(WriterOptions{ColourMode::k16, c.mode});
+    p.screen.put(1, 1, c.ch, c.attr);
+    EXPECT_EQ(p.writer.render(p.screen), "\x1b[2;2H" + c.bytes) << int(c.ch);
+  }
+}
+
+TEST(AnsiWriter, ChangingOptionsRepaints) {
+  Painted p;
+  p.writer.setOptions(WriterOptions{ColourMode::k8, GlyphMode::kUnicode});
+  std::string bytes = p.writer.render(p.screen);
+  EXPECT_EQ(moves(bytes), 25);
+  EXPECT_NE(bytes.find("\x1b[22;34;47m"), std::string::npos);
+}
+
+TEST(AnsiWriter, ColourModeOfTheTerminal) {
+  struct Case {
+    int terminfoColours;
+    const char* term;
+    const char* colorTerm;
+    ColourMode mode;
+  };
+  const Case cases[] = {
+      {256, "xterm-256color", "", ColourMode::k16},
+      {16, "rxvt-16color", "", ColourMode::k16},
+      {8, "xterm", "", ColourMode::k8},
+      {8, "linux", "", ColourMode::k8},
+      {8, "xterm", "truecolor", ColourMode::k16},
+      {-1, "tmux-256color", "", ColourMode::k16},
+      {-1, "vt100", "", ColourMode::k8},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(chooseColourMode(c.terminfoColours, c.term, c.colorTerm), c.mode) << c.term;
+  }
+}
+
+}  // namespace
+}  // namespace vx::screen
