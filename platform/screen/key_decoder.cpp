@@ -378,8 +378,7 @@ void KeyDecoder::emit(std::vector<KeyEvent>& out, KeyEvent event, int64_t nowMs)
   if (event.isMouse) {
     lastMouse_ = event.cell;
     if (event.code == kMouseLeft) {
-      bool sameCell = event.cell.row == pressCell_.row && event.cell.col == pressCell_.col;
-      if (havePress_ && sameCell && nowMs - pressMs_ <= kDoubleClickMs) {
+      if (havePress_ && event.cell == pressCell_ && nowMs - pressMs_ <= kDoubleClickMs) {
         event.code = kMouseSelect;
         havePress_ = false;  // a third click starts over
       } else {

@@ -130,7 +130,7 @@ TermSize TtyTerminal::size() const {
 
 void TtyTerminal::present(const CellScreen& screen) {
   TermSize now = size();
-  if (now.rows != shownSize_.rows || now.cols != shownSize_.cols) {
+  if (now != shownSize_) {
     writer_.forceFullRepaint();
     shownSize_ = now;
   }
