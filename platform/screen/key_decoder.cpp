@@ -187,8 +187,8 @@ Match decodeCsi(std::size_t length, std::string_view params, char final) {
   }
 }
 
-// A parameter string and a final byte starting at s[start]; nullopt-like
-// incomplete result while the final byte has not arrived.
+// A parameter string and a final byte starting at s[start] (CSI or SS3);
+// incomplete while the final byte has not arrived.
 Match parseParameterised(std::string_view s, std::size_t start, bool csi) {
   for (std::size_t i = start; i < s.size(); ++i) {
     uint8_t b = byteAt(s, i);
@@ -264,7 +264,11 @@ Match parseEscape(std::string_view s) {
   if (s.size() < 2) return incomplete();
   uint8_t next = byteAt(s, 1);
   if (next == '[') return parseCsi(s);
-  if (next == 'O') return parseParameterised(s, 2, false);
+  if (next == 'O') {
+    // Alt-O followed by a control key cannot be the start of an SS3 sequence.
+    if (s.size() >= 3 && (byteAt(s, 2) < 0x20 || byteAt(s, 2) == 0x7F)) return key(2, altLetter('o'));
+    return parseParameterised(s, 2, false);
+  }
   if (next == kEscByte) {
     // ESC ESC [ ... is how rxvt sends Alt with a key; ESC ESC alone is Esc at once.
     if (s.size() >= 3 && (s[2] == '[' || s[2] == 'O')) {

@@ -129,6 +129,17 @@ void onResize(int) {
 
 void atExit() { leaveRaw(); }
 
+// A crash by stack overflow leaves no stack for the handler: give it its own.
+void ensureAlternateStack() {
+  static char stack[64 * 1024];
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) return;
+  stack_t ours{};
+  ours.ss_sp = stack;
+  ours.ss_size = sizeof stack;
+  sigaltstack(&ours, nullptr);
+}
+
 void install(int sig, void (*handler)(int), bool keepIgnored) {
   struct sigaction before {};
   sigaction(sig, nullptr, &before);
@@ -136,7 +147,7 @@ void install(int sig, void (*handler)(int), bool keepIgnored) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = SA_RESTART | SA_ONSTACK;
   if (previousCount >= static_cast<int>(std::size(previous))) return;
   previous[previousCount] = PreviousAction{sig, before, true};
   ++previousCount;
@@ -174,6 +185,7 @@ bool takeTerminal(const TtyModes& modes) {
     std::atexit(atExit);
     atExitHooked = true;
   }
+  ensureAlternateStack();
   for (int sig : kTerminating) install(sig, onFatalSignal, true);
   for (int sig : kCrashing) install(sig, onFatalSignal, false);
   install(SIGTSTP, onStop, true);

@@ -116,6 +116,7 @@ TEST(KeyDecoder, EscAltAndTiming) {
       {"Alt letters and digits", {at(0, E + "x" + E + "X" + E + "0" + E + "9")},
        {altLetter('x'), altLetter('x'), kAlt0, kAlt0 + 9}},
       {"Alt-O is known only by the pause", {at(0, E + "O"), pollAt(30)}, {altLetter('o')}},
+      {"Alt-O then a control key", {at(0, E + "O\r")}, {altLetter('o'), kEnter}},
       {"sequence split across reads", {at(0, E), at(5, "["), at(10, "5;5"), at(12, "~")}, {kCtrlPgUp}},
       {"a lone Esc then a new key", {at(0, E), pollAt(31), at(40, E + "[B")}, {kEsc, kDown}},
       {"half a sequence dies with the delay", {at(0, E + "[1;"), pollAt(30), at(40, "A")}, {'A'}},

@@ -149,9 +149,16 @@ TEST(TtyTerminal, RestoresOnTerminatingSignals) {
 }
 
 TEST(TtyTerminal, RestoresOnACrash) {
-  PtyRun run = runOnPty([](TtyTerminal&) -> int { std::abort(); }, {});
-  EXPECT_TRUE(run.signalled(SIGABRT)) << run.status;
-  expectRestored(run.output);
+  for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
+    PtyRun run = runOnPty([sig](TtyTerminal&) -> int {
+      raise(sig);
+      return 0;
+    }, {});
+    // A sanitizer build may report the crash itself and exit instead of dying by the signal.
+    EXPECT_TRUE(run.signalled(sig) || (run.exited() && run.exitCode() != 0))
+        << strsignal(sig) << ": status " << run.status;
+    expectRestored(run.output);
+  }
 }
 
 TEST(TtyTerminal, StopRestoresAndResumeTakesTheTerminalBack) {
