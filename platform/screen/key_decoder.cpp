@@ -331,7 +331,8 @@ int withModifiers(int key, int modifiers) {
   }
 }
 
-KeyDecoder::KeyDecoder(int escDelayMs) : escDelayMs_(escDelayMs < 0 ? 0 : escDelayMs) {}
+KeyDecoder::KeyDecoder(int escDelayMs, bool linuxConsole)
+    : escDelayMs_(escDelayMs < 0 ? 0 : escDelayMs), linuxConsole_(linuxConsole) {}
 
 std::vector<KeyEvent> KeyDecoder::feed(std::string_view bytes, int64_t nowMs) {
   // Bytes that come after the Esc delay do not belong to what was waiting.
@@ -379,6 +380,7 @@ void KeyDecoder::decode(std::vector<KeyEvent>& out, bool timedOut) {
 }
 
 void KeyDecoder::emit(std::vector<KeyEvent>& out, KeyEvent event, int64_t nowMs) {
+  if (linuxConsole_ && event.code >= kShiftF1 + 2 && event.code <= kShiftF1 + 9) event.code -= 2;
   if (event.isMouse) {
     lastMouse_ = event.cell;
     if (event.code == kMouseLeft) {

@@ -63,7 +63,9 @@ int escDelayFrom(const char* value) {
 }
 
 TtyTerminal::TtyTerminal()
-    : enter_(kEnterSequence), leave_(kLeaveSequence), decoder_(escDelayFrom(std::getenv("ESCDELAY"))) {
+    : enter_(kEnterSequence),
+      leave_(kLeaveSequence),
+      decoder_(escDelayFrom(std::getenv("ESCDELAY")), env("TERM").rfind("linux", 0) == 0) {
   fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0) throw TtyError(std::string("cannot open the terminal: ") + std::strerror(errno));
   termios saved{};

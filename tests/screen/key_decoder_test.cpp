@@ -107,6 +107,12 @@ TEST(KeyDecoder, FunctionKeys) {
   });
 }
 
+TEST(KeyDecoder, LinuxConsoleShiftedFunctionKeys) {
+  KeyDecoder console(30, true);
+  EXPECT_EQ(codesOf(run(console, {at(0, E + "[25~" + E + "[29~" + E + "[34~" + E + "[[A" + E + "[23~")})),
+            (std::vector<int>{kShiftF1, kShiftF1 + 3, kShiftF1 + 7, kF1, kF1 + 10}));
+}
+
 TEST(KeyDecoder, EscAltAndTiming) {
   expectCases({
       {"lone Esc waits for the delay", {at(0, E), pollAt(29)}, {}},
