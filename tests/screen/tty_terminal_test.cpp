@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/screen/key_codes.h"
@@ -265,6 +266,29 @@ TEST(TtyTerminal, WidthProbeDecidesTheGlyphs) {
     EXPECT_TRUE(run.exited());
     EXPECT_EQ(run.exitCode(), static_cast<int>(c.mode)) << (c.answer ? c.answer + 1 : "no answer");
   }
+}
+
+TEST(TtyTerminal, LateProbeAnswerIsNoKey) {
+  std::optional<std::chrono::steady_clock::time_point> asked;
+  bool answered = false;
+  PtyRun run = runOnPty(
+      [](TtyTerminal& tty) {
+        int first = tty.readKey(5000);
+        return first == 'k' && tty.writerOptions().glyphs == GlyphMode::kUnicode ? 0 : 1;
+      },
+      [&](int master, pid_t, const std::string& out) {
+        if (!asked && out.find("\x1b[6n") != std::string::npos) asked = std::chrono::steady_clock::now();
+        // Answer only after the terminal has stopped waiting for it.
+        if (asked && !answered && ready(out) &&
+            std::chrono::steady_clock::now() - *asked > std::chrono::milliseconds(300)) {
+          std::string late = "\x1b[1;2Rk";
+          EXPECT_EQ(write(master, late.data(), late.size()), static_cast<ssize_t>(late.size()));
+          answered = true;
+        }
+      },
+      true);
+  EXPECT_TRUE(run.exited());
+  EXPECT_EQ(run.exitCode(), 0);
 }
 
 }  // namespace
