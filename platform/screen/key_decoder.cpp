@@ -187,8 +187,8 @@ Match decodeCsi(std::size_t length, std::string_view params, char final) {
   }
 }
 
-// A parameter string and a final byte starting at s[start]; nullopt-like
-// incomplete result while the final byte has not arrived.
+// A parameter string and a final byte starting at s[start] (CSI or SS3);
+// incomplete while the final byte has not arrived.
 Match parseParameterised(std::string_view s, std::size_t start, bool csi) {
   for (std::size_t i = start; i < s.size(); ++i) {
     uint8_t b = byteAt(s, i);
@@ -264,7 +264,11 @@ Match parseEscape(std::string_view s) {
   if (s.size() < 2) return incomplete();
   uint8_t next = byteAt(s, 1);
   if (next == '[') return parseCsi(s);
-  if (next == 'O') return parseParameterised(s, 2, false);
+  if (next == 'O') {
+    // Alt-O followed by a control key cannot be the start of an SS3 sequence.
+    if (s.size() >= 3 && (byteAt(s, 2) < 0x20 || byteAt(s, 2) == 0x7F)) return key(2, altLetter('o'));
+    return parseParameterised(s, 2, false);
+  }
   if (next == kEscByte) {
     // ESC ESC [ ... is how rxvt sends Alt with a key; ESC ESC alone is Esc at once.
     if (s.size() >= 3 && (s[2] == '[' || s[2] == 'O')) {
@@ -327,7 +331,8 @@ int withModifiers(int key, int modifiers) {
   }
 }
 
-KeyDecoder::KeyDecoder(int escDelayMs) : escDelayMs_(escDelayMs < 0 ? 0 : escDelayMs) {}
+KeyDecoder::KeyDecoder(int escDelayMs, bool linuxConsole)
+    : escDelayMs_(escDelayMs < 0 ? 0 : escDelayMs), linuxConsole_(linuxConsole) {}
 
 std::vector<KeyEvent> KeyDecoder::feed(std::string_view bytes, int64_t nowMs) {
   // Bytes that come after the Esc delay do not belong to what was waiting.
@@ -375,11 +380,11 @@ void KeyDecoder::decode(std::vector<KeyEvent>& out, bool timedOut) {
 }
 
 void KeyDecoder::emit(std::vector<KeyEvent>& out, KeyEvent event, int64_t nowMs) {
+  if (linuxConsole_ && event.code >= kShiftF1 + 2 && event.code <= kShiftF1 + 9) event.code -= 2;
   if (event.isMouse) {
     lastMouse_ = event.cell;
     if (event.code == kMouseLeft) {
-      bool sameCell = event.cell.row == pressCell_.row && event.cell.col == pressCell_.col;
-      if (havePress_ && sameCell && nowMs - pressMs_ <= kDoubleClickMs) {
+      if (havePress_ && event.cell == pressCell_ && nowMs - pressMs_ <= kDoubleClickMs) {
         event.code = kMouseSelect;
         havePress_ = false;  // a third click starts over
       } else {

@@ -32,7 +32,9 @@ class KeyDecoder {
   static constexpr int kDefaultEscDelayMs = 30;
   static constexpr int kDoubleClickMs = 400;
 
-  explicit KeyDecoder(int escDelayMs = kDefaultEscDelayMs);
+  // linuxConsole: the console numbers its shifted F-keys from Shift-F1 at
+  // CSI 25~, where rxvt has Shift-F3 (TERM tells which).
+  explicit KeyDecoder(int escDelayMs = kDefaultEscDelayMs, bool linuxConsole = false);
 
   // Decodes what can be decoded; an incomplete sequence waits for more bytes
   // or for poll() after deadline().
@@ -50,6 +52,7 @@ class KeyDecoder {
   void emit(std::vector<KeyEvent>& out, KeyEvent event, int64_t nowMs);
 
   int escDelayMs_;
+  bool linuxConsole_;
   std::string pending_;
   bool discarding_ = false;  // inside an overlong sequence
   int64_t lastByteMs_ = 0;

@@ -9,11 +9,13 @@ namespace vx::screen {
 struct TermSize {
   int rows = 25;
   int cols = 80;
+  friend bool operator==(const TermSize&, const TermSize&) = default;
 };
 
 struct MousePos {
   int row = 0;  // 0-based cell of the last mouse event
   int col = 0;
+  friend bool operator==(const MousePos&, const MousePos&) = default;
 };
 
 class Terminal {

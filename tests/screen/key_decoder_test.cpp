@@ -107,6 +107,12 @@ TEST(KeyDecoder, FunctionKeys) {
   });
 }
 
+TEST(KeyDecoder, LinuxConsoleShiftedFunctionKeys) {
+  KeyDecoder console(30, true);
+  EXPECT_EQ(codesOf(run(console, {at(0, E + "[25~" + E + "[29~" + E + "[34~" + E + "[[A" + E + "[23~")})),
+            (std::vector<int>{kShiftF1, kShiftF1 + 3, kShiftF1 + 7, kF1, kF1 + 10}));
+}
+
 TEST(KeyDecoder, EscAltAndTiming) {
   expectCases({
       {"lone Esc waits for the delay", {at(0, E), pollAt(29)}, {}},
@@ -116,6 +122,7 @@ TEST(KeyDecoder, EscAltAndTiming) {
       {"Alt letters and digits", {at(0, E + "x" + E + "X" + E + "0" + E + "9")},
        {altLetter('x'), altLetter('x'), kAlt0, kAlt0 + 9}},
       {"Alt-O is known only by the pause", {at(0, E + "O"), pollAt(30)}, {altLetter('o')}},
+      {"Alt-O then a control key", {at(0, E + "O\r")}, {altLetter('o'), kEnter}},
       {"sequence split across reads", {at(0, E), at(5, "["), at(10, "5;5"), at(12, "~")}, {kCtrlPgUp}},
       {"a lone Esc then a new key", {at(0, E), pollAt(31), at(40, E + "[B")}, {kEsc, kDown}},
       {"half a sequence dies with the delay", {at(0, E + "[1;"), pollAt(30), at(40, "A")}, {'A'}},

@@ -1,0 +1,263 @@
+// The real tty layer, run in a child process on a pseudo-terminal: what it
+// writes on the way in and on every way out.
+#include "platform/screen/tty_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "platform/screen/key_codes.h"
+
+namespace vx::screen {
+namespace {
+
+constexpr std::string_view kAltScreenOn = "\x1b[?1049h";
+constexpr std::string_view kAltScreenOff = "\x1b[?1049l";
+constexpr std::string_view kMouseOff = "\x1b[?1000l";
+constexpr std::string_view kWrapOn = "\x1b[?7h";
+constexpr std::string_view kCursorOn = "\x1b[?25h";
+
+CellScreen readyScreen() {
+  CellScreen screen;
+  screen.fill(' ', 0x30);
+  const char* text = "READY";
+  for (int i = 0; text[i] != '\0'; ++i) screen.put(0, i, static_cast<uint8_t>(text[i]), 0x30);
+  return screen;
+}
+
+// Runs in the child; its exit code tells the parent what it saw.
+[[noreturn]] void child(const std::function<int(TtyTerminal&)>& body, bool utf8) {
+  unsetenv("LC_ALL");
+  unsetenv("LC_CTYPE");
+  setenv("LANG", utf8 ? "C.UTF-8" : "C", 1);
+  setenv("TERM", "xterm-256color", 1);
+  int code = 0;
+  {
+    TtyTerminal tty;
+    tty.present(readyScreen());
+    code = body(tty);
+  }
+  _exit(code);
+}
+
+struct PtyRun {
+  std::string output;
+  int status = 0;
+  bool exited() const { return WIFEXITED(status); }
+  int exitCode() const { return WEXITSTATUS(status); }
+  bool signalled(int sig) const { return WIFSIGNALED(status) && WTERMSIG(status) == sig; }
+};
+
+// Forks a child on a new pty; `react` sees the output so far and may answer
+// on the master side (keys, resizes, signals). Returns when the child is gone.
+PtyRun runOnPty(const std::function<int(TtyTerminal&)>& body,
+             const std::function<void(int master, pid_t pid, const std::string& out)>& react, bool utf8 = false) {
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  if (pid == 0) child(body, utf8);
+  PtyRun run;
+  if (pid < 0) {
+    ADD_FAILURE() << "forkpty failed";
+    return run;
+  }
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    pollfd fds{master, POLLIN, 0};
+    int ready = poll(&fds, 1, 50);
+    if (ready > 0) {
+      char buffer[8192];
+      ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) break;  // EIO: the child's side is closed
+      run.output.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (react) react(master, pid, run.output);
+    if (std::chrono::steady_clock::now() > deadline) {
+      ADD_FAILURE() << "the child did not finish";
+      kill(pid, SIGKILL);
+      break;
+    }
+  }
+  waitpid(pid, &run.status, 0);
+  close(master);
+  return run;
+}
+
+// The output restores everything it set up, and sets nothing up afterwards.
+void expectRestored(const std::string& out) {
+  std::size_t on = out.find(kAltScreenOn);
+  std::size_t off = out.rfind(kAltScreenOff);
+  ASSERT_NE(on, std::string::npos);
+  ASSERT_NE(off, std::string::npos) << "the alternate screen was not left";
+  EXPECT_LT(on, off);
+  EXPECT_EQ(out.find(kAltScreenOn, off), std::string::npos);
+  for (std::string_view undo : {kMouseOff, kWrapOn, kCursorOn}) {
+    std::size_t at = out.rfind(undo);
+    EXPECT_NE(at, std::string::npos) << "missing " << undo.substr(1);
+    EXPECT_LT(at, off);
+  }
+}
+
+bool ready(const std::string& out) { return out.find("READY") != std::string::npos; }
+
+TEST(TtyTerminal, RestoresOnNormalEnd) {
+  PtyRun run = runOnPty([](TtyTerminal&) { return 7; }, {});
+  EXPECT_TRUE(run.exited());
+  EXPECT_EQ(run.exitCode(), 7);
+  EXPECT_TRUE(ready(run.output));
+  expectRestored(run.output);
+}
+
+TEST(TtyTerminal, RestoresOnStdExit) {
+  PtyRun run = runOnPty([](TtyTerminal&) -> int { std::exit(3); }, {});
+  EXPECT_TRUE(run.exited());
+  EXPECT_EQ(run.exitCode(), 3);
+  expectRestored(run.output);
+}
+
+TEST(TtyTerminal, RestoresOnTerminatingSignals) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    bool sent = false;
+    PtyRun run = runOnPty(
+        [](TtyTerminal& tty) {
+          for (;;) tty.readKey();
+          return 0;
+        },
+        [&](int, pid_t pid, const std::string& out) {
+          if (!sent && ready(out)) {
+            kill(pid, sig);
+            sent = true;
+          }
+        });
+    EXPECT_TRUE(run.signalled(sig)) << strsignal(sig) << ": status " << run.status;
+    expectRestored(run.output);
+  }
+}
+
+TEST(TtyTerminal, RestoresOnACrash) {
+  for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
+    PtyRun run = runOnPty([sig](TtyTerminal&) -> int {
+      raise(sig);
+      return 0;
+    }, {});
+    // A sanitizer build may report the crash itself and exit instead of dying by the signal.
+    EXPECT_TRUE(run.signalled(sig) || (run.exited() && run.exitCode() != 0))
+        << strsignal(sig) << ": status " << run.status;
+    expectRestored(run.output);
+  }
+}
+
+TEST(TtyTerminal, StopRestoresAndResumeTakesTheTerminalBack) {
+  PtyRun run = runOnPty([](TtyTerminal& tty) {
+    raise(SIGTSTP);
+    return tty.readKey(1000) == kResize ? 0 : 1;
+  }, {});
+  EXPECT_TRUE(run.exited());
+  EXPECT_EQ(run.exitCode(), 0) << "no redraw asked for after the resume";
+  std::size_t firstOff = run.output.find(kAltScreenOff);
+  ASSERT_NE(firstOff, std::string::npos);
+  EXPECT_NE(run.output.find(kAltScreenOn, firstOff), std::string::npos) << "not taken back";
+  expectRestored(run.output);
+}
+
+TEST(TtyTerminal, KeysThroughTheDecoder) {
+  bool typed = false;
+  PtyRun run = runOnPty(
+      [](TtyTerminal& tty) {
+        int codes[] = {tty.readKey(), tty.readKey(), tty.readKey(), tty.readKey(2000)};
+        bool mouseCell = tty.lastMouse().row == 4 && tty.lastMouse().col == 9;
+        bool ok = codes[0] == kCtrlPgUp && codes[1] == 'x' && codes[2] == kMouseLeft && codes[3] == kEsc;
+        return ok && mouseCell ? 0 : 1;
+      },
+      [&](int master, pid_t, const std::string& out) {
+        if (!typed && ready(out)) {
+          std::string keys = "\x1b[5;5~x\x1b[<0;10;5M\x1b";
+          EXPECT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+          typed = true;
+        }
+      });
+  EXPECT_TRUE(run.exited());
+  EXPECT_EQ(run.exitCode(), 0);
+}
+
+TEST(TtyTerminal, SmallTerminalShowsTheNoticeAndComesBackWhole) {
+  int step = 0;
+  PtyRun run = runOnPty(
+      [](TtyTerminal& tty) {
+        CellScreen screen = readyScreen();
+        if (tty.readKey() != kResize) return 1;
+        tty.present(screen);  // now too small: the notice
+        if (tty.readKey() != kResize) return 2;
+        tty.present(screen);  // large enough again
+        CellScreen changed = screen;
+        changed.put(1, 0, '!', 0x30);
+        tty.present(changed);
+        return 0;
+      },
+      [&](int master, pid_t, const std::string& out) {
+        winsize ws{};
+        if (step == 0 && ready(out)) {
+          ws.ws_row = 20;
+          ws.ws_col = 70;
+          ioctl(master, TIOCSWINSZ, &ws);
+          step = 1;
+        } else if (step == 1 && out.find("has 70 columns by 20 rows.") != std::string::npos) {
+          ws.ws_row = 25;
+          ws.ws_col = 80;
+          ioctl(master, TIOCSWINSZ, &ws);
+          step = 2;
+        }
+      });
+  EXPECT_TRUE(run.exited());
+  EXPECT_EQ(run.exitCode(), 0);
+  std::size_t notice = run.output.find("Vexlor needs a terminal of at least 80 columns by 25 rows.");
+  ASSERT_NE(notice, std::string::npos);
+  // After the notice the whole screen is painted again, not only what changed.
+  std::size_t repaint = run.output.find("\x1b[2J", notice);
+  ASSERT_NE(repaint, std::string::npos);
+  EXPECT_NE(run.output.find("READY", repaint), std::string::npos);
+}
+
+TEST(TtyTerminal, WidthProbeDecidesTheGlyphs) {
+  struct Case {
+    const char* answer;  // nullptr: the terminal does not answer
+    GlyphMode mode;
+  };
+  const Case cases[] = {
+      {"\x1b[1;2R", GlyphMode::kUnicode},
+      {"\x1b[1;3R", GlyphMode::kAsciiAmbiguous},
+      {nullptr, GlyphMode::kUnicode},
+  };
+  for (const Case& c : cases) {
+    bool answered = false;
+    PtyRun run = runOnPty(
+        [](TtyTerminal& tty) { return static_cast<int>(tty.writerOptions().glyphs); },
+        [&](int master, pid_t, const std::string& out) {
+          if (c.answer != nullptr && !answered && out.find("\x1b[6n") != std::string::npos) {
+            ssize_t n = write(master, c.answer, std::strlen(c.answer));
+            EXPECT_GT(n, 0);
+            answered = true;
+          }
+        },
+        true);
+    EXPECT_TRUE(run.exited());
+    EXPECT_EQ(run.exitCode(), static_cast<int>(c.mode)) << (c.answer ? c.answer + 1 : "no answer");
+  }
+}
+
+}  // namespace
+}  // namespace vx::screen
