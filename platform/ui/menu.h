@@ -17,6 +17,9 @@
 namespace vx::ui {
 
 struct MenuEntry {
+  constexpr MenuEntry(int depth, std::string_view text, const Colours* colours = nullptr)
+      : depth(depth), text(text), colours(colours) {}
+
   int depth = 0;
   std::string_view text;
   // A menu's own drop-down colours; nullptr takes the structure's drop-down colours.
