@@ -455,7 +455,7 @@ void Window::drawControl(Painter& painter, int index) {
 void Window::drawField(Painter& painter, int field) {
   const FieldState& f = state(field);
   const Control& c = controlOf(f);
-  bool focused = field == next_ && runtime_.innermost() == this && !(menu_ && menu_->active());
+  bool focused = field == next_ && !(menu_ && menu_->active());
   const Colours& k = c.colours;
   uint8_t a = !f.enabled ? k.disabled : focused ? k.selected : k.normal;
   uint8_t hot = !f.enabled ? k.disabled : focused ? k.hotSelected : k.hot;
@@ -469,7 +469,7 @@ void Window::drawField(Painter& painter, int field) {
       std::string text = f.shown;
       text.resize(static_cast<std::size_t>(fieldWidth(f)), ' ');
       painter.text(row, col, text, a);
-      if (focused && !(c.attributes & attr::kDisplayOnly)) {
+      if (focused && runtime_.innermost() == this && !(c.attributes & attr::kDisplayOnly)) {
         runtime_.screen().cursorVisible = true;
         runtime_.screen().cursorRow = row;
         runtime_.screen().cursorCol = col;
