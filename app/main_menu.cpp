@@ -107,6 +107,7 @@ constexpr MenuAction kMainMenuActions[] = {
 
 }  // namespace
 
+// help id, rows, columns, placement, colour, frame, titles, controls
 const vx::ui::ScreenStructure MainMenuWindow{
     "MainMenu", 25, 80, vx::ui::Placement::at(1, 1), 0x30, vx::ui::Frame{}, {}, kTitleLayout,
 };

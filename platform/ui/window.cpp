@@ -256,7 +256,7 @@ bool Window::complete(int field, int next) {
 }
 
 bool Window::handleKey(int key) {
-  if (key == sc::kMouseLeft || key == sc::kMouseSelect) return handleMouse();
+  if (key == sc::kMouseLeft || key == sc::kMouseSelect) return handleMouse(key);
   if (key == sc::kEsc && pressButtonByKey(key)) return true;
   if (handleFocused(key)) return true;
   if (key == sc::kEsc && enterable(next_)) return complete(next_, next_);
@@ -369,7 +369,9 @@ bool Window::handleFocused(int key) {
   }
 }
 
-bool Window::handleMouse() {
+// A click presses a button or enters a field; a double click on a list ends
+// the list field (the selection code).
+bool Window::handleMouse(int key) {
   sc::MousePos mouse = runtime_.mouse();
   for (int field = 1; field <= lastField(); ++field) {
     const FieldState& f = state(field);
@@ -384,7 +386,7 @@ bool Window::handleMouse() {
     if (!enterable(field)) return false;
     if (c.kind == ControlKind::kButton) return complete(field, field);
     next_ = field;
-    if (c.kind == ControlKind::kList) return complete(field, field);
+    if (c.kind == ControlKind::kList && key == sc::kMouseSelect) return complete(field, field);
     return false;
   }
   return false;

@@ -26,6 +26,9 @@ class Window {
  public:
   explicit Window(const ScreenStructure& structure);  // on Runtime::current()
   Window(Runtime& runtime, const ScreenStructure& structure);
+  // The structure must outlive the window.
+  explicit Window(const ScreenStructure&& structure) = delete;
+  Window(Runtime& runtime, const ScreenStructure&& structure) = delete;
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -93,7 +96,7 @@ class Window {
   int fieldWidth(const FieldState& f) const;
 
   bool handleKey(int key);
-  bool handleMouse();
+  bool handleMouse(int key);
   bool handleFocused(int key);
   bool pressButtonByKey(int key);
   bool pressByHotLetter(char letter, bool buttonsOnly);

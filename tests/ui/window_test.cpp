@@ -279,5 +279,64 @@ TEST_F(WindowTest, ResizeRedrawsTheWholeStackFromTheWindowsState) {
   EXPECT_TRUE(sameCells(terminal.shown(), shown));
 }
 
+// A list window of the kind the list views declare: headings, an underline,
+// a list field and four buttons, Exit declared with Esc.
+constexpr Colours kListColours = colours(0x30, 0x0F, 0x78);
+constexpr Title kListTitles[] = {{1, 22, "House of Representatives by Last Name", 0x1F}};
+constexpr Control kListControls[] = {
+    fixedText(4, 15, "Name", 0x71),
+    fill(5, 4, 5, 77, glyph::kDoubleHorizontal, 0x71),
+    list(6, 4, 14, 74, kListColours),                          // 1
+    button(22, 11, "  &Insert  |", kButtonColours),            // 2
+    button(22, 25, "  &Change  |", kButtonColours),            // 3
+    button(22, 39, "  &Delete  |", kButtonColours),            // 4
+    button(22, 63, "  E&xit  |", kButtonColours, sc::kEsc),    // 5
+};
+constexpr ScreenStructure kListWindow{
+    "RepShowByName", 25, 80, Placement::centre(), 0x70, Frame{FrameKind::kBlocks, 0x71}, kListTitles, kListControls,
+};
+
+class Rows : public ListRows {
+ public:
+  int count() const override { return 2; }
+  std::string_view row(int index) const override { return index == 0 ? "  Adams, John" : "  Brown, Ann"; }
+  int highlighted() const override { return 1; }
+};
+
+TEST_F(WindowTest, ListFieldEndsOnTheKeysTheProcedureActsOn) {
+  struct Case {
+    std::vector<sc::KeyStep> keys;
+    int field;
+    int keyCode;
+  };
+  const Case cases[] = {
+      {{{sc::kIns}}, 1, sc::kIns},
+      {{{sc::kDel}}, 1, sc::kDel},
+      {{{sc::kDown}, {sc::kPgDn}, {sc::kCtrlPgUp}, {sc::kEnter}}, 1, sc::kEnter},  // moving stays in the list
+      {{sc::KeyStep::mouse(sc::kMouseLeft, 6, 10), sc::KeyStep::mouse(sc::kMouseSelect, 6, 10)}, 1, sc::kMouseSelect},
+      {{{sc::kEsc}}, 5, sc::kEsc},
+      {{{sc::altLetter('d')}}, 4, sc::altLetter('d')},
+      {{{sc::kTab}}, 1, sc::kTab},
+  };
+  for (const Case& c : cases) {
+    sc::HeadlessTerminal term(25, 80, c.keys);
+    Runtime rt(term);
+    Rows rows;
+    Window w(rt, kListWindow);
+    w.bind({rows});
+    w.open();
+    EXPECT_EQ(w.lastField(), 5);
+    EXPECT_EQ(w.accept(), c.field) << c.keyCode;
+    EXPECT_EQ(w.keyCode(), c.keyCode);
+    EXPECT_EQ(term.keysLeft(), 0u) << c.keyCode;
+    const sc::CellScreen& s = rt.screen();
+    EXPECT_EQ(s.at(5, 5), (sc::Cell{'A', 0x30}));
+    EXPECT_EQ(s.at(6, 5), (sc::Cell{'B', 0x0F}));  // the highlighted row
+    EXPECT_EQ(s.at(7, 5), (sc::Cell{' ', 0x30}));
+    EXPECT_EQ(s.at(4, 3), (sc::Cell{205, 0x71}));
+    EXPECT_EQ(s.at(0, 21), (sc::Cell{'H', 0x1F}));
+  }
+}
+
 }  // namespace
 }  // namespace vx::ui
