@@ -38,7 +38,7 @@ bool localeIsCjk(std::string_view locale) {
 }
 
 std::string widthProbeBytes() {
-  std::string bytes = "\r";
+  std::string bytes = "\x1b[H";
   appendUtf8(bytes, cp437ToUnicode(kProbeGlyph));
   bytes += "\x1b[6n";
   return bytes;

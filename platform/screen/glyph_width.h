@@ -19,8 +19,8 @@ std::string ctypeLocale(const char* lcAll, const char* lcCtype, const char* lang
 bool localeIsUtf8(std::string_view locale);
 bool localeIsCjk(std::string_view locale);  // Japanese, Korean, Chinese
 
-// The glyph for the width probe and the bytes that draw it and ask for the
-// cursor position.
+// The glyph for the width probe and the bytes that draw it in the top left
+// corner and ask for the cursor position.
 constexpr uint8_t kProbeGlyph = 0xDC;  // lower half block
 std::string widthProbeBytes();
 

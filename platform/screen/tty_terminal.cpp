@@ -22,6 +22,7 @@ namespace vx::screen {
 namespace {
 
 constexpr int kProbeTimeoutMs = 200;
+constexpr int kLateReportMs = 3000;
 
 // Alternate screen, no autowrap, cursor hidden, mouse clicks in SGR form.
 constexpr std::string_view kEnterSequence =
@@ -117,7 +118,9 @@ GlyphMode TtyTerminal::probeGlyphMode() {
     input.append(buffer, static_cast<std::size_t>(n));
     column = takeCursorReport(input);
   }
-  writeOut("\r\x1b[2K");
+  writeOut("\x1b[H\x1b[2K");
+  // A report that comes after we stopped waiting must not pass for Shift-F3.
+  if (!column) lateReportUntilMs_ = nowMs() + kLateReportMs;
   queue(decoder_.feed(input, nowMs()));  // keys typed meanwhile are kept
   return chooseGlyphMode(locale, column);
 }
@@ -212,7 +215,11 @@ void TtyTerminal::readTty() {
   char buffer[4096];
   ssize_t n = read(fd_, buffer, sizeof buffer);
   if (n > 0) {
-    queue(decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), nowMs()));
+    std::string bytes(buffer, static_cast<std::size_t>(n));
+    if (lateReportUntilMs_ > 0) {
+      if (nowMs() > lateReportUntilMs_ || takeCursorReport(bytes)) lateReportUntilMs_ = 0;
+    }
+    queue(decoder_.feed(bytes, nowMs()));
     return;
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;

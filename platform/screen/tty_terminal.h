@@ -5,6 +5,7 @@
 // waits for the rest of a sequence).
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <stdexcept>
 #include <string>
@@ -71,6 +72,7 @@ class TtyTerminal : public Terminal {
   TermSize shownSize_;
   bool showingNotice_ = false;
   bool resizePending_ = false;
+  int64_t lateReportUntilMs_ = 0;  // the width probe went unanswered: its answer may still come
 };
 
 }  // namespace vx::screen

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/screen/key_codes.h"
@@ -55,6 +57,7 @@ CellScreen readyScreen() {
 struct PtyRun {
   std::string output;
   int status = 0;
+  bool echoAndLinesRestored = false;  // the tty's modes after the child is gone
   bool exited() const { return WIFEXITED(status); }
   int exitCode() const { return WEXITSTATUS(status); }
   bool signalled(int sig) const { return WIFSIGNALED(status) && WTERMSIG(status) == sig; }
@@ -93,12 +96,18 @@ PtyRun runOnPty(const std::function<int(TtyTerminal&)>& body,
     }
   }
   waitpid(pid, &run.status, 0);
+  termios modes{};
+  if (tcgetattr(master, &modes) == 0) {
+    run.echoAndLinesRestored = (modes.c_lflag & ECHO) && (modes.c_lflag & ICANON) && (modes.c_iflag & ICRNL);
+  }
   close(master);
   return run;
 }
 
 // The output restores everything it set up, and sets nothing up afterwards.
-void expectRestored(const std::string& out) {
+void expectRestored(const PtyRun& run) {
+  EXPECT_TRUE(run.echoAndLinesRestored) << "the tty is left in raw mode";
+  const std::string& out = run.output;
   std::size_t on = out.find(kAltScreenOn);
   std::size_t off = out.rfind(kAltScreenOff);
   ASSERT_NE(on, std::string::npos);
@@ -119,14 +128,14 @@ TEST(TtyTerminal, RestoresOnNormalEnd) {
   EXPECT_TRUE(run.exited());
   EXPECT_EQ(run.exitCode(), 7);
   EXPECT_TRUE(ready(run.output));
-  expectRestored(run.output);
+  expectRestored(run);
 }
 
 TEST(TtyTerminal, RestoresOnStdExit) {
   PtyRun run = runOnPty([](TtyTerminal&) -> int { std::exit(3); }, {});
   EXPECT_TRUE(run.exited());
   EXPECT_EQ(run.exitCode(), 3);
-  expectRestored(run.output);
+  expectRestored(run);
 }
 
 TEST(TtyTerminal, RestoresOnTerminatingSignals) {
@@ -144,7 +153,7 @@ TEST(TtyTerminal, RestoresOnTerminatingSignals) {
           }
         });
     EXPECT_TRUE(run.signalled(sig)) << strsignal(sig) << ": status " << run.status;
-    expectRestored(run.output);
+    expectRestored(run);
   }
 }
 
@@ -157,7 +166,7 @@ TEST(TtyTerminal, RestoresOnACrash) {
     // A sanitizer build may report the crash itself and exit instead of dying by the signal.
     EXPECT_TRUE(run.signalled(sig) || (run.exited() && run.exitCode() != 0))
         << strsignal(sig) << ": status " << run.status;
-    expectRestored(run.output);
+    expectRestored(run);
   }
 }
 
@@ -171,7 +180,7 @@ TEST(TtyTerminal, StopRestoresAndResumeTakesTheTerminalBack) {
   std::size_t firstOff = run.output.find(kAltScreenOff);
   ASSERT_NE(firstOff, std::string::npos);
   EXPECT_NE(run.output.find(kAltScreenOn, firstOff), std::string::npos) << "not taken back";
-  expectRestored(run.output);
+  expectRestored(run);
 }
 
 TEST(TtyTerminal, KeysThroughTheDecoder) {
@@ -257,6 +266,29 @@ TEST(TtyTerminal, WidthProbeDecidesTheGlyphs) {
     EXPECT_TRUE(run.exited());
     EXPECT_EQ(run.exitCode(), static_cast<int>(c.mode)) << (c.answer ? c.answer + 1 : "no answer");
   }
+}
+
+TEST(TtyTerminal, LateProbeAnswerIsNoKey) {
+  std::optional<std::chrono::steady_clock::time_point> asked;
+  bool answered = false;
+  PtyRun run = runOnPty(
+      [](TtyTerminal& tty) {
+        int first = tty.readKey(5000);
+        return first == 'k' && tty.writerOptions().glyphs == GlyphMode::kUnicode ? 0 : 1;
+      },
+      [&](int master, pid_t, const std::string& out) {
+        if (!asked && out.find("\x1b[6n") != std::string::npos) asked = std::chrono::steady_clock::now();
+        // Answer only after the terminal has stopped waiting for it.
+        if (asked && !answered && ready(out) &&
+            std::chrono::steady_clock::now() - *asked > std::chrono::milliseconds(300)) {
+          std::string late = "\x1b[1;2Rk";
+          EXPECT_EQ(write(master, late.data(), late.size()), static_cast<ssize_t>(late.size()));
+          answered = true;
+        }
+      },
+      true);
+  EXPECT_TRUE(run.exited());
+  EXPECT_EQ(run.exitCode(), 0);
 }
 
 }  // namespace
