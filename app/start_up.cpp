@@ -1,0 +1,32 @@
+#include "app/start_up.h"
+
+#include "app/main_menu.h"
+#include "app/shell/globals.h"
+#include "platform/ui/halt.h"
+#include "platform/ui/runtime.h"
+
+void ClearGlobalData() {
+  MessageLine1.clear();
+  MessageLine2.clear();
+  MessageLine3.clear();
+  ReportDestination.clear();
+}
+
+int RunProgram(vx::screen::Terminal& terminal) {
+  ClearGlobalData();
+  vx::ui::Runtime runtime(terminal);
+  try {  // a halt unwinds to here, after every window has closed
+    runtime.selectDefaultColours();
+    runtime.setBrightBackgrounds(true);
+    runtime.setHelpFile("VEXLOR.HLP");
+    runtime.setCursor(1, 1);
+    vx::ui::ColourTranslation saved = runtime.colourTranslation();
+    runtime.selectDefaultColours();
+    runtime.clearScreen(0x07);
+    runtime.setColourTranslation(saved);
+    MainMenu();
+  } catch (const vx::ui::Halt& halt) {
+    return halt.code;
+  }
+  return 0;
+}

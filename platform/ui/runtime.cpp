@@ -1,0 +1,110 @@
+#include "platform/ui/runtime.h"
+
+#include <algorithm>
+#include <cassert>
+#include <string>
+
+#include "platform/os/files.h"
+#include "platform/screen/key_codes.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/window.h"
+
+namespace vx::ui {
+
+namespace {
+
+Runtime* currentRuntime = nullptr;
+
+}  // namespace
+
+Runtime::Runtime(screen::Terminal& terminal) : terminal_(terminal), screen_(25, 80), previous_(currentRuntime) {
+  currentRuntime = this;
+}
+
+Runtime::~Runtime() { currentRuntime = previous_; }
+
+Runtime& Runtime::current() {
+  assert(currentRuntime != nullptr && "no runtime is running");
+  return *currentRuntime;
+}
+
+void Runtime::setCursor(int row, int col) {
+  screen_.cursorRow = row - 1;
+  screen_.cursorCol = col - 1;
+}
+
+void Runtime::clearScreen(uint8_t attr) { screen_.fill(' ', colours_[attr]); }
+
+bool Runtime::fiftyLinesAvailable() const { return terminal_.size().rows >= 50 && terminal_.size().cols >= 80; }
+
+void Runtime::setScreenRows(int rows) {
+  if ((rows != 25 && rows != 50) || rows == screen_.rows()) return;
+  screen_.resize(rows, 80);
+  redrawAll();
+}
+
+bool Runtime::keyWaiting() { return !queued_.empty() || terminal_.keyWaiting(); }
+
+int Runtime::readKey() {
+  for (;;) {
+    int key;
+    if (!queued_.empty()) {
+      key = queued_.front();
+      queued_.pop_front();
+    } else {
+      present();
+      key = terminal_.readKey(-1);
+    }
+    if (key == screen::kNoKey) continue;
+    if (key == screen::kResize) {
+      redrawAll();
+      continue;
+    }
+    if (key == screen::kF1 && !inHelp_) {
+      Window* window = innermost();
+      showHelp(window != nullptr ? window->helpTopic() : std::string_view());
+      continue;
+    }
+    keyCode_ = key;
+    return key;
+  }
+}
+
+// The help viewer arrives with the help file; until then a topic is only named.
+void Runtime::showHelp(std::string_view topic) {
+  if (helpFile_.empty() || !os::fileExists(helpFile_)) {
+    beep();
+    return;
+  }
+  inHelp_ = true;
+  try {
+    std::string text = "Help topic not found:\n\r";
+    text += topic.empty() ? std::string_view("(none)") : topic;
+    messageBox(*this, text);
+  } catch (...) {
+    inHelp_ = false;
+    throw;
+  }
+  inHelp_ = false;
+}
+
+void Runtime::removeWindow(Window* window) {
+  auto it = std::find(windows_.begin(), windows_.end(), window);
+  if (it == windows_.end()) return;
+  // The first window's snapshot is the ground under every window.
+  if (it == windows_.begin() && windows_.size() > 1) windows_[1]->under_ = window->under_;
+  windows_.erase(it);
+}
+
+void Runtime::redrawAll() {
+  if (windows_.empty()) return;
+  const screen::CellScreen& ground = windows_.front()->under_;
+  if (ground.rows() == screen_.rows() && ground.cols() == screen_.cols()) {
+    screen_ = ground;
+  } else {
+    screen_.fill(' ', 0x07);
+  }
+  for (Window* window : windows_) window->draw();
+}
+
+}  // namespace vx::ui

@@ -1,0 +1,91 @@
+// The runtime: the text screen, the terminal it is shown on, the stack of open
+// windows, the pending key code and queued keys, the help file and the colour
+// translation. There is one at a time; procedures reach it through current().
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/screen/cell_screen.h"
+#include "platform/screen/terminal.h"
+#include "platform/ui/painter.h"
+
+namespace vx::ui {
+
+class Window;
+
+class Runtime {
+ public:
+  explicit Runtime(screen::Terminal& terminal);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // The runtime in use; there must be one.
+  static Runtime& current();
+
+  screen::Terminal& terminal() { return terminal_; }
+  screen::CellScreen& screen() { return screen_; }
+  const screen::CellScreen& screen() const { return screen_; }
+  Painter painter() { return Painter(screen_, colours_); }
+
+  // Display.
+  void setBrightBackgrounds(bool on) { brightBackgrounds_ = on; }
+  bool brightBackgrounds() const { return brightBackgrounds_; }
+  void setCursor(int row, int col);  // from 1
+  void clearScreen(uint8_t attr);
+  int screenRows() const { return screen_.rows(); }
+  int screenCols() const { return screen_.cols(); }
+  bool fiftyLinesAvailable() const;
+  // Switches between 25 and 50 lines (other values are ignored); the open
+  // windows are drawn again on the new screen.
+  void setScreenRows(int rows);
+
+  // Colour translation: every attribute drawn passes through it.
+  const ColourTranslation& colourTranslation() const { return colours_; }
+  void setColourTranslation(const ColourTranslation& table) { colours_ = table; }
+  void selectDefaultColours() { colours_ = identityColours(); }
+
+  // Keys. keyCode() is the last key read or the code set by setKeyCode();
+  // pressKey() queues a code that the next read takes as if it were typed.
+  int keyCode() const { return keyCode_; }
+  void setKeyCode(int code) { keyCode_ = code; }
+  void pressKey(int code) { queued_.push_back(code); }
+  bool keyWaiting();
+  // The next key: queued ones first, then the terminal (after bringing it up
+  // to date). A resize redraws every window and is not returned; F1 shows the
+  // help topic of the innermost window.
+  int readKey();
+  screen::MousePos mouse() const { return terminal_.lastMouse(); }
+  void beep() { terminal_.beep(); }
+
+  // Help.
+  void setHelpFile(std::string name) { helpFile_ = std::move(name); }
+  const std::string& helpFile() const { return helpFile_; }
+  void showHelp(std::string_view topic);
+
+  // The window stack, innermost last. Windows add and remove themselves.
+  void pushWindow(Window* window) { windows_.push_back(window); }
+  void removeWindow(Window* window);
+  Window* innermost() const { return windows_.empty() ? nullptr : windows_.back(); }
+  int windowCount() const { return static_cast<int>(windows_.size()); }
+  // Paints every open window again, bottom up, over what lay below the first.
+  void redrawAll();
+  void present() { terminal_.present(screen_); }
+
+ private:
+  screen::Terminal& terminal_;
+  screen::CellScreen screen_;
+  ColourTranslation colours_ = identityColours();
+  bool brightBackgrounds_ = false;
+  int keyCode_ = 0;
+  std::deque<int> queued_;
+  std::string helpFile_;
+  bool inHelp_ = false;
+  std::vector<Window*> windows_;
+  Runtime* previous_ = nullptr;
+};
+
+}  // namespace vx::ui

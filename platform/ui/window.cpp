@@ -1,0 +1,527 @@
+#include "platform/ui/window.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/screen/key_codes.h"
+#include "platform/ui/picture.h"
+
+namespace vx::ui {
+
+namespace sc = vx::screen;
+
+namespace {
+
+bool isBlank(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+}
+
+std::string_view clipped(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+Window::Window(const ScreenStructure& structure) : Window(Runtime::current(), structure) {}
+
+Window::Window(Runtime& runtime, const ScreenStructure& structure) : runtime_(runtime), structure_(structure) {
+  const auto& controls = structure_.controls;
+  fieldOfControl_.assign(controls.size(), 0);
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const Control& c = controls[i];
+    if (c.kind == ControlKind::kOption) {
+      if (!fields_.empty() && controlOf(fields_.back()).kind == ControlKind::kOptionGroup) {
+        fields_.back().options.push_back(static_cast<int>(i));
+        fieldOfControl_[i] = lastField();
+      }
+      continue;
+    }
+    if (!isField(c.kind)) continue;
+    FieldState f;
+    f.control = static_cast<int>(i);
+    f.label = parseHotText(c.text);
+    fields_.push_back(std::move(f));
+    fieldOfControl_[i] = lastField();
+  }
+  next_ = stepFocus(0, 1);
+}
+
+Window::~Window() { close(); }
+
+const Control& Window::controlOf(const FieldState& f) const {
+  return structure_.controls[static_cast<std::size_t>(f.control)];
+}
+
+void Window::bind(std::initializer_list<Binding> variables) {
+  auto variable = variables.begin();
+  for (FieldState& f : fields_) {
+    if (variable == variables.end()) break;
+    if (!takesVariable(controlOf(f).kind)) continue;
+    f.binding = *variable++;
+    readVariable(f);
+  }
+}
+
+void Window::attachMenu(const MenuStructure& menu) {
+  menu_ = std::make_unique<MenuBar>(menu);
+  if (open_) draw();
+}
+
+// --- Opening and closing ----------------------------------------------------
+
+void Window::open() {
+  if (open_) return;
+  origin_ = placeWindow(structure_, runtime_.screenRows(), runtime_.screenCols());
+  under_ = runtime_.screen();
+  open_ = true;
+  runtime_.pushWindow(this);
+  draw();
+}
+
+void Window::restoreUnder() {
+  sc::CellScreen& screen = runtime_.screen();
+  if (under_.rows() != screen.rows() || under_.cols() != screen.cols()) return;
+  for (int r = 0; r < structure_.rows; ++r) {
+    for (int c = 0; c < structure_.cols; ++c) {
+      int row = screenRow(r + 1);
+      int col = screenCol(c + 1);
+      if (screen.contains(row, col)) screen.at(row, col) = under_.at(row, col);
+    }
+  }
+  screen.cursorVisible = under_.cursorVisible;
+  screen.cursorRow = under_.cursorRow;
+  screen.cursorCol = under_.cursorCol;
+}
+
+void Window::close() {
+  if (!open_) return;
+  bool wasInnermost = runtime_.innermost() == this;
+  runtime_.removeWindow(this);
+  open_ = false;
+  if (wasInnermost) {
+    restoreUnder();
+  } else {
+    runtime_.redrawAll();
+  }
+}
+
+// --- Variables ----------------------------------------------------------------
+
+int Window::fieldWidth(const FieldState& f) const {
+  const Control& c = controlOf(f);
+  if (c.kind == ControlKind::kEntry) {
+    int width = pictureWidth(c.picture);
+    return width > 0 ? width : static_cast<int>(f.binding.text().size());
+  }
+  return static_cast<int>(f.binding.text().size());
+}
+
+void Window::readVariable(FieldState& f) {
+  std::span<char> text = f.binding.text();
+  f.shown.assign(text.data(), text.size());
+  f.edited = false;
+  if (controlOf(f).kind == ControlKind::kOptionGroup) {
+    for (std::size_t i = 0; i < f.options.size(); ++i) {
+      std::string_view option = structure_.controls[static_cast<std::size_t>(f.options[i])].text;
+      if (!isBlank(f.shown) && clipped(f.shown) == clipped(option.substr(0, f.shown.size()))) {
+        f.choice = static_cast<int>(i);
+      }
+    }
+  }
+}
+
+void Window::writeVariable(FieldState& f) {
+  if (!f.edited) return;
+  std::span<char> text = f.binding.text();
+  std::size_t n = std::min(text.size(), f.shown.size());
+  std::memcpy(text.data(), f.shown.data(), n);
+  std::memset(text.data() + n, ' ', text.size() - n);
+  f.edited = false;
+}
+
+// --- Steering -------------------------------------------------------------------
+
+void Window::display(int first, int last) {
+  if (first == 0 && last == 0) {
+    first = 1;
+    last = lastField();
+  } else if (last == 0) {
+    last = first;
+  }
+  for (int field = std::max(first, 1); field <= std::min(last, lastField()); ++field) readVariable(state(field));
+  if (open_) draw();
+}
+
+void Window::enable(int first, int last) {
+  if (last == 0) last = first;
+  for (int field = std::max(first, 1); field <= std::min(last, lastField()); ++field) state(field).enabled = true;
+  if (open_) draw();
+}
+
+void Window::disable(int first, int last) {
+  if (last == 0) last = first;
+  for (int field = std::max(first, 1); field <= std::min(last, lastField()); ++field) state(field).enabled = false;
+  if (open_) draw();
+}
+
+bool Window::enabled(int field) const { return enterable(field); }
+
+void Window::select(int field) {
+  if (field == 0) {
+    selectAll();
+    return;
+  }
+  acceptingAll_ = false;
+  next_ = field;
+}
+
+void Window::selectAll() {
+  next_ = nextWalkField(1);
+  acceptingAll_ = next_ != 0;
+}
+
+// The next enterable field after `from` in direction `step`, wrapping; 0 when none.
+int Window::stepFocus(int from, int step) const {
+  int count = lastField();
+  for (int i = 1; i <= count; ++i) {
+    int field = ((from - 1 + step * i) % count + count) % count + 1;
+    if (enterable(field)) return field;
+  }
+  return 0;
+}
+
+// The next field from `from` on that a select-all pass accepts; 0 when none.
+int Window::nextWalkField(int from) const {
+  for (int field = std::max(from, 1); field <= lastField(); ++field) {
+    ControlKind kind = controlOf(state(field)).kind;
+    if (enterable(field) && kind != ControlKind::kButton && kind != ControlKind::kList) return field;
+  }
+  return 0;
+}
+
+std::string_view Window::helpTopic() const {
+  if (menu_ && menu_->active()) return menu_->name();
+  return structure_.name;
+}
+
+// --- Accept ---------------------------------------------------------------------
+
+int Window::accept() {
+  if (!open_) open();
+  while (acceptingAll_ && next_ != 0) {
+    int field = next_;
+    const FieldState& f = state(field);
+    const Control& c = controlOf(f);
+    if (c.kind == ControlKind::kEntry && (c.attributes & attr::kRequired) && isBlank(f.shown)) {
+      acceptingAll_ = false;  // stays in the blank required entry
+      runtime_.beep();
+      break;
+    }
+    field_ = field;
+    next_ = nextWalkField(field + 1);
+    acceptingAll_ = next_ != 0;
+    return field_;
+  }
+  acceptingAll_ = false;
+  draw();
+  for (;;) {
+    int key = runtime_.readKey();
+    if (menu_) {
+      MenuBar::Result r = menu_->handleKey(key, runtime_.mouse(), runtime_.screenRows(), runtime_.screenCols());
+      if (r.outcome == MenuBar::Outcome::kChosen) {
+        field_ = r.code;
+        draw();
+        return field_;
+      }
+      if (r.outcome == MenuBar::Outcome::kConsumed) {
+        draw();
+        continue;
+      }
+    }
+    if (handleKey(key)) {
+      draw();
+      return field_;
+    }
+    draw();
+  }
+}
+
+bool Window::complete(int field, int next) {
+  FieldState& f = state(field);
+  writeVariable(f);
+  field_ = field;
+  next_ = next;
+  return true;
+}
+
+bool Window::handleKey(int key) {
+  if (key == sc::kMouseLeft || key == sc::kMouseSelect) return handleMouse(key);
+  if (key == sc::kEsc && pressButtonByKey(key)) return true;
+  if (handleFocused(key)) return true;
+  if (key == sc::kEsc && enterable(next_)) return complete(next_, next_);
+  if (pressButtonByKey(key)) return true;
+  char alt = altKeyLetter(key);
+  if (alt != 0) return pressByHotLetter(alt, false);
+  return false;
+}
+
+bool Window::pressButtonByKey(int key) {
+  for (int field = 1; field <= lastField(); ++field) {
+    const Control& c = controlOf(state(field));
+    if (c.kind == ControlKind::kButton && c.keyCode != 0 && c.keyCode == key && enterable(field)) {
+      return complete(field, field);
+    }
+  }
+  return false;
+}
+
+// Alt+letter: the button with that hot letter is pressed; a prompt's or an
+// option group's hot letter enters the field it labels.
+bool Window::pressByHotLetter(char letter, bool buttonsOnly) {
+  for (int field = 1; field <= lastField(); ++field) {
+    const FieldState& f = state(field);
+    if (controlOf(f).kind == ControlKind::kButton && f.label.hotLetter() == letter && enterable(field)) {
+      return complete(field, field);
+    }
+  }
+  if (buttonsOnly) return false;
+  const auto& controls = structure_.controls;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (controls[i].kind != ControlKind::kPrompt && controls[i].kind != ControlKind::kOptionGroup) continue;
+    if (parseHotText(controls[i].text).hotLetter() != letter) continue;
+    for (std::size_t j = i; j < controls.size(); ++j) {
+      int field = fieldOfControl_[j];
+      if (field != 0 && enterable(field)) {
+        next_ = field;
+        return false;
+      }
+    }
+  }
+  return false;
+}
+
+bool Window::handleFocused(int key) {
+  if (!enterable(next_)) return false;
+  int field = next_;
+  FieldState& f = state(field);
+  ControlKind kind = controlOf(f).kind;
+
+  if (key == sc::kTab) {
+    if (kind == ControlKind::kButton) {
+      next_ = stepFocus(field, 1);
+      return false;
+    }
+    return complete(field, stepFocus(field, 1));
+  }
+  if (key == sc::kShiftTab) {
+    if (kind == ControlKind::kButton) {
+      next_ = stepFocus(field, -1);
+      return false;
+    }
+    return complete(field, stepFocus(field, -1));
+  }
+
+  switch (kind) {
+    case ControlKind::kButton:
+      if (key == sc::kEnter || key == ' ') return complete(field, field);
+      if (char letter = plainKeyLetter(key); letter != 0) return pressByHotLetter(letter, true);
+      if (key == sc::kRight || key == sc::kDown) next_ = stepFocus(field, 1);
+      if (key == sc::kLeft || key == sc::kUp) next_ = stepFocus(field, -1);
+      return false;
+    case ControlKind::kEntry:
+      if (key == sc::kEnter) return complete(field, stepFocus(field, 1));
+      return false;
+    case ControlKind::kOptionGroup: {
+      int count = static_cast<int>(f.options.size());
+      if (count == 0) return false;
+      if (key == sc::kDown || key == sc::kRight) f.choice = (f.choice + 1) % count;
+      if (key == sc::kUp || key == sc::kLeft) f.choice = (f.choice + count - 1) % count;
+      if (key == ' ' || key == sc::kEnter) {
+        const Control& option = structure_.controls[static_cast<std::size_t>(f.options[static_cast<std::size_t>(f.choice)])];
+        f.shown.assign(option.text.substr(0, f.binding.text().size()));
+        f.shown.resize(f.binding.text().size(), ' ');
+        f.edited = true;
+        return complete(field, stepFocus(field, 1));
+      }
+      return false;
+    }
+    case ControlKind::kMemo:
+      return false;
+    case ControlKind::kList:
+      // Row movement belongs to the list driver; the keys it does not use end the list field.
+      switch (key) {
+        case sc::kUp:
+        case sc::kDown:
+        case sc::kPgUp:
+        case sc::kPgDn:
+        case sc::kHome:
+        case sc::kEnd:
+        case sc::kCtrlPgUp:
+        case sc::kCtrlPgDn:
+          return false;
+        default:
+          if (altKeyLetter(key) != 0 || key == sc::kEsc) return false;
+          return complete(field, field);
+      }
+    default:
+      return false;
+  }
+}
+
+// A click presses a button or enters a field; a double click on a list ends
+// the list field (the selection code).
+bool Window::handleMouse(int key) {
+  sc::MousePos mouse = runtime_.mouse();
+  for (int field = 1; field <= lastField(); ++field) {
+    const FieldState& f = state(field);
+    const Control& c = controlOf(f);
+    int row = screenRow(c.row);
+    int col = screenCol(c.col);
+    int rows = c.kind == ControlKind::kList || c.kind == ControlKind::kMemo ? c.rows : 1;
+    int cols = c.kind == ControlKind::kButton ? static_cast<int>(f.label.shown.size())
+               : c.kind == ControlKind::kEntry ? fieldWidth(f)
+                                               : c.cols;
+    if (mouse.row < row || mouse.row >= row + rows || mouse.col < col || mouse.col >= col + cols) continue;
+    if (!enterable(field)) return false;
+    if (c.kind == ControlKind::kButton) return complete(field, field);
+    next_ = field;
+    if (c.kind == ControlKind::kList && key == sc::kMouseSelect) return complete(field, field);
+    return false;
+  }
+  return false;
+}
+
+// --- Drawing ----------------------------------------------------------------------
+
+void Window::draw() {
+  if (!open_) return;
+  Painter painter = runtime_.painter();
+  int top = origin_.row - 1;
+  int left = origin_.col - 1;
+  painter.fill(top, left, structure_.rows, structure_.cols, ' ', structure_.colour);
+  if (structure_.frame.kind == FrameKind::kBlocks) {
+    uint8_t a = structure_.frame.attr;
+    int bottom = top + structure_.rows - 1;
+    int right = left + structure_.cols - 1;
+    painter.fill(top, left, 1, structure_.cols, glyph::kFullBlock, a);
+    for (int r = top + 1; r <= bottom; ++r) {
+      painter.put(r, left, glyph::kFullBlock, a);
+      painter.put(r, right, glyph::kFullBlock, a);
+    }
+    painter.fill(bottom, left + 1, 1, structure_.cols - 2, glyph::kLowerHalfBlock, a);
+  }
+  for (const Title& title : structure_.titles) {
+    painter.text(screenRow(title.row), screenCol(title.col), title.text, title.attr);
+  }
+  for (std::size_t i = 0; i < structure_.controls.size(); ++i) drawControl(painter, static_cast<int>(i));
+  runtime_.screen().cursorVisible = false;
+  for (int field = 1; field <= lastField(); ++field) drawField(painter, field);
+  if (menu_) menu_->draw(painter);
+}
+
+void Window::drawControl(Painter& painter, int index) {
+  const Control& c = structure_.controls[static_cast<std::size_t>(index)];
+  uint8_t a = c.colours.normal;
+  int row = screenRow(c.row);
+  int col = screenCol(c.col);
+  switch (c.kind) {
+    case ControlKind::kPrompt:
+      painter.hotText(row, col, parseHotText(c.text), a, c.colours.hot);
+      break;
+    case ControlKind::kFixedText:
+      painter.text(row, col, c.text, a);
+      break;
+    case ControlKind::kFill:
+      painter.fill(row, col, c.rows, c.cols, c.ch, a);
+      break;
+    case ControlKind::kTiledText: {
+      int length = static_cast<int>(c.text.size());
+      if (length == 0) break;
+      for (int r = c.row; r < c.row + c.rows; ++r) {
+        for (int k = c.col; k < c.col + c.cols; ++k) {
+          int at = ((k - r) % length + length) % length;
+          painter.put(screenRow(r), screenCol(k), static_cast<uint8_t>(c.text[static_cast<std::size_t>(at)]), a);
+        }
+      }
+      break;
+    }
+    case ControlKind::kBox:
+      painter.singleBox(row, col, c.rows, c.cols, a);
+      break;
+    default:
+      break;  // fields are drawn with their state
+  }
+}
+
+void Window::drawField(Painter& painter, int field) {
+  const FieldState& f = state(field);
+  const Control& c = controlOf(f);
+  bool focused = field == next_ && !(menu_ && menu_->active());
+  const Colours& k = c.colours;
+  uint8_t a = !f.enabled ? k.disabled : focused ? k.selected : k.normal;
+  uint8_t hot = !f.enabled ? k.disabled : focused ? k.hotSelected : k.hot;
+  int row = screenRow(c.row);
+  int col = screenCol(c.col);
+  switch (c.kind) {
+    case ControlKind::kButton:
+      painter.hotText(row, col, f.label, a, hot);
+      break;
+    case ControlKind::kEntry: {
+      std::string text = f.shown;
+      text.resize(static_cast<std::size_t>(fieldWidth(f)), ' ');
+      painter.text(row, col, text, a);
+      if (focused && runtime_.innermost() == this && !(c.attributes & attr::kDisplayOnly)) {
+        runtime_.screen().cursorVisible = true;
+        runtime_.screen().cursorRow = row;
+        runtime_.screen().cursorCol = col;
+      }
+      break;
+    }
+    case ControlKind::kOptionGroup: {
+      painter.hotText(row, col, f.label, k.normal, k.hot);
+      for (std::size_t i = 0; i < f.options.size(); ++i) {
+        const Control& option = structure_.controls[static_cast<std::size_t>(f.options[i])];
+        std::string_view text = option.text;
+        bool chosen = !isBlank(f.shown) && clipped(f.shown) == clipped(text.substr(0, f.shown.size()));
+        bool lit = focused && static_cast<int>(i) == f.choice;
+        uint8_t oa = !f.enabled ? k.disabled : lit ? k.selected : k.normal;
+        int orow = screenRow(option.row);
+        int ocol = screenCol(option.col);
+        painter.put(orow, ocol, '(', oa);
+        painter.put(orow, ocol + 1, chosen ? 7 : ' ', oa);
+        painter.put(orow, ocol + 2, ')', oa);
+        painter.put(orow, ocol + 3, ' ', oa);
+        painter.text(orow, ocol + 4, text, oa);
+      }
+      break;
+    }
+    case ControlKind::kMemo: {
+      for (int r = 0; r < c.rows; ++r) {
+        std::size_t from = static_cast<std::size_t>(r) * static_cast<std::size_t>(c.cols);
+        std::string line = from < f.shown.size() ? f.shown.substr(from, static_cast<std::size_t>(c.cols)) : "";
+        line.resize(static_cast<std::size_t>(c.cols), ' ');
+        painter.text(row + r, col, line, a);
+      }
+      break;
+    }
+    case ControlKind::kList: {
+      ListRows* rows = f.binding.rows();
+      for (int r = 0; r < c.rows; ++r) {
+        std::string line;
+        bool lit = false;
+        if (rows != nullptr && r < rows->count()) {
+          line = std::string(rows->row(r));
+          lit = r == rows->highlighted();
+        }
+        line.resize(static_cast<std::size_t>(c.cols), ' ');
+        painter.text(row + r, col, line, !f.enabled ? k.disabled : lit ? k.selected : k.normal);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace vx::ui

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The real program in a tmux pane of 80 x 25: the title screen and the menu bar
+# come up, a drop-down opens, and "E&xit" ends the program with exit code 0.
+# Usage: title_and_exit.sh VEXLOR TMUX
+set -u
+
+vexlor=$1
+tmux_bin=$2
+socket="vexlor-e2e-$$"
+work=$(mktemp -d)
+tmx() { "$tmux_bin" -L "$socket" -f /dev/null "$@"; }
+cleanup() {
+  tmx kill-server >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- screen ---"
+  tmx capture-pane -p -t e2e 2>/dev/null
+  exit 1
+}
+
+screen_text() { tmx capture-pane -p -t e2e; }
+
+# Waits up to about five seconds for the pane to show the text.
+wait_for() {
+  for _ in $(seq 1 50); do
+    if screen_text 2>/dev/null | grep -qF -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "the screen never showed \"$1\""
+}
+
+tmx new-session -d -s e2e -x 80 -y 25 \
+  "cd '$work' && ESCDELAY=25 '$vexlor'; echo \"EXIT:\$?\" > '$work/exit'; sleep 5" \; \
+  set -sg escape-time 10 || fail "tmux did not start"
+
+wait_for "Business/Personal/Government Address Book"
+screen=$(screen_text)
+line() { sed -n "${1}p" <<<"$screen"; }
+[[ $(line 1) == "  Business   Personal   Government   Exit"* ]] || fail "menu bar: '$(line 1)'"
+[[ $(line 2) == "$(printf '█%.0s' $(seq 1 80))" ]] || fail "top frame row: '$(line 2)'"
+[[ $(line 3) == "██Vexlor!  Vexlor!"* ]] || fail "banner row 3: '$(line 3)'"
+[[ $(line 4) == "██ Vexlor!  Vexlor!"* ]] || fail "banner row 4: '$(line 4)'"
+[[ $(line 22) == "██──"*"──██" ]] || fail "line on row 22: '$(line 22)'"
+[[ $(line 23) == "██                 Business/Personal/Government Address Book"* ]] || fail "row 23: '$(line 23)'"
+
+# Esc and Enter on the bare title do nothing.
+tmx send-keys -t e2e Escape Enter
+sleep 0.3
+[[ $(screen_text) == "$screen" ]] || fail "Esc or Enter changed the title screen"
+
+# Open the Business drop-down from the bar.
+tmx send-keys -t e2e F10 Enter
+wait_for "View Files"
+wait_for "Print Files"
+
+# Left from the drop-down goes to "Exit" on the bar; Enter chooses it.
+tmx send-keys -t e2e Left Enter
+for _ in $(seq 1 50); do
+  [[ -s "$work/exit" ]] && break
+  sleep 0.1
+done
+[[ -s "$work/exit" ]] || fail "the program did not end"
+result=$(cat "$work/exit")
+[[ $result == "EXIT:0" ]] || fail "exit status: $result"
+echo "PASS"
