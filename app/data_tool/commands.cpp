@@ -4,7 +4,6 @@
 #include <iostream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 
 #include "app/data_tool/csv.h"
 #include "app/data_tool/record_text.h"
@@ -64,16 +63,6 @@ std::string keyNames(const FileDecl& decl) {
 
 char* recordOf(const DataFile& entry) { return static_cast<char*>(entry.record); }
 
-// The engine's consistency check of an open file: "" when data, memo and keys agree.
-template <class File>
-std::string verifyOpenFile(File& file) {
-  if constexpr (requires { file.verify(); }) {
-    return file.verify();
-  } else {
-    return "this build of the file manager cannot verify files";
-  }
-}
-
 // ---- verify -------------------------------------------------------------------
 
 // Problems of one file, one a line; empty when it is consistent. A missing file
@@ -92,13 +81,9 @@ std::vector<std::string> problemsOf(const DataFile& entry, bool named, bool& pre
     if (file.isOpen()) file.close();
     return {lastError()};
   }
-  std::string report = verifyOpenFile(file);
+  std::vector<std::string> problems = file.verify().problems;
+  if (isam::errorCode() != isam::kNoError) problems.push_back("the check failed: " + lastError());
   file.close();
-  std::vector<std::string> problems;
-  std::istringstream lines(report);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty()) problems.push_back(line);
-  }
   return problems;
 }
 

@@ -21,6 +21,22 @@ struct Request {
   std::string key;
 };
 
+// CLI11 reports an unknown command only as a missing one; name it instead.
+bool knownCommand(int argc, char** argv, std::ostream& err) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "-C") {
+      ++i;
+      continue;
+    }
+    if (arg.starts_with("-")) continue;
+    if (arg == "verify" || arg == "rebuild" || arg == "dump" || arg == "load") return true;
+    err << "vexlor-data: unknown command " << arg << " (the commands are verify, rebuild, dump, load)\n";
+    return false;
+  }
+  return true;
+}
+
 int run(CLI::App& app, const Request& request) {
   if (!request.directory.empty() && chdir(request.directory.c_str()) != 0) {
     std::cerr << "vexlor-data: cannot work in " << request.directory << ": " << std::strerror(errno) << "\n";
@@ -51,6 +67,7 @@ int main(int argc, char** argv) {
   CLI::App* load = app.add_subcommand("load", "Add the records of a CSV from standard input, all or none");
   load->add_option("FILE", request.file, "The data file")->required();
 
+  if (!knownCommand(argc, argv, std::cerr)) return kExitUsage;
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
