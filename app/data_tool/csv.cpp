@@ -2,6 +2,10 @@
 
 namespace vx::data_tool {
 
+CsvReader::CsvReader(std::string_view text) : text_(text) {
+  if (text_.starts_with("\xEF\xBB\xBF")) text_.remove_prefix(3);
+}
+
 CsvReader::Result CsvReader::fail(int line, std::string_view what) {
   error_ = "line " + std::to_string(line) + ": " + std::string(what);
   pos_ = text_.size();

@@ -1,6 +1,7 @@
 // Comma-separated values as RFC 4180 writes them: fields that hold a comma, a
 // quote or a line end are quoted, quotes doubled; rows end with CRLF. The
-// reader also takes bare LF line ends and skips empty lines.
+// reader also takes bare LF line ends, skips empty lines and a leading UTF-8
+// byte order mark (spreadsheets write one).
 #pragma once
 
 #include <string>
@@ -18,7 +19,7 @@ class CsvReader {
  public:
   enum class Result { Row, End, Error };
 
-  explicit CsvReader(std::string_view text) : text_(text) {}
+  explicit CsvReader(std::string_view text);
 
   // Reads the next row. After Error, error() says what and where, and every
   // further call gives Error again: the rows after a quoting fault cannot be

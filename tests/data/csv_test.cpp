@@ -45,6 +45,7 @@ TEST(CsvReaderTest, ReadsRowsWithTheirStartingLines) {
       {"blanks are part of the field", "  a , b  \n", {{1, {"  a ", " b  "}}}},
       {"bytes above 127 pass through", "\x81\xe9,\xdb\n", {{1, {"\x81\xe9", "\xdb"}}}},
       {"empty input", "", {}},
+      {"byte order mark dropped", "\xEF\xBB\xBF" "A,B\n", {{1, {"A", "B"}}}},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);

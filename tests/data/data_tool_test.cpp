@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/business.h"
 #include "tests/data/temp_dir.h"
 
 namespace {
@@ -179,6 +180,18 @@ TEST_F(DataToolTest, VerifyFindsAMissingKeyFileAndRebuildRepairsIt) {
   EXPECT_EQ(rebuild.exitCode, 0) << rebuild.err;
   EXPECT_EQ(run("verify BUSINESS").exitCode, 0);
   EXPECT_EQ(run("dump BUSINESS --key BUSINESSNAMEKEY").out.substr(0, 10), "BUS:FIRSTN");
+}
+
+TEST_F(DataToolTest, RebuildRefusesAFileOpenElsewhere) {
+  ASSERT_EQ(run("load BUSINESS", kBusinessCsv).exitCode, 0);
+  BUSINESS.open(vx::isam::kReadWriteDenyWrite);  // as a running vexlor holds it
+  ASSERT_EQ(vx::isam::errorCode(), 0);
+  ToolResult refused = run("rebuild BUSINESS");
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("BUSINESS is in use by another program"), std::string::npos) << refused.err;
+  EXPECT_EQ(run("dump BUSINESS").exitCode, 0);  // readers are still let in
+  BUSINESS.close();
+  EXPECT_EQ(run("rebuild BUSINESS").exitCode, 0);
 }
 
 }  // namespace
