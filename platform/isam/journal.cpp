@@ -137,7 +137,7 @@ Status Journal::commit(Env* env, const std::string& directory, const std::vector
   for (size_t i = 0; i < changed.size(); ++i) {
     std::string name = baseName(changed[i]->path());
     if (name.size() >= kNameWidth) return Status(kTransactionError, "file name too long");
-    uint8_t* e = header + 24 + i * kFileEntry;
+    uint8_t* e = image.data() + 24 + i * kFileEntry;
     std::memcpy(e, name.data(), name.size());
     storeLe32(e + kNameWidth, changed[i]->committedBlocks());
     changed[i]->forEachOriginal([&](uint32_t block, const uint8_t* original) {

@@ -386,6 +386,7 @@ Status Table::refreshIfChanged() {
 
 Status Table::startRead() {
   trim();
+  if (broken_) return Status(kIoError, data_->path() + ": close and open the file again");
   if (needsRebuild_) return Status(kKeyFileMustBeRebuilt, data_->path());
   if (inTransaction_ || mode_.soleWriter()) return Status::ok();
   Status s = lockTransactionByte(data_->file(), false);
@@ -436,6 +437,7 @@ void Table::unlockTransaction() {
 Status Table::startWrite() {
   trim();
   if (!mode_.write) return Status(kAccessDenied, data_->path() + ": opened for reading");
+  if (broken_) return Status(kIoError, data_->path() + ": close and open the file again");
   if (needsRebuild_) return Status(kKeyFileMustBeRebuilt, data_->path());
   if (inTransaction_) return Status::ok();
   return lockForTransaction();
@@ -470,9 +472,17 @@ void Table::prepareCommit() {
 
 void Table::committed() { std::fill(keyChanged_.begin(), keyChanged_.end(), false); }
 
-void Table::rollbackUnit() {
+void Table::rollbackUnit(bool fromDisk) {
   for (BlockFile* f : blockFiles()) f->discard();
-  loadHeader();
+  if (fromDisk) {
+    Status s;
+    if (Journal::hot(env_, directory_)) s = Journal::recover(env_, directory_);
+    for (BlockFile* f : blockFiles()) {
+      if (s.isOk()) s = f->invalidate();
+    }
+    if (!s.isOk()) broken_ = true;
+  }
+  if (!loadHeader().isOk()) broken_ = true;
   for (auto& t : trees_) {
     if (t) t->load();
   }
@@ -491,7 +501,7 @@ Status Table::commitUnit(const std::vector<Table*>& tables) {
   }
   Status s = Journal::commit(tables[0]->env_, tables[0]->directory_, files, sync);
   for (Table* t : tables) {
-    if (s.isOk()) t->committed(); else t->rollbackUnit();
+    if (s.isOk()) t->committed(); else t->rollbackUnit(true);
   }
   return s;
 }

@@ -83,7 +83,9 @@ class Table {
   void prepareCommit();
   std::vector<BlockFile*> blockFiles();
   void committed();
-  void rollbackUnit();
+  // fromDisk: a write-out failed part way, so the cache no longer matches the
+  // files; drop it and read them again (recovering the journal if still needed).
+  void rollbackUnit(bool fromDisk = false);
   static Status commitUnit(const std::vector<Table*>& tables);
 
  private:
@@ -106,6 +108,7 @@ class Table {
   AccessMode mode_;
   bool sync_ = true;
   bool needsRebuild_ = false;
+  bool broken_ = false;  // the files could not be put back after a failed write-out
   bool inTransaction_ = false;
   bool holdsTransactionByte_ = false;
   bool readLocked_ = false;
