@@ -48,6 +48,7 @@ void printSizes(const char* side, Runner& runner) {
     files += " " + name + " " + std::to_string(size);
   }
   std::printf("file sizes %s: %ju bytes (%s )\n", side, total, files.c_str());
+  std::fflush(stdout);
 }
 
 int scaled(int count, double scale) { return std::max(1, static_cast<int>(std::lround(count * scale))); }
@@ -76,8 +77,9 @@ int main(int argc, char** argv) {
   counts.rebuild = scaled(counts.rebuild, scale);
   Workload work = makeWorkload(counts, seed);
 
-  std::filesystem::path root = (base.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(base)) /
-                               ("vexlor-bench-" + std::to_string(getpid()));
+  std::filesystem::path root =
+      std::filesystem::absolute(base.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(base)) /
+      ("vexlor-bench-" + std::to_string(getpid()));
   std::filesystem::remove_all(root);
   bool same = true;
   try {

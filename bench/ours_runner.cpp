@@ -147,8 +147,13 @@ class OursRunner : public Runner {
   }
 
   void loadWithoutKeys(const std::vector<BenchRecord>& records) override {
-    // Our keys are always kept; the timed rebuild builds them again from nothing.
-    bulkAdd(records);
+    // Our keys are always kept; the timed rebuild builds them again from
+    // nothing. The untimed load commits every kLoadChunk records.
+    constexpr std::size_t kLoadChunk = 10000;
+    for (std::size_t first = 0; first < records.size(); first += kLoadChunk) {
+      std::size_t last = std::min(records.size(), first + kLoadChunk);
+      bulkAdd({records.begin() + first, records.begin() + last});
+    }
     BUSINESS.close();
     check("close");
   }

@@ -67,6 +67,8 @@ class SqliteRunner : public Runner {
     std::filesystem::create_directories(directory);
     if (sqlite3_open(path_.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("sqlite: cannot open");
     exec("PRAGMA journal_mode=DELETE;");
+    // Room for the whole database, as our block caches have room for our files.
+    exec("PRAGMA cache_size=-1048576;");
     exec(kSchema);
   }
   ~SqliteRunner() override { sqlite3_close(db_); }
