@@ -132,6 +132,14 @@ TEST_F(DataToolTest, BadRowsAreNamedAndNothingIsLoaded) {
   }
 }
 
+TEST_F(DataToolTest, GovernmentNumbersStopAtThreeDigits) {
+  ToolResult load = run("load SENATE", "SEN:SENATENUMBER,SEN:LASTNAME\n999,a\n,b\n");
+  EXPECT_EQ(load.exitCode, 1);
+  EXPECT_NE(load.err.find("line 3: no record number is left above 999"), std::string::npos) << load.err;
+  ToolResult dump = run("dump SENATE");
+  EXPECT_EQ(std::count(dump.out.begin(), dump.out.end(), '\n'), 1) << dump.out;
+}
+
 TEST_F(DataToolTest, UnknownNamesAndOptionsExitWithTwo) {
   struct Case {
     std::string arguments;
