@@ -375,7 +375,7 @@ int loadFile(const std::string& name, std::istream& in, std::ostream& out, std::
     err << "vexlor-data: nothing was loaded into " << entry->name << "\n";
     return kExitProblem;
   }
-  out << entry->name << ": " << rows.size() << " records loaded\n";
+  out << entry->name << ": " << rows.size() << (rows.size() == 1 ? " record" : " records") << " loaded\n";
   return kExitOk;
 }
 

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   rebuild->add_option("FILE", request.file, "The data file")->required();
   CLI::App* dump = app.add_subcommand("dump", "Write the records of a data file as CSV to standard output");
   dump->add_option("FILE", request.file, "The data file")->required();
-  dump->add_option("--key", request.key, "Write the records in the order of this key")->option_text("NAME");
+  dump->add_option("--key", request.key, "Write the records in the order of this key (records without an entry in it are left out)")->option_text("NAME");
   CLI::App* load = app.add_subcommand("load", "Add the records of a CSV from standard input, all or none");
   load->add_option("FILE", request.file, "The data file")->required();
 
