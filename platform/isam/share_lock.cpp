@@ -55,12 +55,13 @@ bool openedElsewhere(EnvFile* file) {
          file->conflicts(kLockBase + kWriterByte, 1, LockKind::Exclusive);
 }
 
-Status lockTransactionByte(EnvFile* file, bool exclusive) {
-  if (!exclusive) return file->lock(kLockBase + kTransactionByte, 1, LockKind::Shared, true);
+Status lockTransactionByte(EnvFile* file, bool exclusive, bool wait) {
+  const LockKind kind = exclusive ? LockKind::Exclusive : LockKind::Shared;
+  if (wait) return file->lock(kLockBase + kTransactionByte, 1, kind, true);
   using namespace std::chrono;
   const auto deadline = steady_clock::now() + milliseconds(250);
   for (;;) {
-    Status s = file->lock(kLockBase + kTransactionByte, 1, LockKind::Exclusive, false);
+    Status s = file->lock(kLockBase + kTransactionByte, 1, kind, false);
     if (s.isOk() || s.code() != kFileLocked) return s;
     if (steady_clock::now() >= deadline) return s;
     std::this_thread::sleep_for(milliseconds(2));

@@ -41,9 +41,10 @@ void releaseShareMode(EnvFile* file);
 bool openedElsewhere(EnvFile* file);
 
 // The transaction byte: held exclusively while a unit of work changes the file,
-// shared by readers while they read. Exclusive attempts retry for a short while
-// and then give kFileLocked.
-Status lockTransactionByte(EnvFile* file, bool exclusive);
+// shared by readers while they read (and for a reader's transaction, which
+// sees one state throughout). Without wait an attempt retries for a short
+// while and then gives kFileLocked.
+Status lockTransactionByte(EnvFile* file, bool exclusive, bool wait);
 void unlockTransactionByte(EnvFile* file);
 
 }  // namespace vx::isam

@@ -389,7 +389,7 @@ Status Table::startRead() {
   if (broken_) return Status(kIoError, data_->path() + ": close and open the file again");
   if (needsRebuild_) return Status(kKeyFileMustBeRebuilt, data_->path());
   if (inTransaction_ || mode_.soleWriter()) return Status::ok();
-  Status s = lockTransactionByte(data_->file(), false);
+  Status s = lockTransactionByte(data_->file(), false, true);
   if (!s.isOk()) return s;
   readLocked_ = true;
   if (Journal::hot(env_, directory_)) {
@@ -407,7 +407,7 @@ void Table::finishRead() {
 
 Status Table::lockForTransaction() {
   if (!mode_.exclusive()) {
-    Status s = lockTransactionByte(data_->file(), true);
+    Status s = lockTransactionByte(data_->file(), mode_.write, false);
     if (!s.isOk()) return s;
     holdsTransactionByte_ = true;
   }

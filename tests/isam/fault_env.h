@@ -36,6 +36,13 @@ class FaultEnv : public Env {
   // Only write number n fails, with an I/O error; later ones work.
   void failWrite(int n) { failAt_ = writes_ + n; }
   void disarm() { crashAt_ = failAt_ = -1; }
+  // As if the system had written everything out (after work done with sync off).
+  void flushAll() {
+    for (auto& [path, node] : nodes_) {
+      node->durable = node->data;
+      node->unsynced.clear();
+    }
+  }
   // Writes that would make the files together larger than this fail with "disk full".
   void setCapacity(uint64_t bytes) { capacity_ = bytes; }
   uint64_t totalBytes() const;
