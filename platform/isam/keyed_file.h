@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vx::isam {
 
@@ -61,8 +62,8 @@ enum ErrorCode : int {
   kKeyFileMustBeRebuilt = 46, // "Key File Must Be Rebuilt"
   kInvalidRecordDeclaration = 47,  // "Invalid Record Declaration"
   kFileAlreadyOpen = 52,      // "File Already Open"
-  // Further codes (I/O error, disk full, damaged data file, no current record,
-  // transaction misuse) are defined beside the implementation with their texts.
+  // Further codes (I/O error, disk full, damaged data file, transaction misuse)
+  // are in platform/isam/errors.h; errorTextFor() knows all their texts.
 };
 
 std::string_view errorTextFor(int code);
@@ -75,6 +76,12 @@ constexpr int kReadWriteDenyAll = 0x12;    // key rebuild
 
 class Env;
 class KeyedFile;
+
+// What verify() found: empty when data, memos and keys agree.
+struct VerifyReport {
+  std::vector<std::string> problems;
+  bool ok() const { return problems.empty(); }
+};
 
 // A key of a file, addressed by its number (1 = first declared key).
 struct Key {
@@ -97,31 +104,48 @@ class KeyedFile {
   const FileDecl& decl() const;
   bool isOpen() const;
 
+  // Opening with kReadWriteDenyAll a file whose keys are out of step gives 46
+  // and leaves it open, so that build() can repair it; other modes close it.
+  // kReadOnlyDenyNone opens for reading beside a writer (tools, other stations).
   void open(int accessMode = kReadWriteDenyWrite);
   void create();  // empty data file with its keys and memo store
   void build();   // rebuild every key; needs the exclusive open
   void close();
-  std::string name() const;  // the declared name while not open
+  std::string name() const;  // the declared name (open or not)
   int32_t records();
+  int32_t highestPointer();  // positions 1..this may hold records (get() gives 35 for gaps)
+
+  // Checks data, memos and keys against each other (the error code says
+  // whether the check itself could run).
+  VerifyReport verify();
+  // Sync on (default): every commit is durable when it returns. Off: commits
+  // survive a killed process but not a power loss (bulk loads, benchmarks).
+  void setSync(bool on);
 
   void set();  // record order: next reads the first record, previous the last
+  // Past either end: 33, and the buffer, the current record and the place in
+  // the order stay as they were.
   void next();
   void previous();
   void get(int32_t pointer);  // 0: drop the current record, error 35
   void add();
-  void put();
-  void erase();  // "delete" the current record
+  void put();    // no current record: 35
+  void erase();  // "delete" the current record; none is current afterwards
 
   int32_t pointer() const;  // current record's position, 0 when none
   std::string position();    // text locating the current record in record order; "" when none
   void reset(std::string_view position);
-  void memoOff();  // following reads skip the memo ...
-  void memoOn();   // ... until this
+  // Following reads skip the memo until memoOn(). A put writes the memo only
+  // when the current record's memo was read (or written) into the buffer, so a
+  // record read with memos off keeps its stored memo.
+  void memoOff();
+  void memoOn();
 
   void clearBuffer(Clear how = Clear::Blank);  // record buffer; Blank also clears the memo
   void clearMemo();
 
   struct Impl;
+  Impl* impl() { return impl_.get(); }  // for the key operations and transactions
 
  private:
   std::unique_ptr<Impl> impl_;
@@ -138,7 +162,8 @@ std::string position(Key key);            // current record's key position; "" w
 void reset(Key key, std::string_view position);
 
 // Transactions over several files. The first argument is kept for the callers'
-// sake and has no effect.
+// sake and has no effect. A lock held by another process is waited for briefly
+// before 32. Rollback without a transaction is harmless.
 void beginTransaction(int tries, std::initializer_list<KeyedFile*> files);
 void commit();
 void rollback();

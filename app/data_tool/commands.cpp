@@ -1,0 +1,382 @@
+#include "app/data_tool/commands.h"
+
+#include <cstring>
+#include <iostream>
+#include <iterator>
+#include <optional>
+
+#include "app/data_tool/csv.h"
+#include "app/data_tool/record_text.h"
+#include "data/data_files.h"
+
+namespace vx::data_tool {
+namespace {
+
+using isam::FieldDecl;
+using isam::FieldType;
+using isam::FileDecl;
+using isam::KeyedFile;
+
+std::string lastError() {
+  return isam::errorText() + " (" + std::to_string(isam::errorCode()) + ")";
+}
+
+std::string fileNames() {
+  std::string names;
+  for (const DataFile& entry : DataFiles()) {
+    if (!names.empty()) names += ", ";
+    names += entry.name;
+  }
+  return names;
+}
+
+const DataFile* lookUp(const std::string& name, std::ostream& err) {
+  const DataFile* entry = FindDataFile(name);
+  if (entry == nullptr) err << "vexlor-data: no data file is named " << name << " (the files are " << fileNames() << ")\n";
+  return entry;
+}
+
+std::string upper(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return result;
+}
+
+// 1 = first key; 0 when the file has no key of that name.
+int findKey(const FileDecl& decl, std::string_view name) {
+  std::string wanted = upper(name);
+  for (std::size_t i = 0; i < decl.keys.size(); ++i) {
+    std::string_view full = decl.keys[i].name;
+    if (wanted == full || wanted == full.substr(full.find(':') + 1)) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+std::string keyNames(const FileDecl& decl) {
+  std::string names;
+  for (const isam::KeyDecl& key : decl.keys) {
+    if (!names.empty()) names += ", ";
+    names += key.name;
+  }
+  return names;
+}
+
+char* recordOf(const DataFile& entry) { return static_cast<char*>(entry.record); }
+
+// ---- verify -------------------------------------------------------------------
+
+// Problems of one file, one a line; empty when it is consistent. A missing file
+// is a problem only when asked for by name.
+std::vector<std::string> problemsOf(const DataFile& entry, bool named, bool& present) {
+  KeyedFile& file = *entry.file;
+  present = true;
+  file.open(isam::kReadOnlyDenyNone);
+  int code = isam::errorCode();
+  if (code == isam::kFileNotFound) {
+    present = false;
+    if (!named) return {};
+    return {"not found"};
+  }
+  if (code != isam::kNoError) {
+    if (file.isOpen()) file.close();
+    return {lastError()};
+  }
+  std::vector<std::string> problems = file.verify().problems;
+  if (isam::errorCode() != isam::kNoError) problems.push_back("the check failed: " + lastError());
+  file.close();
+  return problems;
+}
+
+// ---- load ---------------------------------------------------------------------
+
+struct LoadRow {
+  int line;
+  std::string record;
+  std::string memo;
+  bool numbered;  // the CSV gave the record number
+};
+
+struct Header {
+  std::vector<Column> columns;
+  int numberColumn = -1;
+};
+
+std::optional<Header> readHeader(const DataFile& entry, const CsvRow& row, std::ostream& err) {
+  const FileDecl& decl = entry.file->decl();
+  Header header;
+  for (const std::string& name : row.cells) {
+    std::optional<Column> column = findColumn(decl, name);
+    if (!column) {
+      err << "vexlor-data: " << decl.name << " has no field named \"" << name << "\"\n";
+      return std::nullopt;
+    }
+    for (const Column& earlier : header.columns) {
+      if (columnsOverlap(decl, earlier, *column)) {
+        err << "vexlor-data: columns " << earlier.name << " and " << column->name
+            << " name the same data\n";
+        return std::nullopt;
+      }
+    }
+    if (column->field >= 0 && column->field == entry.numberField) {
+      header.numberColumn = static_cast<int>(header.columns.size());
+    }
+    header.columns.push_back(*column);
+  }
+  return header;
+}
+
+// Converts one CSV row; the problems found are appended to errors.
+LoadRow convertRow(const DataFile& entry, const Header& header, const CsvRow& row,
+                   std::vector<std::string>& errors) {
+  const FileDecl& decl = entry.file->decl();
+  LoadRow load{row.line, blankRecord(decl), std::string(decl.memoLength, ' '), false};
+  std::string where = "line " + std::to_string(row.line) + ": ";
+  if (row.cells.size() != header.columns.size()) {
+    errors.push_back(where + std::to_string(row.cells.size()) + " fields where the header has " +
+                     std::to_string(header.columns.size()));
+    return load;
+  }
+  for (std::size_t i = 0; i < row.cells.size(); ++i) {
+    const Column& column = header.columns[i];
+    std::string problem =
+        column.field < 0 ? parseMemo(row.cells[i], load.memo.data(), load.memo.size())
+                         : parseField(decl.fields[column.field], row.cells[i], load.record.data());
+    if (!problem.empty()) errors.push_back(where + column.name + ": " + problem);
+  }
+  if (header.numberColumn >= 0) {
+    const FieldDecl& field = decl.fields[entry.numberField];
+    load.numbered = formatField(field, load.record.data()) != "0";
+  }
+  return load;
+}
+
+int32_t readNumber(const FieldDecl& field, const char* record) {
+  return static_cast<int32_t>(std::stol(formatField(field, record)));
+}
+
+void storeNumber(const FieldDecl& field, int64_t number, char* record) {
+  parseField(field, std::to_string(number), record);
+}
+
+int64_t largestNumber(const FieldDecl& field) {
+  return field.type == FieldType::Decimal ? isam::DecimalField::kMax : INT32_MAX;
+}
+
+// The highest record number in the file, found as the record forms find it:
+// the number key read backward from the highest possible value.
+std::optional<int64_t> highestNumberInFile(const DataFile& entry, std::ostream& err) {
+  const FieldDecl& field = entry.file->decl().fields[entry.numberField];
+  storeNumber(field, largestNumber(field), recordOf(entry));
+  isam::setFrom(isam::Key{entry.file, entry.numberKey});
+  if (isam::errorCode() == isam::kNoError) entry.file->previous();
+  if (isam::errorCode() == isam::kRecordNotAvailable) return 0;
+  if (isam::errorCode() != isam::kNoError) {
+    err << "vexlor-data: " << entry.name << ": cannot read the highest record number: " << lastError() << "\n";
+    return std::nullopt;
+  }
+  return readNumber(field, recordOf(entry));
+}
+
+// Gives every row without a record number the next one above all numbers of
+// the file and of the CSV, in the order of the rows.
+bool assignNumbers(const DataFile& entry, std::vector<LoadRow>& rows, std::ostream& err) {
+  if (entry.numberField < 0) return true;
+  const FieldDecl& field = entry.file->decl().fields[entry.numberField];
+  std::optional<int64_t> highest = highestNumberInFile(entry, err);
+  if (!highest) return false;
+  for (const LoadRow& row : rows) {
+    if (row.numbered) highest = std::max<int64_t>(*highest, readNumber(field, row.record.data()));
+  }
+  for (LoadRow& row : rows) {
+    if (row.numbered) continue;
+    if (*highest >= largestNumber(field)) {
+      err << "line " << row.line << ": no record number is left above " << *highest << "\n";
+      return false;
+    }
+    storeNumber(field, ++*highest, row.record.data());
+  }
+  return true;
+}
+
+bool openForWriting(const DataFile& entry, std::ostream& err) {
+  KeyedFile& file = *entry.file;
+  file.open(isam::kReadWriteDenyWrite);
+  if (isam::errorCode() == isam::kFileNotFound) {
+    file.create();
+    if (isam::errorCode() != isam::kNoError) {
+      err << "vexlor-data: cannot create " << entry.name << ": " << lastError() << "\n";
+      return false;
+    }
+    if (!file.isOpen()) file.open(isam::kReadWriteDenyWrite);
+  }
+  if (isam::errorCode() != isam::kNoError && isam::errorCode() != isam::kFileAlreadyOpen) {
+    err << "vexlor-data: cannot open " << entry.name << ": " << lastError() << "\n";
+    return false;
+  }
+  return true;
+}
+
+// Adds the rows in one transaction; on any refusal nothing stays.
+bool addRows(const DataFile& entry, const std::vector<LoadRow>& rows, std::ostream& err) {
+  KeyedFile& file = *entry.file;
+  isam::beginTransaction(2, {&file});
+  if (isam::errorCode() != isam::kNoError) {
+    err << "vexlor-data: cannot start the load of " << entry.name << ": " << lastError() << "\n";
+    return false;
+  }
+  bool refused = false;
+  for (const LoadRow& row : rows) {
+    std::memcpy(entry.record, row.record.data(), row.record.size());
+    if (entry.memo != nullptr) std::memcpy(entry.memo, row.memo.data(), row.memo.size());
+    file.add();
+    int code = isam::errorCode();
+    if (code == isam::kNoError) continue;
+    err << "line " << row.line << ": " << lastError() << "\n";
+    refused = true;
+    if (code != isam::kDuplicateKey) break;  // the file cannot take more; stop here
+  }
+  if (refused) {
+    isam::rollback();
+    return false;
+  }
+  isam::commit();
+  if (isam::errorCode() != isam::kNoError) {
+    err << "vexlor-data: the load of " << entry.name << " could not be committed: " << lastError() << "\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int verifyFiles(const std::vector<std::string>& names, std::ostream& out, std::ostream& err) {
+  std::vector<std::pair<const DataFile*, bool>> files;  // file, asked for by name
+  for (const std::string& name : names) {
+    const DataFile* entry = lookUp(name, err);
+    if (entry == nullptr) return kExitUsage;
+    files.emplace_back(entry, true);
+  }
+  if (files.empty()) {
+    for (const DataFile& entry : DataFiles()) files.emplace_back(&entry, false);
+  }
+  bool consistent = true;
+  for (auto [entry, named] : files) {
+    bool present = false;
+    std::vector<std::string> problems = problemsOf(*entry, named, present);
+    if (!present && !named) continue;
+    for (const std::string& problem : problems) out << entry->name << ": " << problem << "\n";
+    if (problems.empty()) out << entry->name << ": consistent\n";
+    consistent = consistent && problems.empty();
+  }
+  return consistent ? kExitOk : kExitProblem;
+}
+
+int rebuildFile(const std::string& name, std::ostream& out, std::ostream& err) {
+  const DataFile* entry = lookUp(name, err);
+  if (entry == nullptr) return kExitUsage;
+  KeyedFile& file = *entry->file;
+  file.open(isam::kReadWriteDenyAll);
+  int code = isam::errorCode();
+  if (code == isam::kAccessDenied) {
+    err << "vexlor-data: " << entry->name << " is in use by another program; close it there and try again\n";
+    return kExitProblem;
+  }
+  if (code != isam::kNoError && code != isam::kKeyFileMustBeRebuilt) {
+    err << "vexlor-data: cannot open " << entry->name << ": " << lastError() << "\n";
+    return kExitProblem;
+  }
+  file.build();
+  if (isam::errorCode() != isam::kNoError) {
+    err << "vexlor-data: the keys of " << entry->name << " could not be rebuilt: " << lastError() << "\n";
+    if (file.isOpen()) file.close();
+    return kExitProblem;
+  }
+  file.close();
+  out << entry->name << ": " << file.decl().keys.size() << " keys rebuilt\n";
+  return kExitOk;
+}
+
+int dumpFile(const std::string& name, const std::string& keyName, std::ostream& out, std::ostream& err) {
+  const DataFile* entry = lookUp(name, err);
+  if (entry == nullptr) return kExitUsage;
+  KeyedFile& file = *entry->file;
+  const FileDecl& decl = file.decl();
+  int key = 0;
+  if (!keyName.empty()) {
+    key = findKey(decl, keyName);
+    if (key == 0) {
+      err << "vexlor-data: " << decl.name << " has no key named " << keyName << " (its keys are " << keyNames(decl)
+          << ")\n";
+      return kExitUsage;
+    }
+  }
+  file.open(isam::kReadOnlyDenyNone);
+  if (isam::errorCode() != isam::kNoError) {
+    err << "vexlor-data: cannot open " << entry->name << ": " << lastError() << "\n";
+    return kExitProblem;
+  }
+  std::vector<Column> columns = dumpColumns(decl);
+  std::vector<std::string> cells;
+  for (const Column& column : columns) cells.push_back(column.name);
+  out << csvRow(cells);
+  if (key > 0) {
+    isam::set(isam::Key{&file, key});
+  } else {
+    file.set();
+  }
+  while (true) {
+    file.next();
+    if (isam::errorCode() == isam::kRecordNotAvailable) break;
+    if (isam::errorCode() != isam::kNoError) {
+      err << "vexlor-data: reading " << entry->name << " failed: " << lastError() << "\n";
+      file.close();
+      return kExitProblem;
+    }
+    cells.clear();
+    for (const Column& column : columns) {
+      cells.push_back(column.field < 0 ? formatMemo(entry->memo, decl.memoLength)
+                                       : formatField(decl.fields[column.field], recordOf(*entry)));
+    }
+    out << csvRow(cells);
+  }
+  file.close();
+  return out ? kExitOk : kExitProblem;
+}
+
+int loadFile(const std::string& name, std::istream& in, std::ostream& out, std::ostream& err) {
+  const DataFile* entry = lookUp(name, err);
+  if (entry == nullptr) return kExitUsage;
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  CsvReader reader(text);
+  CsvRow row;
+  CsvReader::Result result = reader.next(row);
+  if (result != CsvReader::Result::Row) {
+    err << "vexlor-data: " << (result == CsvReader::Result::End ? "the input has no header row" : reader.error())
+        << "\n";
+    return kExitProblem;
+  }
+  std::optional<Header> header = readHeader(*entry, row, err);
+  if (!header) return kExitUsage;
+
+  std::vector<LoadRow> rows;
+  std::vector<std::string> errors;
+  while ((result = reader.next(row)) == CsvReader::Result::Row) rows.push_back(convertRow(*entry, *header, row, errors));
+  if (result == CsvReader::Result::Error) errors.push_back(reader.error());
+  if (!errors.empty()) {
+    for (const std::string& error : errors) err << error << "\n";
+    err << "vexlor-data: nothing was loaded into " << entry->name << "\n";
+    return kExitProblem;
+  }
+
+  if (!openForWriting(*entry, err)) return kExitProblem;
+  bool loaded = assignNumbers(*entry, rows, err) && addRows(*entry, rows, err);
+  entry->file->close();
+  if (!loaded) {
+    err << "vexlor-data: nothing was loaded into " << entry->name << "\n";
+    return kExitProblem;
+  }
+  out << entry->name << ": " << rows.size() << (rows.size() == 1 ? " record" : " records") << " loaded\n";
+  return kExitOk;
+}
+
+}  // namespace vx::data_tool

@@ -1,0 +1,80 @@
+// vexlor-data: verify, rebuild, dump and load the data files of a directory.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/data_tool/commands.h"
+
+namespace {
+
+using namespace vx::data_tool;
+
+struct Request {
+  std::string directory;
+  std::vector<std::string> files;
+  std::string file;
+  std::string key;
+};
+
+// CLI11 reports an unknown command only as a missing one; name it instead.
+bool knownCommand(int argc, char** argv, std::ostream& err) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "-C") {
+      ++i;
+      continue;
+    }
+    if (arg.starts_with("-")) continue;
+    if (arg == "verify" || arg == "rebuild" || arg == "dump" || arg == "load") return true;
+    err << "vexlor-data: unknown command " << arg << " (the commands are verify, rebuild, dump, load)\n";
+    return false;
+  }
+  return true;
+}
+
+int run(CLI::App& app, const Request& request) {
+  if (!request.directory.empty() && chdir(request.directory.c_str()) != 0) {
+    std::cerr << "vexlor-data: cannot work in " << request.directory << ": " << std::strerror(errno) << "\n";
+    return kExitProblem;
+  }
+  if (app.got_subcommand("verify")) return verifyFiles(request.files, std::cout, std::cerr);
+  if (app.got_subcommand("rebuild")) return rebuildFile(request.file, std::cout, std::cerr);
+  if (app.got_subcommand("dump")) return dumpFile(request.file, request.key, std::cout, std::cerr);
+  return loadFile(request.file, std::cin, std::cout, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Checks, repairs, exports and bulk-loads the Vexlor data files.", "vexlor-data"};
+  app.require_subcommand(1);
+  Request request;
+  app.add_option("-C", request.directory, "Work on the data files of DIR instead of the current directory")
+      ->option_text("DIR");
+
+  CLI::App* verify = app.add_subcommand("verify", "Check data, memo and key files against each other");
+  verify->add_option("FILE", request.files, "Data files to check (default: every one present)");
+  CLI::App* rebuild = app.add_subcommand("rebuild", "Rebuild every key of a data file");
+  rebuild->add_option("FILE", request.file, "The data file")->required();
+  CLI::App* dump = app.add_subcommand("dump", "Write the records of a data file as CSV to standard output");
+  dump->add_option("FILE", request.file, "The data file")->required();
+  dump->add_option("--key", request.key, "Write the records in the order of this key (records without an entry in it are left out)")->option_text("NAME");
+  CLI::App* load = app.add_subcommand("load", "Add the records of a CSV from standard input, all or none");
+  load->add_option("FILE", request.file, "The data file")->required();
+
+  if (!knownCommand(argc, argv, std::cerr)) return kExitUsage;
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help);
+  } catch (const CLI::ParseError& error) {
+    app.exit(error);
+    return kExitUsage;
+  }
+  return run(app, request);
+}

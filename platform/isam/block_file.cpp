@@ -1,0 +1,198 @@
+#include "platform/isam/block_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/isam/crc32c.h"
+#include "platform/isam/errors.h"
+#include "platform/isam/keyed_file.h"
+
+namespace vx::isam {
+
+namespace {
+constexpr size_t kTrailerOffset = kBlockSize - 4;
+constexpr uint32_t kReadAheadBlocks = 16;
+
+uint32_t loadLe32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+void storeLe32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+}  // namespace
+
+struct BlockFile::Block {
+  uint8_t data[kBlockSize];
+  std::unique_ptr<uint8_t[]> original;  // on-disk image while changed
+  bool dirty = false;
+  bool referenced = true;
+};
+
+BlockFile::BlockFile(std::unique_ptr<EnvFile> file, std::string path, bool trailerChecksum)
+    : file_(std::move(file)), path_(std::move(path)), trailerChecksum_(trailerChecksum) {}
+
+BlockFile::~BlockFile() = default;
+
+void BlockFile::sealTrailer(uint8_t* block) { storeLe32(block + kTrailerOffset, crc32c(block, kTrailerOffset)); }
+
+bool BlockFile::trailerValid(const uint8_t* block) {
+  return loadLe32(block + kTrailerOffset) == crc32c(block, kTrailerOffset);
+}
+
+Status BlockFile::init() {
+  uint64_t bytes = 0;
+  Status s = file_->size(&bytes);
+  if (!s.isOk()) return s;
+  if (bytes / kBlockSize > UINT32_MAX - 1) return Status(kDataFileDamaged, path_ + ": too large");
+  committedBlocks_ = blockCount_ = static_cast<uint32_t>(bytes / kBlockSize);
+  blocks_.clear();
+  blocks_.resize(blockCount_);
+  dirty_.clear();
+  resident_ = 0;
+  return Status::ok();
+}
+
+Status BlockFile::load(uint32_t block) {
+  uint32_t run = 1;
+  while (run < kReadAheadBlocks && block + run < committedBlocks_ && !blocks_[block + run]) ++run;
+  std::vector<uint8_t> buffer(size_t(run) * kBlockSize);
+  size_t got = 0;
+  Status s = file_->read(uint64_t(block) * kBlockSize, buffer.size(), reinterpret_cast<char*>(buffer.data()), &got);
+  if (!s.isOk()) return s;
+  if (got < kBlockSize) return Status(kDataFileDamaged, path_ + ": short read");
+  run = static_cast<uint32_t>(got / kBlockSize);
+  for (uint32_t i = 0; i < run; ++i) {
+    const uint8_t* image = buffer.data() + size_t(i) * kBlockSize;
+    if (trailerChecksum_ && !trailerValid(image)) {
+      if (i == 0) return Status(kKeyFileMustBeRebuilt, path_ + ": block checksum");
+      break;
+    }
+    auto b = std::make_unique<Block>();
+    std::memcpy(b->data, image, kBlockSize);
+    blocks_[block + i] = std::move(b);
+    ++resident_;
+  }
+  return Status::ok();
+}
+
+void BlockFile::trim() {
+  if (resident_ <= capacity_ || blocks_.empty()) return;
+  size_t target = capacity_ * 3 / 4;
+  size_t sweeps = blocks_.size() * 2;
+  while (resident_ > target && sweeps-- > 0) {
+    clockHand_ = (clockHand_ + 1) % blocks_.size();
+    auto& b = blocks_[clockHand_];
+    if (!b || b->dirty) continue;
+    if (b->referenced) {
+      b->referenced = false;
+      continue;
+    }
+    b.reset();
+    --resident_;
+  }
+}
+
+Status BlockFile::read(uint32_t block, const uint8_t** data) {
+  if (block >= blockCount_) return Status(kDataFileDamaged, path_ + ": block out of range");
+  if (!blocks_[block]) {
+    Status s = load(block);
+    if (!s.isOk()) return s;
+  }
+  Block* b = blocks_[block].get();
+  b->referenced = true;
+  *data = b->data;
+  return Status::ok();
+}
+
+Status BlockFile::write(uint32_t block, uint8_t** data) {
+  if (block > blockCount_) return Status(kDataFileDamaged, path_ + ": write past end");
+  if (block == blockCount_) {
+    auto b = std::make_unique<Block>();
+    std::memset(b->data, 0, kBlockSize);
+    b->dirty = true;
+    blocks_.push_back(std::move(b));
+    ++blockCount_;
+    ++resident_;
+    dirty_.push_back(block);
+    *data = blocks_[block]->data;
+    return Status::ok();
+  }
+  if (!blocks_[block]) {
+    if (block >= committedBlocks_) return Status(kDataFileDamaged, path_ + ": lost block");
+    Status s = load(block);
+    if (!s.isOk()) return s;
+  }
+  Block* b = blocks_[block].get();
+  b->referenced = true;
+  if (!b->dirty) {
+    if (block < committedBlocks_) {
+      b->original = std::make_unique<uint8_t[]>(kBlockSize);
+      std::memcpy(b->original.get(), b->data, kBlockSize);
+    }
+    b->dirty = true;
+    dirty_.push_back(block);
+  }
+  *data = b->data;
+  return Status::ok();
+}
+
+void BlockFile::forEachOriginal(const std::function<void(uint32_t, const uint8_t*)>& fn) const {
+  for (uint32_t block : dirty_) {
+    const Block* b = blocks_[block].get();
+    if (block < committedBlocks_ && b->original) fn(block, b->original.get());
+  }
+}
+
+Status BlockFile::writeOut(bool sync) {
+  std::sort(dirty_.begin(), dirty_.end());
+  std::vector<uint8_t> run;
+  size_t i = 0;
+  while (i < dirty_.size()) {
+    size_t j = i + 1;
+    while (j < dirty_.size() && dirty_[j] == dirty_[j - 1] + 1 && j - i < 256) ++j;
+    run.resize((j - i) * kBlockSize);
+    for (size_t k = i; k < j; ++k) {
+      uint8_t* data = blocks_[dirty_[k]]->data;
+      if (trailerChecksum_) sealTrailer(data);
+      std::memcpy(run.data() + (k - i) * kBlockSize, data, kBlockSize);
+    }
+    Status s = file_->write(uint64_t(dirty_[i]) * kBlockSize, reinterpret_cast<const char*>(run.data()), run.size());
+    if (!s.isOk()) return s;
+    i = j;
+  }
+  if (sync && hasChanges()) {
+    Status s = file_->sync();
+    if (!s.isOk()) return s;
+  }
+  for (uint32_t block : dirty_) {
+    Block* b = blocks_[block].get();
+    b->dirty = false;
+    b->original.reset();
+  }
+  dirty_.clear();
+  committedBlocks_ = blockCount_;
+  return Status::ok();
+}
+
+void BlockFile::discard() {
+  for (uint32_t block : dirty_) {
+    auto& b = blocks_[block];
+    if (block >= committedBlocks_) continue;
+    if (b->original) std::memcpy(b->data, b->original.get(), kBlockSize);
+    b->original.reset();
+    b->dirty = false;
+  }
+  for (uint32_t block = committedBlocks_; block < blockCount_; ++block) {
+    if (blocks_[block]) --resident_;
+  }
+  blocks_.resize(committedBlocks_);
+  blockCount_ = committedBlocks_;
+  dirty_.clear();
+}
+
+Status BlockFile::invalidate() {
+  discard();
+  return init();
+}
+
+}  // namespace vx::isam

@@ -1,0 +1,74 @@
+// A file seen as an array of 4096-byte blocks behind a cache. Changes stay in
+// the cache (with the block's original image kept aside) until the unit of
+// work that made them is written out or discarded.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/isam/env.h"
+#include "platform/isam/status.h"
+
+namespace vx::isam {
+
+constexpr size_t kBlockSize = 4096;
+
+class BlockFile {
+ public:
+  // trailerChecksum: every block ends in a CRC-32C of its first 4092 bytes,
+  // checked when read from disk and sealed when written out.
+  BlockFile(std::unique_ptr<EnvFile> file, std::string path, bool trailerChecksum);
+  ~BlockFile();
+  BlockFile(const BlockFile&) = delete;
+  BlockFile& operator=(const BlockFile&) = delete;
+
+  Status init();  // learns the file's size; call once after opening
+  const std::string& path() const { return path_; }
+  EnvFile* file() { return file_.get(); }
+
+  uint32_t blockCount() const { return blockCount_; }
+  uint32_t committedBlocks() const { return committedBlocks_; }
+
+  // A block for reading. A block at or past blockCount() is an error.
+  Status read(uint32_t block, const uint8_t** data);
+  // A block for changing; block == blockCount() appends a zeroed block.
+  Status write(uint32_t block, uint8_t** data);
+
+  bool hasChanges() const { return !dirty_.empty() || blockCount_ != committedBlocks_; }
+  // Calls fn for each changed block that exists on disk, with its original image.
+  void forEachOriginal(const std::function<void(uint32_t, const uint8_t*)>& fn) const;
+  // Writes changed blocks (coalescing runs) and, when sync, makes them durable.
+  Status writeOut(bool sync);
+  // Forgets every change since the last write-out.
+  void discard();
+  // Drops every cached block (another process may have changed the file).
+  Status invalidate();
+
+  void setCapacity(size_t blocks) { capacity_ = blocks; }
+  // Drops unchanged blocks beyond the capacity. Pointers handed out earlier
+  // become invalid, so call it only between operations.
+  void trim();
+
+  static void sealTrailer(uint8_t* block);
+  static bool trailerValid(const uint8_t* block);
+
+ private:
+  struct Block;
+  Status load(uint32_t block);
+
+  std::unique_ptr<EnvFile> file_;
+  std::string path_;
+  bool trailerChecksum_;
+  uint32_t blockCount_ = 0;
+  uint32_t committedBlocks_ = 0;
+  std::vector<std::unique_ptr<Block>> blocks_;
+  std::vector<uint32_t> dirty_;
+  size_t resident_ = 0;
+  size_t capacity_ = 16384;
+  size_t clockHand_ = 0;
+};
+
+}  // namespace vx::isam

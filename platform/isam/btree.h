@@ -1,0 +1,88 @@
+// A B+tree of fixed-width entries in 4096-byte pages of a BlockFile. Page 0
+// is the header; leaves are chained both ways for scans. Entries are compared
+// with memcmp. Pages are not merged on erase (a rebuild compacts them).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/isam/block_file.h"
+#include "platform/isam/status.h"
+
+namespace vx::isam {
+
+struct KeyFileHeader {
+  uint32_t entryWidth = 0;
+  uint64_t keySignature = 0;
+  uint64_t dataFileId = 0;
+  uint64_t counter = 0;
+  uint32_t root = 0;
+  uint64_t entryCount = 0;
+};
+
+class BTree {
+ public:
+  struct Cursor {
+    uint32_t leaf = 0;
+    int index = -1;
+    uint64_t version = 0;
+  };
+
+  BTree(BlockFile* file, size_t entryWidth);
+
+  // Writes the header and an empty root into a file with no blocks yet.
+  static Status initialize(BlockFile* file, const KeyFileHeader& header);
+  // Builds a compact tree from sorted entries into an empty file.
+  static Status bulkLoad(BlockFile* file, const KeyFileHeader& header, const std::vector<uint8_t>& sorted,
+                         size_t count);
+
+  Status load();  // reads and checks the header page
+  const KeyFileHeader& header() const { return header_; }
+  void setCounter(uint64_t counter) { header_.counter = counter; headerDirty_ = true; }
+  Status flushHeader();  // writes a changed header into page 0
+  void reloaded() { ++version_; }
+
+  uint64_t version() const { return version_; }
+  size_t entryWidth() const { return width_; }
+
+  // Positions on the first entry >= target; *found false when there is none.
+  Status seekAtLeast(const uint8_t* target, Cursor* cursor, bool* found);
+  // Positions on the last entry <= target.
+  Status seekAtMost(const uint8_t* target, Cursor* cursor, bool* found);
+  Status next(Cursor* cursor, bool* found);
+  Status previous(Cursor* cursor, bool* found);
+  // The entry under a cursor just positioned (valid until the tree changes).
+  Status entryAt(const Cursor& cursor, const uint8_t** entry);
+
+  Status insert(const uint8_t* entry);
+  Status erase(const uint8_t* entry);
+
+  // Every entry in order, checking the structure; problems are appended.
+  Status collect(std::vector<uint8_t>* entries, std::vector<std::string>* problems);
+
+ private:
+  struct PathStep {
+    uint32_t page;
+    int child;
+  };
+  Status descend(const uint8_t* target, std::vector<PathStep>* path, uint32_t* leaf);
+  Status readNode(uint32_t page, const uint8_t** node);
+  Status writeNode(uint32_t page, uint8_t** node);
+  Status newNode(uint8_t type, uint32_t* page, uint8_t** node);
+  Status insertIntoParent(std::vector<PathStep>& path, uint32_t left, const uint8_t* separator, uint32_t right);
+  Status skipEmptyForward(Cursor* cursor, bool* found);
+  Status skipEmptyBackward(Cursor* cursor, bool* found);
+  Status damaged(const char* what) const;
+
+  BlockFile* file_;
+  size_t width_;
+  size_t leafCapacity_;
+  size_t internalCapacity_;
+  KeyFileHeader header_;
+  bool headerDirty_ = false;
+  uint64_t version_ = 1;
+  std::vector<uint8_t> scratch_;
+};
+
+}  // namespace vx::isam

@@ -1,0 +1,155 @@
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/isam/env.h"
+#include "platform/isam/keyed_file.h"
+#include "platform/isam/errors.h"
+
+namespace vx::isam {
+namespace {
+
+Status ioError(const char* what, int err) {
+  if (err == ENOSPC || err == EDQUOT) return Status(kDiskFull, what);
+  if (err == ENOENT) return Status(kFileNotFound, what);
+  if (err == EACCES || err == EPERM || err == EROFS) return Status(kAccessDenied, what);
+  return Status(kIoError, std::string(what) + ": " + std::strerror(err));
+}
+
+class PosixFile final : public EnvFile {
+ public:
+  explicit PosixFile(int fd) : fd_(fd) {}
+  ~PosixFile() override { ::close(fd_); }
+
+  Status read(uint64_t offset, size_t n, char* buffer, size_t* got) override {
+    size_t done = 0;
+    while (done < n) {
+      ssize_t r = ::pread(fd_, buffer + done, n - done, static_cast<off_t>(offset + done));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return ioError("read", errno);
+      }
+      if (r == 0) break;
+      done += static_cast<size_t>(r);
+    }
+    *got = done;
+    return Status::ok();
+  }
+
+  Status write(uint64_t offset, const char* data, size_t n) override {
+    size_t done = 0;
+    while (done < n) {
+      ssize_t r = ::pwrite(fd_, data + done, n - done, static_cast<off_t>(offset + done));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return ioError("write", errno);
+      }
+      done += static_cast<size_t>(r);
+    }
+    return Status::ok();
+  }
+
+  Status sync() override {
+    if (::fdatasync(fd_) != 0) return ioError("sync", errno);
+    return Status::ok();
+  }
+
+  Status size(uint64_t* bytes) override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return ioError("stat", errno);
+    *bytes = static_cast<uint64_t>(st.st_size);
+    return Status::ok();
+  }
+
+  Status truncate(uint64_t bytes) override {
+    if (::ftruncate(fd_, static_cast<off_t>(bytes)) != 0) return ioError("truncate", errno);
+    return Status::ok();
+  }
+
+  Status lock(uint64_t start, uint64_t length, LockKind kind, bool wait) override {
+    struct flock fl = describe(start, length, kind);
+    for (;;) {
+      if (::fcntl(fd_, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return Status::ok();
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EACCES) return Status(kFileLocked, "lock");
+      return ioError("lock", errno);
+    }
+  }
+
+  bool conflicts(uint64_t start, uint64_t length, LockKind kind) override {
+    struct flock fl = describe(start, length, kind);
+    if (::fcntl(fd_, F_OFD_GETLK, &fl) != 0) return true;
+    return fl.l_type != F_UNLCK;
+  }
+
+ private:
+  static struct flock describe(uint64_t start, uint64_t length, LockKind kind) {
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = kind == LockKind::Shared ? F_RDLCK : kind == LockKind::Exclusive ? F_WRLCK : F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(start);
+    fl.l_len = static_cast<off_t>(length);
+    return fl;
+  }
+
+  int fd_;
+};
+
+class PosixEnv final : public Env {
+ public:
+  Status open(const std::string& path, OpenHow how, std::unique_ptr<EnvFile>* file) override {
+    int flags = O_CLOEXEC;
+    switch (how) {
+      case OpenHow::ReadOnly: flags |= O_RDONLY; break;
+      case OpenHow::ReadWrite: flags |= O_RDWR; break;
+      case OpenHow::CreateReadWrite: flags |= O_RDWR | O_CREAT; break;
+      case OpenHow::CreateTruncate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    }
+    int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0) return ioError("open", errno);
+    *file = std::make_unique<PosixFile>(fd);
+    return Status::ok();
+  }
+
+  bool exists(const std::string& path) override { return ::access(path.c_str(), F_OK) == 0; }
+
+  Status rename(const std::string& from, const std::string& to) override {
+    if (::rename(from.c_str(), to.c_str()) != 0) return ioError("rename", errno);
+    return Status::ok();
+  }
+
+  Status remove(const std::string& path) override {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return ioError("unlink", errno);
+    return Status::ok();
+  }
+
+  Status syncDirectory(const std::string& directory) override {
+    int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return ioError("open directory", errno);
+    int rc = ::fsync(fd);
+    int err = errno;
+    ::close(fd);
+    if (rc != 0) return ioError("sync directory", err);
+    return Status::ok();
+  }
+
+  std::string currentDirectory() override {
+    char buffer[PATH_MAX];
+    if (::getcwd(buffer, sizeof buffer) == nullptr) return ".";
+    return buffer;
+  }
+};
+
+}  // namespace
+
+Env* posixEnv() {
+  static PosixEnv env;
+  return &env;
+}
+
+}  // namespace vx::isam

@@ -1,0 +1,608 @@
+// The contract façade: cursors, the record and memo buffers, error state and
+// transactions over the Table engine.
+#include "platform/isam/keyed_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "platform/isam/env.h"
+#include "platform/isam/errors.h"
+#include "platform/isam/table.h"
+
+namespace vx::isam {
+
+struct KeyedFile::Impl {
+  Impl(const FileDecl& d, void* r, char* m) : decl(d), record(static_cast<uint8_t*>(r)), memo(m) {}
+
+  const FileDecl& decl;
+  uint8_t* record;
+  char* memo;
+  std::unique_ptr<Table> table;
+
+  int order = 0;  // 0: record order, else the key number
+  bool pending = true;  // a set point waits for the first next/previous
+  std::vector<uint8_t> low{0, 0, 0, 0};
+  std::vector<uint8_t> high{0xFF, 0xFF, 0xFF, 0xFF};
+  std::vector<uint8_t> place;  // the entry last read, in the current order
+  BTree::Cursor cursor;
+  bool cursorValid = false;
+
+  uint32_t current = 0;
+  std::vector<uint8_t> image;  // the current record as stored
+  bool memoReads = true;
+  bool memoLoaded = false;
+};
+
+namespace {
+
+struct Globals {
+  int code = 0;
+  std::string file;
+  Env* env = nullptr;
+  bool inTransaction = false;
+  int poisoned = 0;
+  std::vector<KeyedFile::Impl*> transactionFiles;
+};
+
+Globals& g() {
+  static Globals* globals = new Globals();  // outlives every file object
+  return *globals;
+}
+
+void report(int code, std::string_view file) {
+  g().code = code;
+  g().file = std::string(file);
+}
+
+void report(const Status& s, std::string_view file) { report(s.code(), file); }
+
+std::vector<uint8_t> pointerBytes(uint32_t p) {
+  std::vector<uint8_t> b(4);
+  KeyCodec::storePointer(b.data(), p);
+  return b;
+}
+
+bool poisons(int code) {
+  return code == kIoError || code == kDiskFull || code == kDataFileDamaged || code == kKeyFileMustBeRebuilt;
+}
+
+using Impl = KeyedFile::Impl;
+
+std::vector<uint8_t> entryOf(Impl& f, const uint8_t* record, uint32_t pointer) {
+  if (f.order == 0) return pointerBytes(pointer);
+  const KeyCodec& codec = f.table->codec(f.order - 1);
+  std::vector<uint8_t> e(codec.entryWidth());
+  codec.encodeEntry(record, pointer, e.data());
+  return e;
+}
+
+// Makes a record read from the file current and copies it into the buffers.
+Status takeRecord(Impl& f, uint32_t pointer, const uint8_t* stored) {
+  std::memcpy(f.record, stored, f.decl.recordLength);
+  f.image.assign(stored, stored + f.decl.recordLength);
+  f.current = pointer;
+  f.memoLoaded = false;
+  if (f.memoReads && f.memo && f.decl.memoLength > 0) {
+    Status s = f.table->readMemo(pointer, f.memo);
+    if (!s.isOk()) return s;
+    f.memoLoaded = true;
+  }
+  return Status::ok();
+}
+
+void afterWrite(Impl& f, uint32_t pointer) {
+  f.current = pointer;
+  f.image.assign(f.record, f.record + f.decl.recordLength);
+  f.place = entryOf(f, f.record, pointer);
+  f.pending = false;
+  f.cursorValid = false;
+}
+
+// The current record may have gone with a rolled-back unit.
+void revalidate(Impl& f) {
+  f.cursorValid = false;
+  if (f.current == 0 || !f.table) return;
+  std::vector<uint8_t> stored(f.decl.recordLength);
+  bool live = false;
+  if (f.table->readRecord(f.current, stored.data(), &live).isOk() && live) {
+    f.image = stored;
+  } else {
+    f.current = 0;
+    f.memoLoaded = false;
+  }
+}
+
+void noteFailure(Impl& f, const Status& s) {
+  if (!s.isOk() && f.table && f.table->inTransaction() && poisons(s.code()) && g().poisoned == 0) {
+    g().poisoned = s.code();
+  }
+}
+
+// Reads the record order one step from the set point or the current place.
+Status stepRecordOrder(Impl& f, bool forward, uint32_t* pointer, bool* found) {
+  uint32_t from;
+  if (f.pending) {
+    uint32_t bound = KeyCodec::loadPointer((forward ? f.low : f.high).data());
+    if (forward) from = bound == 0 ? 0 : bound - 1;
+    else from = bound == UINT32_MAX ? UINT32_MAX : bound + 1;
+  } else {
+    from = KeyCodec::loadPointer(f.place.data());
+  }
+  return f.table->nextLive(from, forward, pointer, found);
+}
+
+Status stepKeyOrder(Impl& f, bool forward, std::vector<uint8_t>* entryOut, bool* found) {
+  BTree& tree = f.table->tree(f.order - 1);
+  Status s;
+  BTree::Cursor& c = f.cursor;
+  if (f.pending) {
+    s = forward ? tree.seekAtLeast(f.low.data(), &c, found) : tree.seekAtMost(f.high.data(), &c, found);
+  } else if (f.cursorValid && c.version == tree.version()) {
+    s = forward ? tree.next(&c, found) : tree.previous(&c, found);
+  } else {
+    s = forward ? tree.seekAtLeast(f.place.data(), &c, found) : tree.seekAtMost(f.place.data(), &c, found);
+    const uint8_t* e = nullptr;
+    if (s.isOk() && *found) s = tree.entryAt(c, &e);
+    if (s.isOk() && *found && std::memcmp(e, f.place.data(), f.place.size()) == 0) {
+      s = forward ? tree.next(&c, found) : tree.previous(&c, found);
+    }
+  }
+  if (!s.isOk() || !*found) return s;
+  const uint8_t* e = nullptr;
+  s = tree.entryAt(c, &e);
+  if (!s.isOk()) return s;
+  entryOut->assign(e, e + tree.entryWidth());
+  return Status::ok();
+}
+
+void step(Impl& f, bool forward) {
+  if (!f.table) return report(kFileNotOpen, f.decl.name);
+  Status s = f.table->startRead();
+  if (s.isOk()) {
+    bool found = false;
+    uint32_t pointer = 0;
+    std::vector<uint8_t> entry;
+    if (f.order == 0) {
+      s = stepRecordOrder(f, forward, &pointer, &found);
+      if (found) entry = pointerBytes(pointer);
+    } else {
+      s = stepKeyOrder(f, forward, &entry, &found);
+      if (found) pointer = KeyCodec::loadPointer(entry.data() + entry.size() - 4);
+    }
+    if (s.isOk() && !found) {
+      s = Status(kRecordNotAvailable);
+      f.cursorValid = false;
+    } else if (s.isOk()) {
+      std::vector<uint8_t> stored(f.decl.recordLength);
+      bool live = false;
+      s = f.table->readRecord(pointer, stored.data(), &live);
+      if (s.isOk() && !live) s = Status(kKeyFileMustBeRebuilt, "key entry without a record");
+      if (s.isOk()) s = takeRecord(f, pointer, stored.data());
+      if (s.isOk()) {
+        f.place = std::move(entry);
+        f.pending = false;
+        f.cursorValid = f.order != 0;
+      }
+    }
+  }
+  f.table->finishRead();
+  if (!s.isOk() && s.code() != kRecordNotAvailable) f.cursorValid = false;
+  report(s, f.decl.name);
+}
+
+Impl* implOf(Key key) { return key.file ? key.file->impl() : nullptr; }
+
+}  // namespace
+
+// ---- KeyedFile ------------------------------------------------------------------------
+
+KeyedFile::KeyedFile(const FileDecl& decl, void* record, char* memo)
+    : impl_(std::make_unique<Impl>(decl, record, memo)) {}
+
+KeyedFile::~KeyedFile() {
+  auto& list = g().transactionFiles;
+  list.erase(std::remove(list.begin(), list.end(), impl_.get()), list.end());
+}
+
+const FileDecl& KeyedFile::decl() const { return impl_->decl; }
+bool KeyedFile::isOpen() const { return impl_->table != nullptr; }
+std::string KeyedFile::name() const { return std::string(impl_->decl.name); }
+
+void KeyedFile::open(int accessMode) {
+  Impl& f = *impl_;
+  if (f.table) return report(kFileAlreadyOpen, f.decl.name);
+  Env* env = currentEnv();
+  std::unique_ptr<Table> table;
+  Status s = Table::open(env, env->currentDirectory(), f.decl, accessMode, &table);
+  if (table) {
+    f.table = std::move(table);
+    f.order = 0;
+    f.pending = true;
+    f.low = pointerBytes(0);
+    f.high = pointerBytes(UINT32_MAX);
+    f.current = 0;
+    f.cursorValid = false;
+    f.memoLoaded = false;
+  }
+  report(s, f.decl.name);
+}
+
+void KeyedFile::create() {
+  Impl& f = *impl_;
+  if (f.table) return report(kFileAlreadyOpen, f.decl.name);
+  Env* env = currentEnv();
+  report(Table::create(env, env->currentDirectory(), f.decl), f.decl.name);
+}
+
+void KeyedFile::build() {
+  Impl& f = *impl_;
+  if (!f.table) return report(kFileNotOpen, f.decl.name);
+  Status s = f.table->build();
+  f.cursorValid = false;
+  revalidate(f);
+  report(s, f.decl.name);
+}
+
+void KeyedFile::close() {
+  Impl& f = *impl_;
+  if (!f.table) return report(kFileNotOpen, f.decl.name);
+  if (f.table->inTransaction()) return report(kTransactionError, f.decl.name);
+  f.table.reset();
+  f.current = 0;
+  f.memoLoaded = false;
+  report(kNoError, f.decl.name);
+}
+
+int32_t KeyedFile::records() {
+  Impl& f = *impl_;
+  if (!f.table) {
+    report(kFileNotOpen, f.decl.name);
+    return 0;
+  }
+  Status s = f.table->startRead();
+  int32_t n = s.isOk() ? static_cast<int32_t>(f.table->header().live) : 0;
+  f.table->finishRead();
+  report(s, f.decl.name);
+  return n;
+}
+
+int32_t KeyedFile::highestPointer() {
+  Impl& f = *impl_;
+  if (!f.table) {
+    report(kFileNotOpen, f.decl.name);
+    return 0;
+  }
+  Status s = f.table->startRead();
+  int32_t n = s.isOk() ? static_cast<int32_t>(f.table->header().highest) : 0;
+  f.table->finishRead();
+  report(s, f.decl.name);
+  return n;
+}
+
+VerifyReport KeyedFile::verify() {
+  Impl& f = *impl_;
+  VerifyReport r;
+  if (!f.table) {
+    report(kFileNotOpen, f.decl.name);
+    return r;
+  }
+  if (f.table->needsRebuild()) {
+    r.problems.push_back(std::string(f.decl.name) + ": key files out of step with the data file");
+    report(kNoError, f.decl.name);
+    return r;
+  }
+  Status s = f.table->startRead();
+  if (s.isOk()) s = f.table->verify(&r.problems);
+  f.table->finishRead();
+  if (!s.isOk()) {
+    r.problems.push_back(std::string(f.decl.name) + ": " + std::string(errorTextFor(s.code())) + " " + s.detail());
+  }
+  report(kNoError, f.decl.name);
+  return r;
+}
+
+void KeyedFile::setSync(bool on) {
+  if (impl_->table) impl_->table->setSync(on);
+  report(impl_->table ? kNoError : kFileNotOpen, impl_->decl.name);
+}
+
+void KeyedFile::set() {
+  Impl& f = *impl_;
+  f.order = 0;
+  f.pending = true;
+  f.low = pointerBytes(0);
+  f.high = pointerBytes(UINT32_MAX);
+  f.cursorValid = false;
+  report(f.table ? kNoError : kFileNotOpen, f.decl.name);
+}
+
+void KeyedFile::next() { step(*impl_, true); }
+void KeyedFile::previous() { step(*impl_, false); }
+
+void KeyedFile::get(int32_t pointer) {
+  Impl& f = *impl_;
+  if (!f.table) return report(kFileNotOpen, f.decl.name);
+  if (pointer <= 0) {
+    f.current = 0;
+    f.memoLoaded = false;
+    return report(kRecordNotFound, f.decl.name);
+  }
+  Status s = f.table->startRead();
+  if (s.isOk()) {
+    std::vector<uint8_t> stored(f.decl.recordLength);
+    bool live = false;
+    s = f.table->readRecord(static_cast<uint32_t>(pointer), stored.data(), &live);
+    if (s.isOk() && !live) s = Status(kRecordNotFound);
+    if (s.isOk()) s = takeRecord(f, static_cast<uint32_t>(pointer), stored.data());
+    if (s.isOk()) {
+      f.place = entryOf(f, stored.data(), static_cast<uint32_t>(pointer));
+      f.pending = false;
+      f.cursorValid = false;
+    }
+  }
+  f.table->finishRead();
+  report(s, f.decl.name);
+}
+
+void KeyedFile::add() {
+  Impl& f = *impl_;
+  if (!f.table) return report(kFileNotOpen, f.decl.name);
+  Status s = f.table->startWrite();
+  if (!s.isOk()) return report(s, f.decl.name);
+  uint32_t pointer = 0;
+  s = f.table->add(f.record, f.memo, &pointer);
+  noteFailure(f, s);
+  s = f.table->finishWrite(s);
+  if (s.isOk()) {
+    afterWrite(f, pointer);
+    f.memoLoaded = true;
+  } else {
+    revalidate(f);
+  }
+  report(s, f.decl.name);
+}
+
+void KeyedFile::put() {
+  Impl& f = *impl_;
+  if (!f.table) return report(kFileNotOpen, f.decl.name);
+  if (f.current == 0) return report(kRecordNotFound, f.decl.name);
+  Status s = f.table->startWrite();
+  if (!s.isOk()) return report(s, f.decl.name);
+  s = f.table->put(f.current, f.record, f.memoLoaded ? f.memo : nullptr);
+  noteFailure(f, s);
+  s = f.table->finishWrite(s);
+  if (s.isOk()) afterWrite(f, f.current); else revalidate(f);
+  report(s, f.decl.name);
+}
+
+void KeyedFile::erase() {
+  Impl& f = *impl_;
+  if (!f.table) return report(kFileNotOpen, f.decl.name);
+  if (f.current == 0) return report(kRecordNotFound, f.decl.name);
+  Status s = f.table->startWrite();
+  if (!s.isOk()) return report(s, f.decl.name);
+  s = f.table->erase(f.current);
+  noteFailure(f, s);
+  s = f.table->finishWrite(s);
+  if (s.isOk()) {
+    f.place = entryOf(f, f.image.data(), f.current);
+    f.pending = false;
+    f.cursorValid = false;
+    f.current = 0;
+    f.memoLoaded = false;
+  } else {
+    revalidate(f);
+  }
+  report(s, f.decl.name);
+}
+
+int32_t KeyedFile::pointer() const { return static_cast<int32_t>(impl_->current); }
+
+std::string KeyedFile::position() {
+  Impl& f = *impl_;
+  report(f.table ? kNoError : kFileNotOpen, f.decl.name);
+  if (!f.table || f.current == 0) return "";
+  return std::to_string(f.current);
+}
+
+void KeyedFile::reset(std::string_view position) {
+  Impl& f = *impl_;
+  if (!f.table) return report(kFileNotOpen, f.decl.name);
+  while (!position.empty() && position.back() == ' ') position.remove_suffix(1);
+  if (position.empty()) return set();
+  uint32_t p = 0;
+  auto [end, ec] = std::from_chars(position.data(), position.data() + position.size(), p);
+  if (ec != std::errc() || end != position.data() + position.size() || p == 0) {
+    return report(kInvalidPosition, f.decl.name);
+  }
+  f.order = 0;
+  f.pending = true;
+  f.low = f.high = pointerBytes(p);
+  f.cursorValid = false;
+  report(kNoError, f.decl.name);
+}
+
+void KeyedFile::memoOff() { impl_->memoReads = false; report(kNoError, impl_->decl.name); }
+void KeyedFile::memoOn() { impl_->memoReads = true; report(kNoError, impl_->decl.name); }
+
+void KeyedFile::clearBuffer(Clear how) {
+  Impl& f = *impl_;
+  clearRecord(f.decl, f.record, how);
+  if (how == Clear::Blank) clearMemo();
+  report(kNoError, f.decl.name);
+}
+
+void KeyedFile::clearMemo() {
+  Impl& f = *impl_;
+  if (f.memo && f.decl.memoLength > 0) std::memset(f.memo, ' ', f.decl.memoLength);
+}
+
+// ---- Key operations -------------------------------------------------------------------
+
+namespace {
+
+// The file behind a key, or nullptr after reporting why not.
+Impl* keyTarget(Key key) {
+  Impl* f = implOf(key);
+  if (!f) {
+    report(kInvalidKey, "");
+    return nullptr;
+  }
+  if (!f->table) {
+    report(kFileNotOpen, f->decl.name);
+    return nullptr;
+  }
+  if (key.number < 1 || static_cast<size_t>(key.number) > f->decl.keys.size()) {
+    report(kInvalidKey, f->decl.name);
+    return nullptr;
+  }
+  return f;
+}
+
+void setPoint(Impl& f, int number, std::vector<uint8_t> low, std::vector<uint8_t> high) {
+  f.order = number;
+  f.pending = true;
+  f.low = std::move(low);
+  f.high = std::move(high);
+  f.cursorValid = false;
+  report(kNoError, f.decl.name);
+}
+
+std::vector<uint8_t> bufferEntry(Impl& f, int number, uint32_t pointer) {
+  const KeyCodec& codec = f.table->codec(number - 1);
+  std::vector<uint8_t> e(codec.entryWidth());
+  codec.encodeEntry(f.record, pointer, e.data());
+  return e;
+}
+
+}  // namespace
+
+void set(Key key) {
+  Impl* f = keyTarget(key);
+  if (!f) return;
+  size_t w = f->table->codec(key.number - 1).entryWidth();
+  setPoint(*f, key.number, std::vector<uint8_t>(w, 0x00), std::vector<uint8_t>(w, 0xFF));
+}
+
+void setFrom(Key key) {
+  Impl* f = keyTarget(key);
+  if (!f) return;
+  setPoint(*f, key.number, bufferEntry(*f, key.number, 0), bufferEntry(*f, key.number, UINT32_MAX));
+}
+
+void setAt(Key key, int32_t pointer) {
+  Impl* f = keyTarget(key);
+  if (!f) return;
+  auto e = bufferEntry(*f, key.number, static_cast<uint32_t>(pointer));
+  setPoint(*f, key.number, e, e);
+}
+
+bool duplicate(Key key) {
+  Impl* f = keyTarget(key);
+  if (!f) return false;
+  Status s = f->table->startRead();
+  bool found = false;
+  if (s.isOk()) s = f->table->duplicate(key.number - 1, f->record, f->current, &found);
+  f->table->finishRead();
+  report(s, f->decl.name);
+  return s.isOk() && found;
+}
+
+std::string position(Key key) {
+  Impl* f = keyTarget(key);
+  if (!f) return "";
+  report(kNoError, f->decl.name);
+  if (f->current == 0) return "";
+  const KeyCodec& codec = f->table->codec(key.number - 1);
+  std::string e(codec.entryWidth(), '\0');
+  codec.encodeEntry(f->image.data(), f->current, reinterpret_cast<uint8_t*>(e.data()));
+  return e;
+}
+
+void reset(Key key, std::string_view position) {
+  Impl* f = keyTarget(key);
+  if (!f) return;
+  size_t w = f->table->codec(key.number - 1).entryWidth();
+  if (position.empty()) return set(key);
+  // A position kept in a blank-padded text keeps its entry at the front.
+  if (position.size() < w || position.find_first_not_of(' ', w) != std::string_view::npos) {
+    return report(kInvalidPosition, f->decl.name);
+  }
+  std::vector<uint8_t> e(position.begin(), position.begin() + static_cast<std::ptrdiff_t>(w));
+  setPoint(*f, key.number, e, e);
+}
+
+// ---- Transactions -----------------------------------------------------------------------
+
+void beginTransaction(int /*tries*/, std::initializer_list<KeyedFile*> files) {
+  Globals& gl = g();
+  if (gl.inTransaction) return report(kTransactionError, "");
+  std::vector<Impl*> list;
+  for (KeyedFile* file : files) {
+    Impl* f = file ? file->impl() : nullptr;
+    if (!f) return report(kTransactionError, "");
+    if (!f->table) return report(kFileNotOpen, f->decl.name);
+    if (std::find(list.begin(), list.end(), f) == list.end()) list.push_back(f);
+  }
+  std::sort(list.begin(), list.end(), [](Impl* a, Impl* b) { return a->decl.name < b->decl.name; });
+  for (size_t i = 0; i < list.size(); ++i) {
+    Status s = list[i]->table->lockForTransaction();
+    if (!s.isOk()) {
+      for (size_t j = 0; j < i; ++j) list[j]->table->unlockTransaction();
+      return report(s, list[i]->decl.name);
+    }
+  }
+  for (Impl* f : list) f->table->setInTransaction(true);
+  gl.inTransaction = true;
+  gl.poisoned = 0;
+  gl.transactionFiles = list;
+  report(kNoError, "");
+}
+
+static void endTransaction(bool keep) {
+  Globals& gl = g();
+  std::vector<Table*> tables;
+  for (Impl* f : gl.transactionFiles) {
+    if (f->table) tables.push_back(f->table.get());
+  }
+  Status s;
+  if (keep && gl.poisoned == 0) {
+    s = Table::commitUnit(tables);
+  } else {
+    for (Table* t : tables) t->rollbackUnit();
+    if (keep) s = Status(gl.poisoned);
+  }
+  for (Impl* f : gl.transactionFiles) {
+    if (!f->table) continue;
+    f->table->setInTransaction(false);
+    f->table->unlockTransaction();
+    if (!keep || !s.isOk()) revalidate(*f);
+  }
+  std::string firstName = gl.transactionFiles.empty() ? "" : std::string(gl.transactionFiles[0]->decl.name);
+  gl.transactionFiles.clear();
+  gl.inTransaction = false;
+  gl.poisoned = 0;
+  report(s, s.isOk() ? "" : firstName);
+}
+
+void commit() {
+  if (!g().inTransaction) return report(kTransactionError, "");
+  endTransaction(true);
+}
+
+void rollback() {
+  if (!g().inTransaction) return report(kNoError, "");
+  endTransaction(false);
+}
+
+// ---- Error state and environment ----------------------------------------------------------
+
+int errorCode() { return g().code; }
+std::string errorText() { return std::string(errorTextFor(g().code)); }
+std::string errorFile() { return g().code == 0 ? "" : g().file; }
+
+void setEnv(Env* env) { g().env = env; }
+Env* currentEnv() { return g().env ? g().env : posixEnv(); }
+
+}  // namespace vx::isam

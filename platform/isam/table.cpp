@@ -1,0 +1,979 @@
+#include "platform/isam/table.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <random>
+
+#include "platform/isam/crc32c.h"
+#include "platform/isam/errors.h"
+#include "platform/isam/journal.h"
+
+namespace vx::isam {
+namespace {
+
+constexpr char kDataMagic[8] = {'V', 'X', 'D', 'A', 'T', 0, 0, 1};
+constexpr char kMemoMagic[8] = {'V', 'X', 'M', 'E', 'M', 0, 0, 1};
+constexpr uint32_t kFormatVersion = 1;
+constexpr uint8_t kLive = 'A';
+constexpr uint8_t kDeleted = 'D';
+constexpr size_t kSlotHeader = 5;  // state, checksum
+constexpr size_t kMemoHeader = 6;  // checksum, length
+constexpr uint32_t kMaxPointer = 2147483646u;
+constexpr size_t kScanBlocks = 256;
+
+uint64_t randomId() {
+  static std::mt19937_64 generator{std::random_device{}()};
+  return generator() | 1;
+}
+
+uint32_t slotChecksum(uint32_t pointer, uint8_t state, const uint8_t* record, size_t length) {
+  uint8_t head[5];
+  storeLe32(head, pointer);
+  head[4] = state;
+  return crc32c(record, length, crc32c(head, sizeof head));
+}
+
+uint32_t memoChecksum(uint32_t pointer, uint16_t length, const char* text) {
+  uint8_t head[6];
+  storeLe32(head, pointer);
+  storeLe16(head + 4, length);
+  return crc32c(text, length, crc32c(head, sizeof head));
+}
+
+std::string upperName(std::string_view name) { return std::string(name); }
+
+Status damaged(const std::string& what) { return Status(kDataFileDamaged, what); }
+
+void encodeMemoHeader(uint8_t* block, uint32_t memoLength, uint64_t fileId) {
+  std::memset(block, 0, kBlockSize);
+  std::memcpy(block, kMemoMagic, 8);
+  storeLe32(block + 8, kFormatVersion);
+  storeLe32(block + 12, memoLength);
+  storeLe64(block + 16, fileId);
+  BlockFile::sealTrailer(block);
+}
+
+// Reads every slot of a data file in large runs, bypassing the cache.
+template <typename Fn>
+Status scanSlots(EnvFile* file, const DataHeader& h, Fn&& fn) {
+  std::vector<uint8_t> buffer(kScanBlocks * kBlockSize);
+  uint32_t pointer = 1;
+  uint32_t blocks = h.highest == 0 ? 0 : (h.highest - 1) / h.slotsPerBlock + 1;
+  for (uint32_t first = 0; first < blocks; first += kScanBlocks) {
+    uint32_t n = std::min<uint32_t>(kScanBlocks, blocks - first);
+    size_t got = 0;
+    Status s = file->read(uint64_t(first + 1) * kBlockSize, size_t(n) * kBlockSize,
+                          reinterpret_cast<char*>(buffer.data()), &got);
+    if (!s.isOk()) return s;
+    if (got < size_t(n) * kBlockSize) return damaged("data file shorter than its header says");
+    for (uint32_t b = 0; b < n; ++b) {
+      for (uint32_t i = 0; i < h.slotsPerBlock && pointer <= h.highest; ++i, ++pointer) {
+        s = fn(pointer, buffer.data() + size_t(b) * kBlockSize + size_t(i) * h.slotSize);
+        if (!s.isOk()) return s;
+      }
+    }
+  }
+  return Status::ok();
+}
+
+}  // namespace
+
+std::string dataPath(const std::string& directory, const FileDecl& decl) {
+  return joinPath(directory, upperName(decl.name) + ".DAT");
+}
+std::string memoPath(const std::string& directory, const FileDecl& decl) {
+  return joinPath(directory, upperName(decl.name) + ".MEM");
+}
+std::string keyPath(const std::string& directory, const FileDecl& decl, size_t key) {
+  static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  size_t n = key + 1;
+  std::string suffix = {'.', 'K', kDigits[n / 36 % 36], kDigits[n % 36]};
+  return joinPath(directory, upperName(decl.name) + suffix);
+}
+
+Table::~Table() {
+  if (data_) {
+    if (holdsTransactionByte_) unlockTransactionByte(data_->file());
+    releaseShareMode(data_->file());
+  }
+}
+
+// ---- Headers ------------------------------------------------------------------
+
+void Table::storeHeader(uint8_t* block) const {
+  const DataHeader& h = header_;
+  std::memset(block, 0, kBlockSize);
+  std::memcpy(block, kDataMagic, 8);
+  storeLe32(block + 8, kFormatVersion);
+  storeLe32(block + 12, h.recordLength);
+  storeLe32(block + 16, h.slotSize);
+  storeLe32(block + 20, h.slotsPerBlock);
+  storeLe64(block + 24, h.signature);
+  storeLe64(block + 32, h.fileId);
+  storeLe64(block + 40, h.counter);
+  storeLe32(block + 48, h.live);
+  storeLe32(block + 52, h.highest);
+  storeLe32(block + 56, h.deletedHead);
+  storeLe32(block + 60, h.keyCount);
+  storeLe32(block + 64, h.memoLength);
+  for (uint32_t k = 0; k < h.keyCount && k < 64; ++k) storeLe64(block + 72 + 8 * k, h.keyCounters[k]);
+  BlockFile::sealTrailer(block);
+}
+
+Status Table::writeHeader() {
+  uint8_t* block = nullptr;
+  Status s = data_->write(0, &block);
+  if (!s.isOk()) return s;
+  storeHeader(block);
+  return Status::ok();
+}
+
+static Status parseDataHeader(const uint8_t* block, DataHeader* h) {
+  if (std::memcmp(block, kDataMagic, 8) != 0) return damaged("not a data file");
+  if (!BlockFile::trailerValid(block)) return damaged("data file header checksum");
+  if (loadLe32(block + 8) != kFormatVersion) return Status(kInvalidRecordDeclaration, "format version");
+  h->recordLength = loadLe32(block + 12);
+  h->slotSize = loadLe32(block + 16);
+  h->slotsPerBlock = loadLe32(block + 20);
+  h->signature = loadLe64(block + 24);
+  h->fileId = loadLe64(block + 32);
+  h->counter = loadLe64(block + 40);
+  h->live = loadLe32(block + 48);
+  h->highest = loadLe32(block + 52);
+  h->deletedHead = loadLe32(block + 56);
+  h->keyCount = loadLe32(block + 60);
+  h->memoLength = loadLe32(block + 64);
+  if (h->keyCount > 64) return damaged("key count");
+  for (uint32_t k = 0; k < h->keyCount; ++k) h->keyCounters[k] = loadLe64(block + 72 + 8 * k);
+  return Status::ok();
+}
+
+Status Table::loadHeader() {
+  if (data_->blockCount() == 0) return damaged(data_->path() + ": empty");
+  const uint8_t* block = nullptr;
+  Status s = data_->read(0, &block);
+  if (!s.isOk()) return s;
+  DataHeader h;
+  s = parseDataHeader(block, &h);
+  if (!s.isOk()) return Status(s.code(), data_->path() + ": " + s.detail());
+  const FileDecl& d = *decl_;
+  if (h.recordLength != d.recordLength || h.slotSize != d.recordLength + kSlotHeader ||
+      h.signature != declarationSignature(d) || h.memoLength != d.memoLength || h.keyCount != d.keys.size()) {
+    return Status(kInvalidRecordDeclaration, data_->path() + ": layout differs from the declaration");
+  }
+  if (h.slotsPerBlock != kBlockSize / h.slotSize) return damaged(data_->path() + ": slot layout");
+  uint64_t needed = h.highest == 0 ? 1 : 1 + (uint64_t(h.highest) - 1) / h.slotsPerBlock + 1;
+  if (needed > data_->blockCount()) return damaged(data_->path() + ": shorter than its header says");
+  if (h.live > h.highest || h.deletedHead > h.highest || h.highest > kMaxPointer) {
+    return damaged(data_->path() + ": header counts");
+  }
+  header_ = h;
+  return Status::ok();
+}
+
+Status Table::openMemo(bool* bad) {
+  memo_.reset();
+  if (decl_->memoLength == 0) return Status::ok();
+  std::string path = memoPath(directory_, *decl_);
+  if (!env_->exists(path)) {
+    *bad = true;
+    return Status::ok();
+  }
+  std::unique_ptr<EnvFile> file;
+  Status s = env_->open(path, mode_.write ? OpenHow::ReadWrite : OpenHow::ReadOnly, &file);
+  if (!s.isOk()) return s;
+  memo_ = std::make_unique<BlockFile>(std::move(file), path, false);
+  s = memo_->init();
+  if (!s.isOk()) return s;
+  const uint8_t* block = nullptr;
+  if (memo_->blockCount() == 0 || !memo_->read(0, &block).isOk() || std::memcmp(block, kMemoMagic, 8) != 0 ||
+      !BlockFile::trailerValid(block) || loadLe32(block + 12) != decl_->memoLength ||
+      loadLe64(block + 16) != header_.fileId) {
+    *bad = true;
+  }
+  return Status::ok();
+}
+
+Status Table::openKeys(bool* bad) {
+  keyFiles_.clear();
+  trees_.clear();
+  for (size_t k = 0; k < decl_->keys.size(); ++k) {
+    keyFiles_.emplace_back();
+    trees_.emplace_back();
+    std::string path = keyPath(directory_, *decl_, k);
+    if (!env_->exists(path)) {
+      *bad = true;
+      continue;
+    }
+    std::unique_ptr<EnvFile> file;
+    Status s = env_->open(path, mode_.write ? OpenHow::ReadWrite : OpenHow::ReadOnly, &file);
+    if (!s.isOk()) return s;
+    keyFiles_[k] = std::make_unique<BlockFile>(std::move(file), path, true);
+    s = keyFiles_[k]->init();
+    if (!s.isOk()) return s;
+    auto tree = std::make_unique<BTree>(keyFiles_[k].get(), codecs_[k].entryWidth());
+    s = tree->load();
+    if (!s.isOk() || tree->header().keySignature != codecs_[k].signature() ||
+        tree->header().dataFileId != header_.fileId || tree->header().counter != header_.keyCounters[k]) {
+      *bad = true;
+      continue;
+    }
+    trees_[k] = std::move(tree);
+  }
+  return Status::ok();
+}
+
+// ---- Create and open ------------------------------------------------------------
+
+Status Table::create(Env* env, const std::string& directory, const FileDecl& decl) {
+  Status s = checkDeclaration(decl);
+  if (!s.isOk()) return s;
+  s = Journal::recover(env, directory);
+  if (!s.isOk()) return s;
+  const std::string path = dataPath(directory, decl);
+  std::unique_ptr<EnvFile> existing;
+  if (env->exists(path)) {
+    s = env->open(path, OpenHow::ReadWrite, &existing);
+    if (!s.isOk()) return s;
+    AccessMode all;
+    all.write = all.denyRead = all.denyWrite = true;
+    s = acquireShareMode(existing.get(), all);
+    if (!s.isOk()) return s;
+  }
+  const uint64_t fileId = randomId();
+  const uint64_t counter = 1;
+  if (decl.memoLength > 0) {
+    std::unique_ptr<EnvFile> file;
+    s = env->open(memoPath(directory, decl), OpenHow::CreateTruncate, &file);
+    if (!s.isOk()) return s;
+    BlockFile memo(std::move(file), memoPath(directory, decl), false);
+    s = memo.init();
+    uint8_t* block = nullptr;
+    if (s.isOk()) s = memo.write(0, &block);
+    if (!s.isOk()) return s;
+    encodeMemoHeader(block, decl.memoLength, fileId);
+    s = memo.writeOut(true);
+    if (!s.isOk()) return s;
+  }
+  for (size_t k = 0; k < decl.keys.size(); ++k) {
+    std::unique_ptr<EnvFile> file;
+    s = env->open(keyPath(directory, decl, k), OpenHow::CreateTruncate, &file);
+    if (!s.isOk()) return s;
+    BlockFile keyFile(std::move(file), keyPath(directory, decl, k), true);
+    s = keyFile.init();
+    if (!s.isOk()) return s;
+    KeyCodec codec(decl, decl.keys[k]);
+    KeyFileHeader h;
+    h.entryWidth = static_cast<uint32_t>(codec.entryWidth());
+    h.keySignature = codec.signature();
+    h.dataFileId = fileId;
+    h.counter = counter;
+    s = BTree::initialize(&keyFile, h);
+    if (s.isOk()) s = keyFile.writeOut(true);
+    if (!s.isOk()) return s;
+  }
+  Table t;
+  t.decl_ = &decl;
+  DataHeader& h = t.header_;
+  h.recordLength = decl.recordLength;
+  h.slotSize = decl.recordLength + kSlotHeader;
+  h.slotsPerBlock = static_cast<uint32_t>(kBlockSize / h.slotSize);
+  h.signature = declarationSignature(decl);
+  h.fileId = fileId;
+  h.counter = counter;
+  h.keyCount = static_cast<uint32_t>(decl.keys.size());
+  h.memoLength = decl.memoLength;
+  for (uint32_t k = 0; k < h.keyCount; ++k) h.keyCounters[k] = counter;
+  const std::string temporary = path + ".$$$";
+  std::unique_ptr<EnvFile> file;
+  s = env->open(temporary, OpenHow::CreateTruncate, &file);
+  if (!s.isOk()) return s;
+  std::vector<uint8_t> block(kBlockSize);
+  t.storeHeader(block.data());
+  s = file->write(0, reinterpret_cast<const char*>(block.data()), kBlockSize);
+  if (s.isOk()) s = file->sync();
+  if (!s.isOk()) {
+    env->remove(temporary);
+    return s;
+  }
+  file.reset();
+  s = env->rename(temporary, path);
+  if (!s.isOk()) return s;
+  return env->syncDirectory(directory);
+}
+
+Status Table::open(Env* env, const std::string& directory, const FileDecl& decl, int mode,
+                   std::unique_ptr<Table>* table) {
+  Status s = checkDeclaration(decl);
+  if (!s.isOk()) return s;
+  std::unique_ptr<Table> t(new Table());
+  t->env_ = env;
+  t->directory_ = directory;
+  t->decl_ = &decl;
+  if (!AccessMode::parse(mode, &t->mode_)) return Status(kAccessDenied, "access mode");
+  const std::string path = dataPath(directory, decl);
+  if (!env->exists(path)) return Status(kFileNotFound, path);
+  std::unique_ptr<EnvFile> file;
+  s = env->open(path, t->mode_.write ? OpenHow::ReadWrite : OpenHow::ReadOnly, &file);
+  if (!s.isOk()) return s;
+  s = acquireShareMode(file.get(), t->mode_);
+  if (!s.isOk()) return s;
+  t->data_ = std::make_unique<BlockFile>(std::move(file), path, false);
+  s = Journal::recover(env, directory);
+  if (!s.isOk()) return s;
+  s = t->data_->init();
+  if (!s.isOk()) return s;
+  s = t->loadHeader();
+  if (!s.isOk()) return s;
+  for (const KeyDecl& k : decl.keys) t->codecs_.emplace_back(decl, k);
+  t->keyChanged_.assign(decl.keys.size(), false);
+  bool bad = false;
+  s = t->openMemo(&bad);
+  if (s.isOk()) s = t->openKeys(&bad);
+  if (!s.isOk()) return s;
+  if (bad) {
+    if (!(t->mode_.exclusive() && t->mode_.write)) return Status(kKeyFileMustBeRebuilt, path);
+    t->needsRebuild_ = true;
+    *table = std::move(t);
+    return Status(kKeyFileMustBeRebuilt, path);
+  }
+  *table = std::move(t);
+  return Status::ok();
+}
+
+// ---- Operation brackets ------------------------------------------------------------
+
+void Table::trim() {
+  data_->trim();
+  if (memo_) memo_->trim();
+  for (auto& f : keyFiles_) {
+    if (f) f->trim();
+  }
+}
+
+std::vector<BlockFile*> Table::blockFiles() {
+  std::vector<BlockFile*> files{data_.get()};
+  if (memo_) files.push_back(memo_.get());
+  for (auto& f : keyFiles_) {
+    if (f) files.push_back(f.get());
+  }
+  return files;
+}
+
+Status Table::refreshIfChanged() {
+  uint8_t block[kBlockSize];
+  size_t got = 0;
+  Status s = data_->file()->read(0, kBlockSize, reinterpret_cast<char*>(block), &got);
+  if (!s.isOk()) return s;
+  if (got == kBlockSize && BlockFile::trailerValid(block) && loadLe64(block + 40) == header_.counter) {
+    return Status::ok();
+  }
+  for (BlockFile* f : blockFiles()) {
+    s = f->invalidate();
+    if (!s.isOk()) return s;
+  }
+  s = loadHeader();
+  if (!s.isOk()) return s;
+  for (size_t k = 0; k < trees_.size(); ++k) {
+    if (!trees_[k]) return Status(kKeyFileMustBeRebuilt, data_->path());
+    s = trees_[k]->load();
+    if (!s.isOk()) return s;
+    if (trees_[k]->header().counter != header_.keyCounters[k]) return Status(kKeyFileMustBeRebuilt, keyFiles_[k]->path());
+  }
+  return Status::ok();
+}
+
+Status Table::startRead() {
+  trim();
+  if (broken_) return Status(kIoError, data_->path() + ": close and open the file again");
+  if (needsRebuild_) return Status(kKeyFileMustBeRebuilt, data_->path());
+  if (inTransaction_ || mode_.soleWriter()) return Status::ok();
+  Status s = lockTransactionByte(data_->file(), false, true);
+  if (!s.isOk()) return s;
+  readLocked_ = true;
+  if (Journal::hot(env_, directory_)) {
+    s = Journal::recover(env_, directory_);
+    if (!s.isOk()) return s;
+  }
+  return refreshIfChanged();
+}
+
+void Table::finishRead() {
+  if (!readLocked_) return;
+  unlockTransactionByte(data_->file());
+  readLocked_ = false;
+}
+
+Status Table::lockForTransaction() {
+  if (!mode_.exclusive()) {
+    Status s = lockTransactionByte(data_->file(), mode_.write, false);
+    if (!s.isOk()) return s;
+    holdsTransactionByte_ = true;
+  }
+  if (!mode_.soleWriter()) {
+    if (Journal::hot(env_, directory_)) {
+      Status s = Journal::recover(env_, directory_);
+      if (!s.isOk()) {
+        unlockTransaction();
+        return s;
+      }
+    }
+    Status s = refreshIfChanged();
+    if (!s.isOk()) {
+      unlockTransaction();
+      return s;
+    }
+  }
+  return Status::ok();
+}
+
+void Table::unlockTransaction() {
+  if (!holdsTransactionByte_) return;
+  unlockTransactionByte(data_->file());
+  holdsTransactionByte_ = false;
+}
+
+Status Table::startWrite() {
+  trim();
+  if (!mode_.write) return Status(kAccessDenied, data_->path() + ": opened for reading");
+  if (broken_) return Status(kIoError, data_->path() + ": close and open the file again");
+  if (needsRebuild_) return Status(kKeyFileMustBeRebuilt, data_->path());
+  if (inTransaction_) return Status::ok();
+  return lockForTransaction();
+}
+
+Status Table::finishWrite(Status result) {
+  if (inTransaction_) return result;
+  if (result.isOk()) {
+    result = commitUnit({this});
+  } else {
+    rollbackUnit();
+  }
+  unlockTransaction();
+  return result;
+}
+
+// ---- Units of work --------------------------------------------------------------------
+
+void Table::prepareCommit() {
+  bool changed = false;
+  for (BlockFile* f : blockFiles()) changed = changed || f->hasChanges();
+  if (!changed) return;
+  ++header_.counter;
+  for (size_t k = 0; k < trees_.size(); ++k) {
+    if (!keyChanged_[k] || !trees_[k]) continue;
+    trees_[k]->setCounter(header_.counter);
+    trees_[k]->flushHeader();
+    header_.keyCounters[k] = header_.counter;
+  }
+  writeHeader();
+}
+
+void Table::committed() { std::fill(keyChanged_.begin(), keyChanged_.end(), false); }
+
+void Table::rollbackUnit(bool fromDisk) {
+  for (BlockFile* f : blockFiles()) f->discard();
+  if (fromDisk) {
+    Status s;
+    if (Journal::hot(env_, directory_)) s = Journal::recover(env_, directory_);
+    for (BlockFile* f : blockFiles()) {
+      if (s.isOk()) s = f->invalidate();
+    }
+    if (!s.isOk()) broken_ = true;
+  }
+  if (!loadHeader().isOk()) broken_ = true;
+  for (auto& t : trees_) {
+    if (t) t->load();
+  }
+  std::fill(keyChanged_.begin(), keyChanged_.end(), false);
+}
+
+Status Table::commitUnit(const std::vector<Table*>& tables) {
+  if (tables.empty()) return Status::ok();
+  std::vector<BlockFile*> files;
+  bool sync = false;
+  for (Table* t : tables) {
+    t->prepareCommit();
+    auto f = t->blockFiles();
+    files.insert(files.end(), f.begin(), f.end());
+    sync = sync || t->sync_;
+  }
+  Status s = Journal::commit(tables[0]->env_, tables[0]->directory_, files, sync);
+  for (Table* t : tables) {
+    if (s.isOk()) t->committed(); else t->rollbackUnit(true);
+  }
+  return s;
+}
+
+// ---- Records --------------------------------------------------------------------------
+
+Status Table::slotFor(uint32_t pointer, const uint8_t** slot) {
+  uint32_t block = 1 + (pointer - 1) / header_.slotsPerBlock;
+  const uint8_t* data = nullptr;
+  Status s = data_->read(block, &data);
+  if (!s.isOk()) return s;
+  *slot = data + size_t((pointer - 1) % header_.slotsPerBlock) * header_.slotSize;
+  return Status::ok();
+}
+
+Status Table::readRecord(uint32_t pointer, uint8_t* record, bool* live) {
+  *live = false;
+  if (pointer == 0 || pointer > header_.highest) return Status::ok();
+  const uint8_t* slot = nullptr;
+  Status s = slotFor(pointer, &slot);
+  if (!s.isOk()) return s;
+  if (slot[0] != kLive) {
+    if (slot[0] == kDeleted || slot[0] == 0) return Status::ok();
+    return damaged(data_->path() + ": slot state of record " + std::to_string(pointer));
+  }
+  if (loadLe32(slot + 1) != slotChecksum(pointer, kLive, slot + kSlotHeader, header_.recordLength)) {
+    return damaged(data_->path() + ": checksum of record " + std::to_string(pointer));
+  }
+  std::memcpy(record, slot + kSlotHeader, header_.recordLength);
+  *live = true;
+  return Status::ok();
+}
+
+Status Table::writeSlot(uint32_t pointer, uint8_t state, const uint8_t* record) {
+  uint32_t block = 1 + (pointer - 1) / header_.slotsPerBlock;
+  uint8_t* data = nullptr;
+  Status s = data_->write(block, &data);
+  if (!s.isOk()) return s;
+  uint8_t* slot = data + size_t((pointer - 1) % header_.slotsPerBlock) * header_.slotSize;
+  slot[0] = state;
+  std::memcpy(slot + kSlotHeader, record, header_.recordLength);
+  storeLe32(slot + 1, slotChecksum(pointer, state, record, header_.recordLength));
+  return Status::ok();
+}
+
+Status Table::nextLive(uint32_t from, bool forward, uint32_t* pointer, bool* found) {
+  *found = false;
+  if (forward) {
+    for (uint64_t p = uint64_t(from) + 1; p <= header_.highest; ++p) {
+      const uint8_t* slot = nullptr;
+      Status s = slotFor(static_cast<uint32_t>(p), &slot);
+      if (!s.isOk()) return s;
+      if (slot[0] == kLive) {
+        *pointer = static_cast<uint32_t>(p);
+        *found = true;
+        return Status::ok();
+      }
+    }
+    return Status::ok();
+  }
+  uint32_t start = std::min<uint64_t>(from == 0 ? 0 : uint64_t(from) - 1, header_.highest);
+  for (uint32_t p = start; p >= 1; --p) {
+    const uint8_t* slot = nullptr;
+    Status s = slotFor(p, &slot);
+    if (!s.isOk()) return s;
+    if (slot[0] == kLive) {
+      *pointer = p;
+      *found = true;
+      return Status::ok();
+    }
+  }
+  return Status::ok();
+}
+
+Status Table::readMemo(uint32_t pointer, char* memo) {
+  const uint32_t length = decl_->memoLength;
+  std::memset(memo, ' ', length);
+  if (!memo_ || pointer == 0) return Status::ok();
+  const size_t slotSize = kMemoHeader + length;
+  const uint32_t perBlock = static_cast<uint32_t>(kBlockSize / slotSize);
+  uint32_t block = 1 + (pointer - 1) / perBlock;
+  if (block >= memo_->blockCount()) return Status::ok();
+  const uint8_t* data = nullptr;
+  Status s = memo_->read(block, &data);
+  if (!s.isOk()) return s;
+  const uint8_t* slot = data + size_t((pointer - 1) % perBlock) * slotSize;
+  uint32_t crc = loadLe32(slot);
+  uint16_t n = loadLe16(slot + 4);
+  if (crc == 0 && n == 0) return Status::ok();
+  const char* text = reinterpret_cast<const char*>(slot + kMemoHeader);
+  if (n > length || crc != memoChecksum(pointer, n, text)) {
+    return damaged(memo_->path() + ": memo of record " + std::to_string(pointer));
+  }
+  std::memcpy(memo, text, n);
+  return Status::ok();
+}
+
+Status Table::writeMemo(uint32_t pointer, const char* memo) {
+  if (!memo_) return Status::ok();
+  const uint32_t length = decl_->memoLength;
+  const size_t slotSize = kMemoHeader + length;
+  const uint32_t perBlock = static_cast<uint32_t>(kBlockSize / slotSize);
+  uint32_t block = 1 + (pointer - 1) / perBlock;
+  uint8_t* data = nullptr;
+  while (memo_->blockCount() < block) {
+    Status s = memo_->write(memo_->blockCount(), &data);
+    if (!s.isOk()) return s;
+  }
+  Status s = memo_->write(block, &data);
+  if (!s.isOk()) return s;
+  uint8_t* slot = data + size_t((pointer - 1) % perBlock) * slotSize;
+  uint16_t n = 0;
+  if (memo) {
+    n = static_cast<uint16_t>(length);
+    while (n > 0 && (memo[n - 1] == ' ' || memo[n - 1] == 0)) --n;
+  }
+  std::memset(slot + kMemoHeader, 0, length);
+  if (n > 0) std::memcpy(slot + kMemoHeader, memo, n);
+  storeLe16(slot + 4, n);
+  storeLe32(slot, memoChecksum(pointer, n, reinterpret_cast<const char*>(slot + kMemoHeader)));
+  return Status::ok();
+}
+
+Status Table::duplicate(size_t key, const uint8_t* record, uint32_t self, bool* found) {
+  *found = false;
+  const KeyCodec& codec = codecs_[key];
+  scratch_.resize(codec.entryWidth());
+  if (!codec.encodeEntry(record, 0, scratch_.data())) return Status::ok();
+  if (!trees_[key]) return Status(kKeyFileMustBeRebuilt, data_->path());
+  BTree::Cursor cursor;
+  bool any = false;
+  Status s = trees_[key]->seekAtLeast(scratch_.data(), &cursor, &any);
+  for (int i = 0; s.isOk() && any && i < 2; ++i) {
+    const uint8_t* entry = nullptr;
+    s = trees_[key]->entryAt(cursor, &entry);
+    if (!s.isOk() || std::memcmp(entry, scratch_.data(), codec.keyWidth()) != 0) break;
+    if (KeyCodec::loadPointer(entry + codec.keyWidth()) != self) {
+      *found = true;
+      break;
+    }
+    s = trees_[key]->next(&cursor, &any);
+  }
+  return s;
+}
+
+Status Table::checkUnique(const uint8_t* record, uint32_t self, const uint8_t* oldRecord) {
+  std::vector<uint8_t> a, b;
+  for (size_t k = 0; k < codecs_.size(); ++k) {
+    if (!codecs_[k].unique()) continue;
+    if (oldRecord) {
+      a.resize(codecs_[k].keyWidth());
+      b.resize(codecs_[k].keyWidth());
+      bool sa = codecs_[k].encode(record, a.data());
+      bool sb = codecs_[k].encode(oldRecord, b.data());
+      if (sa == sb && a == b) continue;
+    }
+    bool dup = false;
+    Status s = duplicate(k, record, self, &dup);
+    if (!s.isOk()) return s;
+    if (dup) return Status(kDuplicateKey, std::string(codecs_[k].decl().name));
+  }
+  return Status::ok();
+}
+
+Status Table::add(const uint8_t* record, const char* memo, uint32_t* pointer) {
+  Status s = checkUnique(record, 0, nullptr);
+  if (!s.isOk()) return s;
+  uint32_t p = 0;
+  if (decl_->reclaim && header_.deletedHead != 0) {
+    p = header_.deletedHead;
+    const uint8_t* slot = nullptr;
+    s = slotFor(p, &slot);
+    if (!s.isOk()) return s;
+    uint32_t next = loadLe32(slot + kSlotHeader);
+    if (slot[0] != kDeleted || next > header_.highest || next == p) return damaged(data_->path() + ": deleted chain");
+    header_.deletedHead = next;
+  } else {
+    if (header_.highest >= kMaxPointer) return Status(kTooManyRecords, data_->path());
+    p = header_.highest + 1;
+    header_.highest = p;
+  }
+  s = writeSlot(p, kLive, record);
+  if (s.isOk() && decl_->memoLength > 0) s = writeMemo(p, memo);
+  std::vector<uint8_t> entry;
+  for (size_t k = 0; s.isOk() && k < codecs_.size(); ++k) {
+    entry.resize(codecs_[k].entryWidth());
+    if (!codecs_[k].encodeEntry(record, p, entry.data())) continue;
+    if (!trees_[k]) return Status(kKeyFileMustBeRebuilt, data_->path());
+    s = trees_[k]->insert(entry.data());
+    keyChanged_[k] = true;
+  }
+  if (!s.isOk()) return s;
+  ++header_.live;
+  *pointer = p;
+  return Status::ok();
+}
+
+Status Table::put(uint32_t pointer, const uint8_t* record, const char* memo) {
+  std::vector<uint8_t> old(header_.recordLength);
+  bool live = false;
+  Status s = readRecord(pointer, old.data(), &live);
+  if (!s.isOk()) return s;
+  if (!live) return Status(kRecordNotFound, data_->path());
+  s = checkUnique(record, pointer, old.data());
+  if (!s.isOk()) return s;
+  s = writeSlot(pointer, kLive, record);
+  if (s.isOk() && memo && decl_->memoLength > 0) s = writeMemo(pointer, memo);
+  std::vector<uint8_t> before, after;
+  for (size_t k = 0; s.isOk() && k < codecs_.size(); ++k) {
+    before.resize(codecs_[k].entryWidth());
+    after.resize(codecs_[k].entryWidth());
+    bool hadEntry = codecs_[k].encodeEntry(old.data(), pointer, before.data());
+    bool hasEntry = codecs_[k].encodeEntry(record, pointer, after.data());
+    if (hadEntry == hasEntry && before == after) continue;
+    if (!trees_[k]) return Status(kKeyFileMustBeRebuilt, data_->path());
+    keyChanged_[k] = true;
+    if (hadEntry) s = trees_[k]->erase(before.data());
+    if (s.isOk() && hasEntry) s = trees_[k]->insert(after.data());
+  }
+  return s;
+}
+
+Status Table::erase(uint32_t pointer) {
+  std::vector<uint8_t> old(header_.recordLength);
+  bool live = false;
+  Status s = readRecord(pointer, old.data(), &live);
+  if (!s.isOk()) return s;
+  if (!live) return Status(kRecordNotFound, data_->path());
+  std::vector<uint8_t> entry;
+  for (size_t k = 0; s.isOk() && k < codecs_.size(); ++k) {
+    entry.resize(codecs_[k].entryWidth());
+    if (!codecs_[k].encodeEntry(old.data(), pointer, entry.data())) continue;
+    if (!trees_[k]) return Status(kKeyFileMustBeRebuilt, data_->path());
+    keyChanged_[k] = true;
+    s = trees_[k]->erase(entry.data());
+  }
+  if (!s.isOk()) return s;
+  std::vector<uint8_t> link(header_.recordLength, 0);
+  storeLe32(link.data(), header_.deletedHead);
+  s = writeSlot(pointer, kDeleted, link.data());
+  if (!s.isOk()) return s;
+  header_.deletedHead = pointer;
+  --header_.live;
+  return Status::ok();
+}
+
+// ---- Rebuild and verification ------------------------------------------------------------
+
+namespace {
+
+struct EntryTable {
+  size_t width = 0;
+  std::vector<uint8_t> bytes;
+  size_t count() const { return width == 0 ? 0 : bytes.size() / width; }
+  void sort() {
+    std::vector<uint32_t> order(count());
+    std::iota(order.begin(), order.end(), 0u);
+    const uint8_t* base = bytes.data();
+    const size_t w = width;
+    std::sort(order.begin(), order.end(),
+              [&](uint32_t a, uint32_t b) { return std::memcmp(base + a * w, base + b * w, w) < 0; });
+    std::vector<uint8_t> sorted(bytes.size());
+    for (size_t i = 0; i < order.size(); ++i) std::memcpy(sorted.data() + i * w, base + order[i] * w, w);
+    bytes.swap(sorted);
+  }
+};
+
+std::vector<EntryTable> collectEntries(const FileDecl& decl, const std::vector<KeyCodec>& codecs,
+                                       const std::vector<uint8_t>& records, const std::vector<uint32_t>& pointers) {
+  std::vector<EntryTable> tables(codecs.size());
+  for (size_t k = 0; k < codecs.size(); ++k) {
+    EntryTable& t = tables[k];
+    t.width = codecs[k].entryWidth();
+    t.bytes.reserve(pointers.size() * t.width);
+    std::vector<uint8_t> entry(t.width);
+    for (size_t i = 0; i < pointers.size(); ++i) {
+      if (codecs[k].encodeEntry(records.data() + i * decl.recordLength, pointers[i], entry.data())) {
+        t.bytes.insert(t.bytes.end(), entry.begin(), entry.end());
+      }
+    }
+    t.sort();
+  }
+  return tables;
+}
+
+// Index of the first entry whose value equals the one before it, or npos.
+size_t firstDuplicateValue(const EntryTable& t, size_t keyWidth) {
+  for (size_t i = 1; i < t.count(); ++i) {
+    if (std::memcmp(t.bytes.data() + (i - 1) * t.width, t.bytes.data() + i * t.width, keyWidth) == 0) return i;
+  }
+  return std::string::npos;
+}
+
+}  // namespace
+
+Status Table::build() {
+  if (!(mode_.write && mode_.exclusive())) return Status(kAccessDenied, data_->path() + ": needs the exclusive open");
+  if (inTransaction_) return Status(kTransactionError, "rebuild inside a transaction");
+  trim();
+  const uint32_t length = header_.recordLength;
+  std::vector<uint8_t> records;
+  std::vector<uint32_t> pointers, deleted;
+  Status s = scanSlots(data_->file(), header_, [&](uint32_t p, const uint8_t* slot) {
+    if (slot[0] == kLive) {
+      if (loadLe32(slot + 1) != slotChecksum(p, kLive, slot + kSlotHeader, length)) {
+        return damaged(data_->path() + ": checksum of record " + std::to_string(p));
+      }
+      records.insert(records.end(), slot + kSlotHeader, slot + kSlotHeader + length);
+      pointers.push_back(p);
+    } else {
+      deleted.push_back(p);
+    }
+    return Status::ok();
+  });
+  if (!s.isOk()) return s;
+  std::vector<EntryTable> entries = collectEntries(*decl_, codecs_, records, pointers);
+  for (size_t k = 0; k < codecs_.size(); ++k) {
+    if (codecs_[k].unique() && firstDuplicateValue(entries[k], codecs_[k].keyWidth()) != std::string::npos) {
+      return Status(kDuplicateKey, std::string(codecs_[k].decl().name) + " holds a value twice");
+    }
+  }
+  const uint64_t counter = header_.counter + 1;
+  for (size_t k = 0; k < codecs_.size(); ++k) {
+    const std::string path = keyPath(directory_, *decl_, k);
+    const std::string temporary = path + ".$$$";
+    std::unique_ptr<EnvFile> file;
+    s = env_->open(temporary, OpenHow::CreateTruncate, &file);
+    if (!s.isOk()) return s;
+    BlockFile keyFile(std::move(file), temporary, true);
+    s = keyFile.init();
+    KeyFileHeader h;
+    h.entryWidth = static_cast<uint32_t>(codecs_[k].entryWidth());
+    h.keySignature = codecs_[k].signature();
+    h.dataFileId = header_.fileId;
+    h.counter = counter;
+    if (s.isOk()) s = BTree::bulkLoad(&keyFile, h, entries[k].bytes, entries[k].count());
+    if (s.isOk()) s = keyFile.writeOut(sync_);
+    if (s.isOk()) s = env_->rename(temporary, path);
+    if (!s.isOk()) {
+      env_->remove(temporary);
+      return s;
+    }
+  }
+  bool memoBad = false;
+  s = openMemo(&memoBad);
+  if (!s.isOk()) return s;
+  if (memoBad || (decl_->memoLength > 0 && !memo_)) {
+    std::unique_ptr<EnvFile> file;
+    const std::string path = memoPath(directory_, *decl_);
+    s = env_->open(path, env_->exists(path) ? OpenHow::ReadWrite : OpenHow::CreateReadWrite, &file);
+    if (!s.isOk()) return s;
+    std::vector<uint8_t> block(kBlockSize);
+    encodeMemoHeader(block.data(), decl_->memoLength, header_.fileId);
+    s = file->write(0, reinterpret_cast<const char*>(block.data()), kBlockSize);
+    if (s.isOk()) s = file->sync();
+    if (!s.isOk()) return s;
+    file.reset();
+    s = openMemo(&memoBad);
+    if (!s.isOk()) return s;
+  }
+  s = env_->syncDirectory(directory_);
+  if (!s.isOk()) return s;
+  // The data header learns the new key counters, the live count and the deleted chain.
+  header_.live = static_cast<uint32_t>(pointers.size());
+  uint32_t next = 0;
+  std::vector<uint8_t> link(length, 0);
+  for (auto it = deleted.rbegin(); it != deleted.rend(); ++it) {
+    const uint8_t* slot = nullptr;
+    s = slotFor(*it, &slot);
+    if (!s.isOk()) return s;
+    if (slot[0] != kDeleted || loadLe32(slot + kSlotHeader) != next) {
+      storeLe32(link.data(), next);
+      s = writeSlot(*it, kDeleted, link.data());
+      if (!s.isOk()) return s;
+    }
+    next = *it;
+  }
+  header_.deletedHead = next;
+  header_.counter = counter;
+  for (size_t k = 0; k < codecs_.size(); ++k) header_.keyCounters[k] = counter;
+  s = writeHeader();
+  if (s.isOk()) s = Journal::commit(env_, directory_, blockFiles(), true);
+  if (!s.isOk()) {
+    rollbackUnit();
+    return s;
+  }
+  bool bad = false;
+  s = openKeys(&bad);
+  if (!s.isOk()) return s;
+  if (bad) return Status(kKeyFileMustBeRebuilt, data_->path());
+  needsRebuild_ = false;
+  return Status::ok();
+}
+
+Status Table::verify(std::vector<std::string>* problems) {
+  const size_t before = problems->size();
+  auto problem = [&](const std::string& text) { problems->push_back(text); };
+  const uint32_t length = header_.recordLength;
+  std::vector<uint8_t> records;
+  std::vector<uint32_t> pointers;
+  std::vector<uint8_t> state(size_t(header_.highest) + 1, 0);
+  std::vector<uint32_t> links(size_t(header_.highest) + 1, 0);
+  const std::string& path = data_->path();
+  // Through the cache, so that a transaction's own changes are what is checked.
+  for (uint32_t p = 1; p <= header_.highest; ++p) {
+    const uint8_t* slot = nullptr;
+    Status s = slotFor(p, &slot);
+    if (!s.isOk()) return s;
+    state[p] = slot[0];
+    if (slot[0] == kLive) {
+      if (loadLe32(slot + 1) != slotChecksum(p, kLive, slot + kSlotHeader, length)) {
+        problem(path + ": record " + std::to_string(p) + " fails its checksum");
+        continue;
+      }
+      records.insert(records.end(), slot + kSlotHeader, slot + kSlotHeader + length);
+      pointers.push_back(p);
+    } else if (slot[0] == kDeleted) {
+      links[p] = loadLe32(slot + kSlotHeader);
+    } else if (slot[0] != 0) {
+      problem(path + ": record " + std::to_string(p) + " has an unknown state");
+    }
+  }
+  if (pointers.size() != header_.live) {
+    problem(path + ": header counts " + std::to_string(header_.live) + " records, the file holds " +
+            std::to_string(pointers.size()));
+  }
+  std::vector<bool> onChain(size_t(header_.highest) + 1, false);
+  for (uint32_t p = header_.deletedHead; p != 0; p = links[p]) {
+    if (p > header_.highest || state[p] != kDeleted || onChain[p]) {
+      problem(path + ": deleted chain broken at " + std::to_string(p));
+      break;
+    }
+    onChain[p] = true;
+  }
+  if (decl_->reclaim) {
+    for (uint32_t p = 1; p <= header_.highest; ++p) {
+      if (state[p] == kDeleted && !onChain[p]) problem(path + ": deleted record " + std::to_string(p) + " is not on the chain");
+    }
+  }
+  if (memo_) {
+    std::vector<char> memo(decl_->memoLength);
+    for (uint32_t p : pointers) {
+      Status s = readMemo(p, memo.data());
+      if (!s.isOk()) problem(s.detail());
+    }
+  } else if (decl_->memoLength > 0) {
+    problem(memoPath(directory_, *decl_) + ": missing");
+  }
+  std::vector<EntryTable> expected = collectEntries(*decl_, codecs_, records, pointers);
+  for (size_t k = 0; k < codecs_.size(); ++k) {
+    const std::string kp = keyPath(directory_, *decl_, k);
+    if (!trees_[k]) {
+      problem(kp + ": missing or out of step");
+      continue;
+    }
+    if (codecs_[k].unique() && firstDuplicateValue(expected[k], codecs_[k].keyWidth()) != std::string::npos) {
+      problem(kp + ": a unique key value is held by two records");
+    }
+    std::vector<uint8_t> actual;
+    Status s = trees_[k]->collect(&actual, problems);
+    if (!s.isOk()) {
+      problem(kp + ": " + s.detail());
+      continue;
+    }
+    if (actual != expected[k].bytes) {
+      size_t width = codecs_[k].entryWidth();
+      problem(kp + ": holds " + std::to_string(actual.size() / width) + " entries, the records call for " +
+              std::to_string(expected[k].count()) + " (or they differ)");
+    }
+  }
+  (void)before;
+  return Status::ok();
+}
+
+}  // namespace vx::isam

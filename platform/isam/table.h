@@ -1,0 +1,129 @@
+// One open data file with its memo store and key files: records by position,
+// key maintenance, share modes and the units of work that change them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/isam/block_file.h"
+#include "platform/isam/btree.h"
+#include "platform/isam/env.h"
+#include "platform/isam/key_codec.h"
+#include "platform/isam/keyed_file.h"
+#include "platform/isam/share_lock.h"
+#include "platform/isam/status.h"
+
+namespace vx::isam {
+
+struct DataHeader {
+  uint32_t recordLength = 0;
+  uint32_t slotSize = 0;
+  uint32_t slotsPerBlock = 0;
+  uint64_t signature = 0;
+  uint64_t fileId = 0;
+  uint64_t counter = 0;
+  uint32_t live = 0;
+  uint32_t highest = 0;
+  uint32_t deletedHead = 0;
+  uint32_t keyCount = 0;
+  uint32_t memoLength = 0;
+  uint64_t keyCounters[64] = {};
+};
+
+class Table {
+ public:
+  static Status create(Env* env, const std::string& directory, const FileDecl& decl);
+  // A table whose keys are out of step comes back with kKeyFileMustBeRebuilt
+  // only when opened exclusively for writing (so build() can repair it);
+  // otherwise that code comes back with no table.
+  static Status open(Env* env, const std::string& directory, const FileDecl& decl, int mode,
+                     std::unique_ptr<Table>* table);
+  ~Table();
+
+  const FileDecl& decl() const { return *decl_; }
+  const DataHeader& header() const { return header_; }
+  size_t keyCount() const { return codecs_.size(); }
+  const KeyCodec& codec(size_t k) const { return codecs_[k]; }
+  BTree& tree(size_t k) { return *trees_[k]; }
+  bool needsRebuild() const { return needsRebuild_; }
+  bool writable() const { return mode_.write; }
+  void setSync(bool sync) { sync_ = sync; }
+  bool sync() const { return sync_; }
+  Env* env() const { return env_; }
+  const std::string& directory() const { return directory_; }
+
+  // Operation brackets: locks, freshness against other processes, and for a
+  // write outside a transaction the unit of work committed (or undone) at the end.
+  Status startRead();
+  void finishRead();
+  Status startWrite();
+  Status finishWrite(Status result);
+
+  // Transactions: the transaction byte held from begin to commit or rollback.
+  Status lockForTransaction();
+  void unlockTransaction();
+  bool inTransaction() const { return inTransaction_; }
+  void setInTransaction(bool on) { inTransaction_ = on; }
+
+  Status readRecord(uint32_t pointer, uint8_t* record, bool* live);
+  Status readMemo(uint32_t pointer, char* memo);  // blank padded to memoLength
+  // The next live position after `from` (forward) or before it (backward).
+  Status nextLive(uint32_t from, bool forward, uint32_t* pointer, bool* found);
+  Status add(const uint8_t* record, const char* memo, uint32_t* pointer);
+  Status put(uint32_t pointer, const uint8_t* record, const char* memo);  // memo nullptr: keep it
+  Status erase(uint32_t pointer);
+  Status duplicate(size_t key, const uint8_t* record, uint32_t self, bool* found);
+
+  Status build();
+  Status verify(std::vector<std::string>* problems);
+
+  // Units of work (several tables may share one).
+  void prepareCommit();
+  std::vector<BlockFile*> blockFiles();
+  void committed();
+  // fromDisk: a write-out failed part way, so the cache no longer matches the
+  // files; drop it and read them again (recovering the journal if still needed).
+  void rollbackUnit(bool fromDisk = false);
+  static Status commitUnit(const std::vector<Table*>& tables);
+
+ private:
+  Table() = default;
+  Status loadHeader();
+  void storeHeader(uint8_t* block) const;
+  Status writeHeader();
+  Status openMemo(bool* bad);
+  Status openKeys(bool* bad);
+  Status refreshIfChanged();
+  Status slotFor(uint32_t pointer, const uint8_t** slot);
+  Status writeSlot(uint32_t pointer, uint8_t state, const uint8_t* record);
+  Status writeMemo(uint32_t pointer, const char* memo);
+  Status checkUnique(const uint8_t* record, uint32_t self, const uint8_t* oldRecord);
+  void trim();
+
+  Env* env_ = nullptr;
+  std::string directory_;
+  const FileDecl* decl_ = nullptr;
+  AccessMode mode_;
+  bool sync_ = true;
+  bool needsRebuild_ = false;
+  bool broken_ = false;  // the files could not be put back after a failed write-out
+  bool inTransaction_ = false;
+  bool holdsTransactionByte_ = false;
+  bool readLocked_ = false;
+  DataHeader header_;
+  std::unique_ptr<BlockFile> data_;
+  std::unique_ptr<BlockFile> memo_;
+  std::vector<std::unique_ptr<BlockFile>> keyFiles_;
+  std::vector<std::unique_ptr<BTree>> trees_;
+  std::vector<KeyCodec> codecs_;
+  std::vector<bool> keyChanged_;
+  std::vector<uint8_t> scratch_;
+};
+
+std::string dataPath(const std::string& directory, const FileDecl& decl);
+std::string memoPath(const std::string& directory, const FileDecl& decl);
+std::string keyPath(const std::string& directory, const FileDecl& decl, size_t key);
+
+}  // namespace vx::isam

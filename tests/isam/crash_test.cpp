@@ -1,0 +1,226 @@
+// Crash safety and clean failures through the fault-injecting file system:
+// a crash at every write of an operation, dropping or tearing what was not
+// synced, must leave the files as before or as after the operation; an I/O
+// error or a full disk must fail cleanly and leave the files usable.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+#include "platform/isam/errors.h"
+#include "tests/isam/fault_env.h"
+#include "tests/isam/test_files.h"
+
+namespace vx::isam::testing {
+namespace {
+
+struct Files {
+  People people;
+  Links links;
+  void openAll() {
+    people.file.open();
+    ASSERT_EQ(errorCode(), 0) << errorText();
+    links.file.open();
+    ASSERT_EQ(errorCode(), 0) << errorText();
+  }
+  void closeAll() {
+    rollback();
+    people.file.close();
+    links.file.close();
+  }
+};
+
+// Everything a reader could see: records with memos, and every key order.
+std::string snapshot(Files& f) {
+  std::ostringstream out;
+  f.people.file.set();
+  for (f.people.file.next(); errorCode() == 0; f.people.file.next()) {
+    out << f.people.file.pointer() << ':' << f.people.rec.first.view() << f.people.rec.last.view()
+        << f.people.rec.number.get() << '/' << f.people.rec.code.get() << '/' << f.people.memo() << '\n';
+  }
+  for (int k = 1; k <= 3; ++k) {
+    set(Key{&f.people.file, k});
+    for (f.people.file.next(); errorCode() == 0; f.people.file.next()) out << f.people.file.pointer() << ' ';
+    out << '\n';
+  }
+  f.links.file.set();
+  for (f.links.file.next(); errorCode() == 0; f.links.file.next()) {
+    out << f.links.file.pointer() << ':' << f.links.rec.parent.get() << ',' << f.links.rec.other.get() << '\n';
+  }
+  set(f.links.parentKey());
+  for (f.links.file.next(); errorCode() == 0; f.links.file.next()) out << f.links.file.pointer() << ' ';
+  return out.str();
+}
+
+void addPerson(Files& f, const std::string& name, int32_t number, const std::string& memo) {
+  f.people.fill(name, name + "son", number, number % 7, memo);
+  f.people.file.add();
+}
+
+// A small pair of files, synced.
+FaultEnv baseState() {
+  FaultEnv env;
+  setEnv(&env);
+  Files f;
+  f.people.file.create();
+  f.links.file.create();
+  f.openAll();
+  for (int i = 1; i <= 40; ++i) addPerson(f, "n" + std::to_string(i % 9), i, "memo " + std::to_string(i));
+  for (int i = 1; i <= 10; ++i) {
+    f.links.rec.parent = i % 3;
+    f.links.rec.other = i % 2;
+    f.links.file.add();
+  }
+  f.links.file.get(4);
+  f.links.file.erase();
+  f.closeAll();
+  setEnv(nullptr);
+  return env;
+}
+
+struct Scenario {
+  const char* name;
+  std::function<void(Files&)> run;  // leaves errorCode() of its last step
+};
+
+const Scenario kScenarios[] = {
+    {"add with memo", [](Files& f) { addPerson(f, "new", 100, "a fresh memo"); }},
+    {"put changing keys and memo",
+     [](Files& f) {
+       f.people.file.get(5);
+       f.people.rec.last = "Moved";
+       f.people.rec.number = 555;
+       std::memcpy(f.people.notes, "other", 5);
+       f.people.file.put();
+     }},
+    {"erase", [](Files& f) { f.people.file.get(7); f.people.file.erase(); }},
+    {"reclaiming add", [](Files& f) { f.links.rec.parent = 9; f.links.file.add(); }},
+    {"transaction over two files",
+     [](Files& f) {
+       beginTransaction(2, {&f.people.file, &f.links.file});
+       if (errorCode() != 0) return;
+       f.people.file.get(2);
+       f.people.rec.first = "Changed";
+       f.people.file.put();
+       f.people.file.get(3);
+       f.people.file.erase();
+       for (int i = 0; i < 30; ++i) addPerson(f, "t" + std::to_string(i), 200 + i, std::string(39, 'x'));
+       f.links.rec.parent = 2;
+       f.links.file.add();
+       commit();
+     }},
+};
+
+class CrashTest : public TempDirTest {};
+
+TEST_F(CrashTest, CrashAtEveryWriteLeavesBeforeOrAfter) {
+  const FaultEnv base = baseState();
+  for (const Scenario& scenario : kScenarios) {
+    std::string before, after;
+    {
+      FaultEnv env = base.clone();
+      setEnv(&env);
+      Files f;
+      f.openAll();
+      before = snapshot(f);
+      scenario.run(f);
+      ASSERT_EQ(errorCode(), 0) << scenario.name << ": " << errorText();
+      after = snapshot(f);
+      f.closeAll();
+    }
+    ASSERT_NE(before, after) << scenario.name;
+    bool completed = false;
+    for (int k = 1; !completed && k < 500; ++k) {
+      for (bool garble : {false, true}) {
+        FaultEnv env = base.clone();
+        setEnv(&env);
+        {
+          Files f;
+          f.openAll();
+          env.crashAtWrite(k);
+          scenario.run(f);
+          int code = errorCode();
+          completed = !env.crashed();
+          if (completed) {
+            EXPECT_EQ(code, 0) << scenario.name;
+            break;
+          }
+          f.closeAll();
+        }
+        env.restartAfterCrash(garble, static_cast<unsigned>(k));
+        Files f;
+        f.openAll();
+        if (::testing::Test::HasFatalFailure()) FAIL() << scenario.name << " k=" << k;
+        std::string now = snapshot(f);
+        EXPECT_TRUE(now == before || now == after) << scenario.name << " crash at write " << k
+                                                   << (garble ? " (torn)" : " (dropped)");
+        VerifyReport report = f.people.file.verify();
+        EXPECT_TRUE(report.ok()) << scenario.name << " k=" << k << ": " << report.problems.front();
+        EXPECT_TRUE(f.links.file.verify().ok()) << scenario.name << " k=" << k;
+        f.closeAll();
+      }
+    }
+    EXPECT_TRUE(completed) << scenario.name;
+  }
+}
+
+TEST_F(CrashTest, IoErrorFailsCleanlyAndTheFileStaysUsable) {
+  const FaultEnv base = baseState();
+  for (const Scenario& scenario : kScenarios) {
+    bool completed = false;
+    for (int k = 1; !completed && k < 500; ++k) {
+      FaultEnv env = base.clone();
+      setEnv(&env);
+      Files f;
+      f.openAll();
+      std::string before = snapshot(f);
+      env.failWrite(k);
+      scenario.run(f);
+      int code = errorCode();
+      env.disarm();
+      if (code == 0) {
+        completed = true;
+      } else {
+        rollback();
+        EXPECT_TRUE(code == kIoError) << scenario.name << " k=" << k << " code " << code;
+        EXPECT_EQ(snapshot(f), before) << scenario.name << " k=" << k;
+      }
+      addPerson(f, "later", 999, "after the failure");
+      EXPECT_EQ(errorCode(), 0) << scenario.name << " k=" << k << ": " << errorText();
+      EXPECT_TRUE(f.people.file.verify().ok()) << scenario.name << " k=" << k;
+      f.closeAll();
+      f.openAll();
+      EXPECT_TRUE(f.people.file.verify().ok()) << scenario.name << " k=" << k;
+      f.closeAll();
+    }
+    EXPECT_TRUE(completed) << scenario.name;
+  }
+}
+
+TEST_F(CrashTest, FullDiskRefusesTheUnitAndKeepsTheFiles) {
+  FaultEnv env = baseState();
+  setEnv(&env);
+  Files f;
+  f.openAll();
+  std::string before = snapshot(f);
+  env.setCapacity(env.totalBytes() + 3 * 4096);
+  beginTransaction(2, {&f.people.file});
+  for (int i = 0; i < 400; ++i) addPerson(f, "bulk", 1000 + i, std::string(40, 'm'));
+  EXPECT_EQ(errorCode(), 0);
+  commit();
+  EXPECT_EQ(errorCode(), kDiskFull);
+  EXPECT_EQ(errorText(), "Disk Full");
+  EXPECT_EQ(snapshot(f), before);
+  EXPECT_TRUE(f.people.file.verify().ok());
+  env.setCapacity(UINT64_MAX);
+  addPerson(f, "fits", 5000, "now");
+  EXPECT_EQ(errorCode(), 0);
+  f.closeAll();
+  f.openAll();
+  EXPECT_TRUE(f.people.file.verify().ok());
+  EXPECT_EQ(f.people.file.records(), 41);
+  f.closeAll();
+}
+
+}  // namespace
+}  // namespace vx::isam::testing

@@ -1,0 +1,76 @@
+// An in-memory file system for the file manager's tests that can fail a write,
+// run out of space, or "crash": every write since a file's last sync is then
+// dropped or applied in part and torn. Creating, renaming and removing files
+// are taken as durable at once.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/isam/env.h"
+
+namespace vx::isam::testing {
+
+class FaultEnv : public Env {
+ public:
+  struct Node {
+    std::string data;     // what reads see
+    std::string durable;  // what survives a crash
+    struct Write {
+      uint64_t offset;
+      std::string bytes;
+    };
+    std::vector<Write> unsynced;
+    bool truncatedSinceSync = false;
+  };
+
+  FaultEnv() = default;
+  FaultEnv clone() const;  // a deep copy of every file
+
+  // The write number `n` (counting from the next one, 1-based) and everything
+  // after it fails, as if the process had died there.
+  void crashAtWrite(int n) { crashAt_ = writes_ + n; }
+  // Only write number n fails, with an I/O error; later ones work.
+  void failWrite(int n) { failAt_ = writes_ + n; }
+  void disarm() { crashAt_ = failAt_ = -1; }
+  // As if the system had written everything out (after work done with sync off).
+  void flushAll() {
+    for (auto& [path, node] : nodes_) {
+      node->durable = node->data;
+      node->unsynced.clear();
+    }
+  }
+  // Writes that would make the files together larger than this fail with "disk full".
+  void setCapacity(uint64_t bytes) { capacity_ = bytes; }
+  uint64_t totalBytes() const;
+  bool crashed() const { return crashed_; }
+  // After a crash: every file loses its unsynced writes, or (garble) keeps a
+  // random part of them with one of the rest torn. Then I/O works again.
+  void restartAfterCrash(bool garble, unsigned seed);
+
+  Status open(const std::string& path, OpenHow how, std::unique_ptr<EnvFile>* file) override;
+  bool exists(const std::string& path) override { return nodes_.count(path) > 0; }
+  Status rename(const std::string& from, const std::string& to) override;
+  Status remove(const std::string& path) override;
+  Status syncDirectory(const std::string&) override { return gate(); }
+  std::string currentDirectory() override { return "/mem"; }
+
+  std::map<std::string, std::shared_ptr<Node>>& nodes() { return nodes_; }
+
+  // Called by the files: counts one write and tells whether it may happen.
+  Status beforeWrite(uint64_t growth);
+  Status gate() const;
+
+ private:
+  std::map<std::string, std::shared_ptr<Node>> nodes_;
+  long writes_ = 0;
+  long crashAt_ = -1;
+  long failAt_ = -1;
+  uint64_t capacity_ = UINT64_MAX;
+  bool crashed_ = false;
+};
+
+}  // namespace vx::isam::testing

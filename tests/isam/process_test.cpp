@@ -1,0 +1,287 @@
+// Several processes on the same files: share modes, transaction locks, a
+// killed holder, readers beside a committing writer, and a writer killed
+// with SIGKILL in the middle of its work.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "tests/isam/test_files.h"
+
+namespace vx::isam::testing {
+namespace {
+
+class Pipe {
+ public:
+  Pipe() { EXPECT_EQ(::pipe(fds_), 0); }
+  ~Pipe() {
+    ::close(fds_[0]);
+    ::close(fds_[1]);
+  }
+  void send(int32_t value) { (void)!::write(fds_[1], &value, sizeof value); }
+  // The next value, or -1 when none arrives in time.
+  int32_t receive(int timeoutMs = 10000) {
+    pollfd p{fds_[0], POLLIN, 0};
+    if (::poll(&p, 1, timeoutMs) != 1) return -1;
+    int32_t value = -1;
+    if (::read(fds_[0], &value, sizeof value) != sizeof value) return -1;
+    return value;
+  }
+
+ private:
+  int fds_[2];
+};
+
+// Runs fn in a child process; its result is the exit code. The child leaves
+// with _exit so that no inherited object releases the parent's locks.
+pid_t spawn(const std::function<int()>& fn) {
+  pid_t pid = ::fork();
+  if (pid == 0) ::_exit(fn());
+  return pid;
+}
+
+int exitCodeOf(pid_t pid) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+class ProcessTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    People p;
+    p.file.create();
+    p.file.open();
+    for (int i = 1; i <= 20; ++i) {
+      p.fill("F", "L" + std::to_string(i), i, 0, "m");
+      p.file.add();
+    }
+    p.file.close();
+    ASSERT_EQ(errorCode(), 0);
+  }
+};
+
+// In a child: opens with a mode and reports the open's code, and for a
+// successful read-only open whether the records could be read.
+int childOpen(int mode) {
+  People p;
+  p.file.open(mode);
+  int code = errorCode();
+  if (code == 0 && mode == kReadOnlyDenyNone) {
+    p.file.set();
+    int n = 0;
+    for (p.file.next(); errorCode() == 0; p.file.next()) ++n;
+    if (n != 20 || p.file.records() != 20) return 99;
+  }
+  return code;
+}
+
+TEST_F(ProcessTest, ShareModesBetweenProcesses) {
+  struct Case {
+    int held;
+    int wanted;
+    int code;
+  };
+  const Case cases[] = {
+      {kReadWriteDenyWrite, kReadWriteDenyWrite, kAccessDenied},
+      {kReadWriteDenyWrite, kReadOnlyDenyNone, kNoError},
+      {kReadWriteDenyWrite, kReadWriteDenyAll, kAccessDenied},
+      {kReadOnlyDenyNone, kReadWriteDenyAll, kAccessDenied},
+      {kReadOnlyDenyNone, kReadWriteDenyWrite, kNoError},
+      {kReadWriteDenyAll, kReadOnlyDenyNone, kAccessDenied},
+      {kReadWriteDenyAll, kReadWriteDenyWrite, kAccessDenied},
+  };
+  for (const Case& c : cases) {
+    People p;
+    p.file.open(c.held);
+    ASSERT_EQ(errorCode(), 0);
+    EXPECT_EQ(exitCodeOf(spawn([&] { return childOpen(c.wanted); })), c.code)
+        << std::hex << c.held << " then " << c.wanted;
+    p.file.close();
+  }
+  // Nobody holds it any more: the exclusive open works.
+  EXPECT_EQ(exitCodeOf(spawn([] { return childOpen(kReadWriteDenyAll); })), 0);
+}
+
+TEST_F(ProcessTest, BeginTransactionGives32WhileAnotherProcessHoldsTheLock) {
+  Pipe ready, done;
+  pid_t child = spawn([&] {
+    People p;
+    p.file.open(kReadOnlyDenyNone);
+    beginTransaction(2, {&p.file});
+    ready.send(errorCode());
+    done.receive();
+    rollback();
+    return 0;
+  });
+  ASSERT_EQ(ready.receive(), 0);
+  People p;
+  p.file.open();
+  beginTransaction(2, {&p.file});
+  EXPECT_EQ(errorCode(), kFileLocked);
+  EXPECT_EQ(errorText(), "File Is Already Locked");
+  EXPECT_EQ(errorFile(), "PEOPLE");
+  p.fill("x", "y", 100);
+  p.file.add();  // a plain write is a unit of its own and needs the lock too
+  EXPECT_EQ(errorCode(), kFileLocked);
+  done.send(1);
+  EXPECT_EQ(exitCodeOf(child), 0);
+  beginTransaction(2, {&p.file});
+  EXPECT_EQ(errorCode(), 0);
+  rollback();
+  p.file.close();
+}
+
+TEST_F(ProcessTest, KilledHolderReleasesItsLocks) {
+  Pipe ready;
+  pid_t child = spawn([&] {
+    People p;
+    p.file.open();
+    beginTransaction(2, {&p.file});
+    p.fill("never", "committed", 500);
+    p.file.add();
+    ready.send(errorCode());
+    for (;;) ::pause();
+    return 0;
+  });
+  ASSERT_EQ(ready.receive(), 0);
+  People p;
+  p.file.open();
+  EXPECT_EQ(errorCode(), kAccessDenied);
+  ::kill(child, SIGKILL);
+  EXPECT_EQ(exitCodeOf(child), 100 + SIGKILL);
+  p.file.open();
+  ASSERT_EQ(errorCode(), 0);
+  EXPECT_EQ(p.file.records(), 20);
+  beginTransaction(2, {&p.file});
+  EXPECT_EQ(errorCode(), 0);
+  commit();
+  p.file.close();
+}
+
+TEST_F(ProcessTest, ReaderNeverSeesHalfACommit) {
+  {
+    // Ten records whose memos name their numbers; from here on ten per commit.
+    People p;
+    p.file.open();
+    for (int i = 1; i <= 20; ++i) {
+      p.file.get(i);
+      if (i <= 10) {
+        p.file.erase();
+        continue;
+      }
+      std::string memo = "n" + std::to_string(p.rec.number.get());
+      p.file.clearMemo();
+      std::memcpy(p.notes, memo.data(), memo.size());
+      p.file.put();
+    }
+    ASSERT_EQ(p.file.records(), 10);
+    p.file.close();
+  }
+  Pipe started, result;
+  pid_t reader = spawn([&] {
+    People p;
+    p.file.open(kReadOnlyDenyNone);
+    started.send(errorCode());
+    int problems = 0;
+    for (int round = 0; round < 150 && problems == 0; ++round) {
+      int32_t n = p.file.records();
+      if (errorCode() != 0 || n % 10 != 0) ++problems;
+      set(p.nameKey());
+      for (p.file.next(); errorCode() == 0; p.file.next()) {
+        // Every record's memo names its number: a torn view would not match.
+        if (p.memo() != "n" + std::to_string(p.rec.number.get())) ++problems;
+      }
+      if (errorCode() != kRecordNotAvailable) ++problems;
+    }
+    result.send(problems);
+    return 0;
+  });
+  ASSERT_EQ(started.receive(), 0);
+  People p;
+  p.file.open();
+  p.file.setSync(false);
+  int32_t number = 1000;
+  std::mt19937 rng(7);
+  for (int batch = 0; batch < 60; ++batch) {
+    beginTransaction(2, {&p.file});
+    while (errorCode() == kFileLocked) beginTransaction(2, {&p.file});
+    ASSERT_EQ(errorCode(), 0);
+    for (int i = 0; i < 10; ++i, ++number) {
+      p.fill("F", "N" + std::to_string(rng() % 50), number, 0, "n" + std::to_string(number));
+      p.file.add();
+    }
+    commit();
+    ASSERT_EQ(errorCode(), 0);
+  }
+  EXPECT_EQ(result.receive(60000), 0);
+  EXPECT_EQ(exitCodeOf(reader), 0);
+  p.file.close();
+}
+
+TEST_F(ProcessTest, WriterKilledAtRandomMomentsLosesNothingAcknowledged) {
+  std::mt19937 rng(2024);
+  std::set<int32_t> acknowledged;
+  int32_t nextBatch = 100;  // numbers from 1000 up, above the records already there
+  for (int round = 0; round < 6; ++round) {
+    Pipe acks;
+    const int32_t firstBatch = nextBatch;
+    pid_t writer = spawn([&] {
+      People p;
+      p.file.open();
+      if (errorCode() != 0) return 1;
+      for (int32_t batch = firstBatch;; ++batch) {
+        beginTransaction(2, {&p.file});
+        for (int i = 0; i < 5; ++i) {
+          int32_t number = batch * 10 + i;
+          p.fill("B" + std::to_string(batch), "W" + std::to_string(number % 37), number, 0,
+                 "batch " + std::to_string(batch));
+          p.file.add();
+        }
+        if (batch % 3 == 0) {  // some rewrites of older records too
+          p.file.get(1 + batch % 20);
+          p.rec.first = "R" + std::to_string(batch);
+          p.file.put();
+        }
+        commit();
+        if (errorCode() != 0) return 2;
+        acks.send(batch);
+      }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20 + rng() % 120));
+    ::kill(writer, SIGKILL);
+    EXPECT_EQ(exitCodeOf(writer), 100 + SIGKILL);
+    for (int32_t b = acks.receive(0); b != -1; b = acks.receive(0)) {
+      acknowledged.insert(b);
+      nextBatch = std::max(nextBatch, b + 2);
+    }
+    nextBatch = std::max(nextBatch, firstBatch + 2);  // the batch in flight may or may not be there
+
+    People p;
+    p.file.open();
+    ASSERT_EQ(errorCode(), 0) << errorText();
+    VerifyReport report = p.file.verify();
+    ASSERT_TRUE(report.ok()) << report.problems.front();
+    std::map<int32_t, int> perBatch;
+    p.file.set();
+    for (p.file.next(); errorCode() == 0; p.file.next()) {
+      if (p.rec.number.get() >= 1000) ++perBatch[p.rec.number.get() / 10];
+    }
+    for (const auto& [batch, n] : perBatch) EXPECT_EQ(n, 5) << "batch " << batch << " is half there";
+    for (int32_t b : acknowledged) EXPECT_EQ(perBatch.count(b), 1u) << "acknowledged batch " << b << " lost";
+    p.file.close();
+  }
+  EXPECT_FALSE(acknowledged.empty());
+}
+
+}  // namespace
+}  // namespace vx::isam::testing
