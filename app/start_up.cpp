@@ -2,6 +2,7 @@
 
 #include "app/main_menu.h"
 #include "app/shell/globals.h"
+#include "data/data_files.h"
 #include "platform/ui/halt.h"
 #include "platform/ui/runtime.h"
 
@@ -10,6 +11,7 @@ void ClearGlobalData() {
   MessageLine2.clear();
   MessageLine3.clear();
   ReportDestination.clear();
+  ClearRecordBuffers();
 }
 
 int RunProgram(vx::screen::Terminal& terminal) {
