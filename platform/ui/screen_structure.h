@@ -70,91 +70,71 @@ struct Control {
 
 // --- Builders, one per kind, so a structure reads like its layout table. ---
 
-constexpr Control prompt(int row, int col, std::string_view text, Colours c) {
+namespace detail {
+constexpr Control placed(ControlKind kind, int row, int col) {
   Control out;
-  out.kind = ControlKind::kPrompt;
+  out.kind = kind;
   out.row = row;
   out.col = col;
+  return out;
+}
+// Rows row1..row2 and columns col1..col2, inclusive, in one colour.
+constexpr Control area(ControlKind kind, int row1, int col1, int row2, int col2, uint8_t attr) {
+  Control out = placed(kind, row1, col1);
+  out.rows = row2 - row1 + 1;
+  out.cols = col2 - col1 + 1;
+  out.colours = colours(attr, attr, attr);
+  return out;
+}
+}  // namespace detail
+
+constexpr Control prompt(int row, int col, std::string_view text, Colours c) {
+  Control out = detail::placed(ControlKind::kPrompt, row, col);
   out.text = text;
   out.colours = c;
   return out;
 }
 constexpr Control fixedText(int row, int col, std::string_view text, uint8_t attr) {
-  Control out;
-  out.kind = ControlKind::kFixedText;
-  out.row = row;
-  out.col = col;
+  Control out = detail::placed(ControlKind::kFixedText, row, col);
   out.text = text;
   out.colours = colours(attr, attr, attr);
   return out;
 }
-// Rows row1..row2 and columns col1..col2, inclusive.
 constexpr Control fill(int row1, int col1, int row2, int col2, uint8_t ch, uint8_t attr) {
-  Control out;
-  out.kind = ControlKind::kFill;
-  out.row = row1;
-  out.col = col1;
-  out.rows = row2 - row1 + 1;
-  out.cols = col2 - col1 + 1;
-  out.colours = colours(attr, attr, attr);
+  Control out = detail::area(ControlKind::kFill, row1, col1, row2, col2, attr);
   out.ch = ch;
   return out;
 }
 // The cell at (r, c) shows text[(c - r) mod length]: the text runs along every row
 // and each row is the one above shifted one column to the right.
 constexpr Control tiledText(int row1, int col1, int row2, int col2, std::string_view text, uint8_t attr) {
-  Control out;
-  out.kind = ControlKind::kTiledText;
-  out.row = row1;
-  out.col = col1;
-  out.rows = row2 - row1 + 1;
-  out.cols = col2 - col1 + 1;
+  Control out = detail::area(ControlKind::kTiledText, row1, col1, row2, col2, attr);
   out.text = text;
-  out.colours = colours(attr, attr, attr);
   return out;
 }
 constexpr Control box(int row1, int col1, int row2, int col2, uint8_t attr) {
-  Control out;
-  out.kind = ControlKind::kBox;
-  out.row = row1;
-  out.col = col1;
-  out.rows = row2 - row1 + 1;
-  out.cols = col2 - col1 + 1;
-  out.colours = colours(attr, attr, attr);
-  return out;
+  return detail::area(ControlKind::kBox, row1, col1, row2, col2, attr);
 }
 constexpr Control entry(int row, int col, std::string_view picture, uint32_t attributes, Colours c) {
-  Control out;
-  out.kind = ControlKind::kEntry;
-  out.row = row;
-  out.col = col;
+  Control out = detail::placed(ControlKind::kEntry, row, col);
   out.picture = picture;
   out.attributes = attributes;
   out.colours = c;
   return out;
 }
 constexpr Control optionGroup(int row, int col, std::string_view text, Colours c) {
-  Control out;
-  out.kind = ControlKind::kOptionGroup;
-  out.row = row;
-  out.col = col;
+  Control out = detail::placed(ControlKind::kOptionGroup, row, col);
   out.text = text;
   out.colours = c;
   return out;
 }
 constexpr Control option(int row, int col, std::string_view text) {
-  Control out;
-  out.kind = ControlKind::kOption;
-  out.row = row;
-  out.col = col;
+  Control out = detail::placed(ControlKind::kOption, row, col);
   out.text = text;
   return out;
 }
 constexpr Control memo(int row, int col, int rows, int cols, uint32_t attributes, Colours c) {
-  Control out;
-  out.kind = ControlKind::kMemo;
-  out.row = row;
-  out.col = col;
+  Control out = detail::placed(ControlKind::kMemo, row, col);
   out.rows = rows;
   out.cols = cols;
   out.attributes = attributes;
@@ -162,20 +142,14 @@ constexpr Control memo(int row, int col, int rows, int cols, uint32_t attributes
   return out;
 }
 constexpr Control list(int row, int col, int rows, int cols, Colours c) {
-  Control out;
-  out.kind = ControlKind::kList;
-  out.row = row;
-  out.col = col;
+  Control out = detail::placed(ControlKind::kList, row, col);
   out.rows = rows;
   out.cols = cols;
   out.colours = c;
   return out;
 }
 constexpr Control button(int row, int col, std::string_view text, Colours c, int keyCode = 0) {
-  Control out;
-  out.kind = ControlKind::kButton;
-  out.row = row;
-  out.col = col;
+  Control out = detail::placed(ControlKind::kButton, row, col);
   out.text = text;
   out.keyCode = keyCode;
   out.colours = c;
