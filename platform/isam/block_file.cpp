@@ -53,8 +53,12 @@ Status BlockFile::init() {
 }
 
 Status BlockFile::load(uint32_t block) {
+  // Read ahead only while the misses run forward (scans in record order).
+  const bool sequential = block == lastMiss_ + 1;
+  lastMiss_ = block;
   uint32_t run = 1;
-  while (run < kReadAheadBlocks && block + run < committedBlocks_ && !blocks_[block + run]) ++run;
+  while (sequential && run < kReadAheadBlocks && block + run < committedBlocks_ && !blocks_[block + run]) ++run;
+  if (sequential) lastMiss_ = block + run - 1;
   std::vector<uint8_t> buffer(size_t(run) * kBlockSize);
   size_t got = 0;
   Status s = file_->read(uint64_t(block) * kBlockSize, buffer.size(), reinterpret_cast<char*>(buffer.data()), &got);
@@ -78,6 +82,8 @@ Status BlockFile::load(uint32_t block) {
 void BlockFile::trim() {
   if (resident_ <= capacity_ || blocks_.empty()) return;
   size_t target = capacity_ * 3 / 4;
+  // Changed blocks stay; only sweep when enough unchanged ones can go.
+  if (resident_ - std::min(resident_, dirty_.size()) <= target) return;
   size_t sweeps = blocks_.size() * 2;
   while (resident_ > target && sweeps-- > 0) {
     clockHand_ = (clockHand_ + 1) % blocks_.size();

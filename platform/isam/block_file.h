@@ -67,7 +67,8 @@ class BlockFile {
   std::vector<std::unique_ptr<Block>> blocks_;
   std::vector<uint32_t> dirty_;
   size_t resident_ = 0;
-  size_t capacity_ = 16384;
+  size_t capacity_ = 32768;  // 128 MiB of unchanged blocks per file
+  uint32_t lastMiss_ = UINT32_MAX - 1;
   size_t clockHand_ = 0;
 };
 
