@@ -4,6 +4,7 @@
 #include <cstring>
 #include <numeric>
 #include <random>
+#include <thread>
 
 #include "platform/isam/crc32c.h"
 #include "platform/isam/errors.h"
@@ -19,7 +20,7 @@ constexpr uint8_t kLive = 'A';
 constexpr uint8_t kDeleted = 'D';
 constexpr size_t kSlotHeader = 5;  // state, checksum
 constexpr size_t kMemoHeader = 6;  // checksum, length
-constexpr uint32_t kMaxPointer = 2147483646u;
+constexpr uint32_t kMaxPointer = 999999999u;  // positions stay under 10 digits
 constexpr size_t kScanBlocks = 256;
 
 uint64_t randomId() {
@@ -769,10 +770,11 @@ struct EntryTable {
   }
 };
 
+// The sorted entries of every key, one thread per key.
 std::vector<EntryTable> collectEntries(const FileDecl& decl, const std::vector<KeyCodec>& codecs,
                                        const std::vector<uint8_t>& records, const std::vector<uint32_t>& pointers) {
   std::vector<EntryTable> tables(codecs.size());
-  for (size_t k = 0; k < codecs.size(); ++k) {
+  auto collectOne = [&](size_t k) {
     EntryTable& t = tables[k];
     t.width = codecs[k].entryWidth();
     t.bytes.reserve(pointers.size() * t.width);
@@ -783,7 +785,14 @@ std::vector<EntryTable> collectEntries(const FileDecl& decl, const std::vector<K
       }
     }
     t.sort();
+  };
+  if (pointers.size() < 10000) {
+    for (size_t k = 0; k < codecs.size(); ++k) collectOne(k);
+    return tables;
   }
+  std::vector<std::thread> workers;
+  for (size_t k = 0; k < codecs.size(); ++k) workers.emplace_back(collectOne, k);
+  for (std::thread& w : workers) w.join();
   return tables;
 }
 
