@@ -25,7 +25,6 @@ struct BlockFile::Block {
   uint8_t data[kBlockSize];
   std::unique_ptr<uint8_t[]> original;  // on-disk image while changed
   bool dirty = false;
-  bool referenced = true;
 };
 
 BlockFile::BlockFile(std::unique_ptr<EnvFile> file, std::string path, bool trailerChecksum)
@@ -47,6 +46,7 @@ Status BlockFile::init() {
   committedBlocks_ = blockCount_ = static_cast<uint32_t>(bytes / kBlockSize);
   blocks_.clear();
   blocks_.resize(blockCount_);
+  referenced_.assign(blockCount_, 0);
   dirty_.clear();
   resident_ = 0;
   return Status::ok();
@@ -74,6 +74,7 @@ Status BlockFile::load(uint32_t block) {
     auto b = std::make_unique<Block>();
     std::memcpy(b->data, image, kBlockSize);
     blocks_[block + i] = std::move(b);
+    referenced_[block + i] = 1;
     ++resident_;
   }
   return Status::ok();
@@ -89,8 +90,8 @@ void BlockFile::trim() {
     clockHand_ = (clockHand_ + 1) % blocks_.size();
     auto& b = blocks_[clockHand_];
     if (!b || b->dirty) continue;
-    if (b->referenced) {
-      b->referenced = false;
+    if (referenced_[clockHand_]) {
+      referenced_[clockHand_] = 0;
       continue;
     }
     b.reset();
@@ -104,9 +105,8 @@ Status BlockFile::read(uint32_t block, const uint8_t** data) {
     Status s = load(block);
     if (!s.isOk()) return s;
   }
-  Block* b = blocks_[block].get();
-  b->referenced = true;
-  *data = b->data;
+  referenced_[block] = 1;
+  *data = blocks_[block]->data;
   return Status::ok();
 }
 
@@ -117,6 +117,7 @@ Status BlockFile::write(uint32_t block, uint8_t** data) {
     std::memset(b->data, 0, kBlockSize);
     b->dirty = true;
     blocks_.push_back(std::move(b));
+    referenced_.push_back(1);
     ++blockCount_;
     ++resident_;
     dirty_.push_back(block);
@@ -129,7 +130,7 @@ Status BlockFile::write(uint32_t block, uint8_t** data) {
     if (!s.isOk()) return s;
   }
   Block* b = blocks_[block].get();
-  b->referenced = true;
+  referenced_[block] = 1;
   if (!b->dirty) {
     if (block < committedBlocks_) {
       b->original = std::make_unique<uint8_t[]>(kBlockSize);
@@ -192,6 +193,7 @@ void BlockFile::discard() {
     if (blocks_[block]) --resident_;
   }
   blocks_.resize(committedBlocks_);
+  referenced_.resize(committedBlocks_);
   blockCount_ = committedBlocks_;
   dirty_.clear();
 }
