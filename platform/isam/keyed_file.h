@@ -106,7 +106,9 @@ class KeyedFile {
 
   // Opening with kReadWriteDenyAll a file whose keys are out of step gives 46
   // and leaves it open, so that build() can repair it; other modes close it.
-  // kReadOnlyDenyNone opens for reading beside a writer (tools, other stations).
+  // kReadOnlyDenyNone opens for reading beside a writer (tools, other stations);
+  // the other combinations of the two nibbles work too (0x42: writers sharing).
+  // Locks are on open file descriptions: a fork()ed child must open its own.
   void open(int accessMode = kReadWriteDenyWrite);
   void create();  // empty data file with its keys and memo store
   void build();   // rebuild every key; needs the exclusive open
