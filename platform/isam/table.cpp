@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 #include <random>
 #include <thread>
 
@@ -757,15 +756,24 @@ struct EntryTable {
   size_t width = 0;
   std::vector<uint8_t> bytes;
   size_t count() const { return width == 0 ? 0 : bytes.size() / width; }
+  // Sorts by the first eight bytes as a number, then by the rest.
   void sort() {
-    std::vector<uint32_t> order(count());
-    std::iota(order.begin(), order.end(), 0u);
+    const size_t n = count();
     const uint8_t* base = bytes.data();
     const size_t w = width;
-    std::sort(order.begin(), order.end(),
-              [&](uint32_t a, uint32_t b) { return std::memcmp(base + a * w, base + b * w, w) < 0; });
+    const size_t head = std::min<size_t>(8, w);
+    std::vector<std::pair<uint64_t, uint32_t>> order(n);
+    for (size_t i = 0; i < n; ++i) {
+      uint64_t prefix = 0;
+      for (size_t b = 0; b < 8; ++b) prefix = prefix << 8 | (b < head ? base[i * w + b] : 0);
+      order[i] = {prefix, static_cast<uint32_t>(i)};
+    }
+    std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+      if (a.first != b.first) return a.first < b.first;
+      return std::memcmp(base + a.second * w + head, base + b.second * w + head, w - head) < 0;
+    });
     std::vector<uint8_t> sorted(bytes.size());
-    for (size_t i = 0; i < order.size(); ++i) std::memcpy(sorted.data() + i * w, base + order[i] * w, w);
+    for (size_t i = 0; i < n; ++i) std::memcpy(sorted.data() + i * w, base + size_t(order[i].second) * w, w);
     bytes.swap(sorted);
   }
 };
