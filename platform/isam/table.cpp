@@ -744,7 +744,7 @@ Status Table::erase(uint32_t pointer) {
   s = writeSlot(pointer, kDeleted, link.data());
   if (!s.isOk()) return s;
   header_.deletedHead = pointer;
-  --header_.live;
+  if (header_.live > 0) --header_.live;
   return Status::ok();
 }
 
@@ -914,7 +914,6 @@ Status Table::build() {
 }
 
 Status Table::verify(std::vector<std::string>* problems) {
-  const size_t before = problems->size();
   auto problem = [&](const std::string& text) { problems->push_back(text); };
   const uint32_t length = header_.recordLength;
   std::vector<uint8_t> records;
@@ -989,7 +988,6 @@ Status Table::verify(std::vector<std::string>* problems) {
               std::to_string(expected[k].count()) + " (or they differ)");
     }
   }
-  (void)before;
   return Status::ok();
 }
 
