@@ -708,7 +708,12 @@ Status Table::put(uint32_t pointer, const uint8_t* record, const char* memo) {
   s = checkUnique(record, pointer, old.data());
   if (!s.isOk()) return s;
   s = writeSlot(pointer, kLive, record);
-  if (s.isOk() && memo && decl_->memoLength > 0) s = writeMemo(pointer, memo);
+  if (s.isOk() && memo && decl_->memoLength > 0) {
+    // An unchanged memo leaves its block (and the journal) alone.
+    std::vector<char> stored(decl_->memoLength);
+    Status r = readMemo(pointer, stored.data());
+    if (!r.isOk() || std::memcmp(stored.data(), memo, decl_->memoLength) != 0) s = writeMemo(pointer, memo);
+  }
   std::vector<uint8_t> before, after;
   for (size_t k = 0; s.isOk() && k < codecs_.size(); ++k) {
     before.resize(codecs_[k].entryWidth());
