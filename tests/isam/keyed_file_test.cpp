@@ -119,6 +119,13 @@ TEST_F(KeyedFileTest, NameKeyIgnoresCaseAndKeepsDuplicatesInRecordOrder) {
   setFrom(people.nameKey());
   people.file.next();
   EXPECT_EQ(people.rec.number, 1);
+  // CP437 letters with both cases fold too: "\x84rger" (a umlaut) and "\x8ERGER".
+  addPerson("x", "\x84rger", 6);
+  addPerson("x", "\x8ERGER", 7);
+  addPerson("x", "\x8Frger", 8);
+  people.fill("x", "\x8Ergeq", 0);
+  setFrom(people.nameKey());
+  EXPECT_EQ(readAll(), (std::vector<int32_t>{6, 7, 8}));
 }
 
 TEST_F(KeyedFileTest, OptionalKeysLeaveOutEmptyEntries) {
