@@ -41,8 +41,6 @@ uint32_t memoChecksum(uint32_t pointer, uint16_t length, const char* text) {
   return crc32c(text, length, crc32c(head, sizeof head));
 }
 
-std::string upperName(std::string_view name) { return std::string(name); }
-
 Status damaged(const std::string& what) { return Status(kDataFileDamaged, what); }
 
 void encodeMemoHeader(uint8_t* block, uint32_t memoLength, uint64_t fileId) {
@@ -80,16 +78,16 @@ Status scanSlots(EnvFile* file, const DataHeader& h, Fn&& fn) {
 }  // namespace
 
 std::string dataPath(const std::string& directory, const FileDecl& decl) {
-  return joinPath(directory, upperName(decl.name) + ".DAT");
+  return joinPath(directory, std::string(decl.name) + ".DAT");
 }
 std::string memoPath(const std::string& directory, const FileDecl& decl) {
-  return joinPath(directory, upperName(decl.name) + ".MEM");
+  return joinPath(directory, std::string(decl.name) + ".MEM");
 }
 std::string keyPath(const std::string& directory, const FileDecl& decl, size_t key) {
   static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   size_t n = key + 1;
   std::string suffix = {'.', 'K', kDigits[n / 36 % 36], kDigits[n % 36]};
-  return joinPath(directory, upperName(decl.name) + suffix);
+  return joinPath(directory, std::string(decl.name) + suffix);
 }
 
 Table::~Table() {
