@@ -25,7 +25,6 @@ struct BlockFile::Block {
   uint8_t data[kBlockSize];
   std::unique_ptr<uint8_t[]> original;  // on-disk image while changed
   bool dirty = false;
-  bool referenced = true;
 };
 
 BlockFile::BlockFile(std::unique_ptr<EnvFile> file, std::string path, bool trailerChecksum)
@@ -47,14 +46,19 @@ Status BlockFile::init() {
   committedBlocks_ = blockCount_ = static_cast<uint32_t>(bytes / kBlockSize);
   blocks_.clear();
   blocks_.resize(blockCount_);
+  referenced_.assign(blockCount_, 0);
   dirty_.clear();
   resident_ = 0;
   return Status::ok();
 }
 
 Status BlockFile::load(uint32_t block) {
+  // Read ahead only while the misses run forward (scans in record order).
+  const bool sequential = block == lastMiss_ + 1;
+  lastMiss_ = block;
   uint32_t run = 1;
-  while (run < kReadAheadBlocks && block + run < committedBlocks_ && !blocks_[block + run]) ++run;
+  while (sequential && run < kReadAheadBlocks && block + run < committedBlocks_ && !blocks_[block + run]) ++run;
+  if (sequential) lastMiss_ = block + run - 1;
   std::vector<uint8_t> buffer(size_t(run) * kBlockSize);
   size_t got = 0;
   Status s = file_->read(uint64_t(block) * kBlockSize, buffer.size(), reinterpret_cast<char*>(buffer.data()), &got);
@@ -70,6 +74,7 @@ Status BlockFile::load(uint32_t block) {
     auto b = std::make_unique<Block>();
     std::memcpy(b->data, image, kBlockSize);
     blocks_[block + i] = std::move(b);
+    referenced_[block + i] = 1;
     ++resident_;
   }
   return Status::ok();
@@ -78,13 +83,15 @@ Status BlockFile::load(uint32_t block) {
 void BlockFile::trim() {
   if (resident_ <= capacity_ || blocks_.empty()) return;
   size_t target = capacity_ * 3 / 4;
+  // Changed blocks stay; only sweep when enough unchanged ones can go.
+  if (resident_ - std::min(resident_, dirty_.size()) <= target) return;
   size_t sweeps = blocks_.size() * 2;
   while (resident_ > target && sweeps-- > 0) {
     clockHand_ = (clockHand_ + 1) % blocks_.size();
     auto& b = blocks_[clockHand_];
     if (!b || b->dirty) continue;
-    if (b->referenced) {
-      b->referenced = false;
+    if (referenced_[clockHand_]) {
+      referenced_[clockHand_] = 0;
       continue;
     }
     b.reset();
@@ -98,9 +105,8 @@ Status BlockFile::read(uint32_t block, const uint8_t** data) {
     Status s = load(block);
     if (!s.isOk()) return s;
   }
-  Block* b = blocks_[block].get();
-  b->referenced = true;
-  *data = b->data;
+  referenced_[block] = 1;
+  *data = blocks_[block]->data;
   return Status::ok();
 }
 
@@ -111,6 +117,7 @@ Status BlockFile::write(uint32_t block, uint8_t** data) {
     std::memset(b->data, 0, kBlockSize);
     b->dirty = true;
     blocks_.push_back(std::move(b));
+    referenced_.push_back(1);
     ++blockCount_;
     ++resident_;
     dirty_.push_back(block);
@@ -123,7 +130,7 @@ Status BlockFile::write(uint32_t block, uint8_t** data) {
     if (!s.isOk()) return s;
   }
   Block* b = blocks_[block].get();
-  b->referenced = true;
+  referenced_[block] = 1;
   if (!b->dirty) {
     if (block < committedBlocks_) {
       b->original = std::make_unique<uint8_t[]>(kBlockSize);
@@ -186,6 +193,7 @@ void BlockFile::discard() {
     if (blocks_[block]) --resident_;
   }
   blocks_.resize(committedBlocks_);
+  referenced_.resize(committedBlocks_);
   blockCount_ = committedBlocks_;
   dirty_.clear();
 }

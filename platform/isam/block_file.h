@@ -65,9 +65,11 @@ class BlockFile {
   uint32_t blockCount_ = 0;
   uint32_t committedBlocks_ = 0;
   std::vector<std::unique_ptr<Block>> blocks_;
+  std::vector<uint8_t> referenced_;  // clock bits, apart from the blocks to stay in few cache lines
   std::vector<uint32_t> dirty_;
   size_t resident_ = 0;
-  size_t capacity_ = 16384;
+  size_t capacity_ = 32768;  // 128 MiB of unchanged blocks per file
+  uint32_t lastMiss_ = UINT32_MAX - 1;
   size_t clockHand_ = 0;
 };
 

@@ -22,7 +22,6 @@ std::string_view errorTextFor(int code) {
     case kTransactionError: return "Transaction Error";
     case kInvalidKey: return "Invalid Key";
     case kInvalidPosition: return "Invalid Position";
-    case kNoCurrentRecord: return "No Current Record";
     case kReadOnly: return "File Opened Read Only";
     case kTooManyRecords: return "Too Many Records";
     default: return "Unknown Error";

@@ -10,7 +10,6 @@ enum ExtraErrorCode : int {
   kTransactionError = 93,    // "Transaction Error": begin inside a transaction, commit without one
   kInvalidKey = 94,          // "Invalid Key": key number outside the declaration
   kInvalidPosition = 95,     // "Invalid Position": reset with a text no position call gave
-  kNoCurrentRecord = 96,     // "No Current Record": put or erase with none current
   kReadOnly = 97,            // "File Opened Read Only"
   kTooManyRecords = 98,      // "Too Many Records"
 };

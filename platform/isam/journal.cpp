@@ -128,7 +128,11 @@ Status Journal::commit(Env* env, const std::string& directory, const std::vector
   if (changed.size() > kMaxFiles) return Status(kTransactionError, "too many files in one unit");
 
   const uint64_t nonce = newNonce();
-  std::vector<uint8_t> image(kBlockSize);
+  size_t originals = 0;
+  for (BlockFile* f : changed) f->forEachOriginal([&](uint32_t, const uint8_t*) { ++originals; });
+  std::vector<uint8_t> image;
+  image.reserve(kBlockSize + originals * kRecordSize);
+  image.resize(kBlockSize);
   uint8_t* header = image.data();
   std::memcpy(header, kMagic, 8);
   storeLe64(header + 8, nonce);

@@ -8,9 +8,13 @@
 namespace vx::isam {
 namespace {
 
+// Upper case of ASCII and of the CP437 letters that have both cases.
 constexpr std::array<uint8_t, 256> makeUpperTable() {
   std::array<uint8_t, 256> table{};
   for (int i = 0; i < 256; ++i) table[i] = static_cast<uint8_t>(i >= 'a' && i <= 'z' ? i - 32 : i);
+  constexpr uint8_t kPairs[][2] = {{0x87, 0x80}, {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E},
+                                   {0x86, 0x8F}, {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5}};
+  for (const auto& pair : kPairs) table[pair[0]] = pair[1];
   return table;
 }
 constexpr auto kUpper = makeUpperTable();

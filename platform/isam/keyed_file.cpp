@@ -32,6 +32,8 @@ struct KeyedFile::Impl {
   std::vector<uint8_t> image;  // the current record as stored
   bool memoReads = true;
   bool memoLoaded = false;
+  std::vector<uint8_t> stored;  // scratch for a record read from the file
+  std::vector<uint8_t> entry;   // scratch for a key entry
 };
 
 namespace {
@@ -162,10 +164,13 @@ void step(Impl& f, bool forward) {
   if (s.isOk()) {
     bool found = false;
     uint32_t pointer = 0;
-    std::vector<uint8_t> entry;
+    std::vector<uint8_t>& entry = f.entry;
     if (f.order == 0) {
       s = stepRecordOrder(f, forward, &pointer, &found);
-      if (found) entry = pointerBytes(pointer);
+      if (found) {
+        entry.resize(4);
+        KeyCodec::storePointer(entry.data(), pointer);
+      }
     } else {
       s = stepKeyOrder(f, forward, &entry, &found);
       if (found) pointer = KeyCodec::loadPointer(entry.data() + entry.size() - 4);
@@ -174,13 +179,13 @@ void step(Impl& f, bool forward) {
       s = Status(kRecordNotAvailable);
       f.cursorValid = false;
     } else if (s.isOk()) {
-      std::vector<uint8_t> stored(f.decl.recordLength);
+      f.stored.resize(f.decl.recordLength);
       bool live = false;
-      s = f.table->readRecord(pointer, stored.data(), &live);
+      s = f.table->readRecord(pointer, f.stored.data(), &live);
       if (s.isOk() && !live) s = Status(kKeyFileMustBeRebuilt, "key entry without a record");
-      if (s.isOk()) s = takeRecord(f, pointer, stored.data());
+      if (s.isOk()) s = takeRecord(f, pointer, f.stored.data());
       if (s.isOk()) {
-        f.place = std::move(entry);
+        f.place.assign(entry.begin(), entry.end());
         f.pending = false;
         f.cursorValid = f.order != 0;
       }
@@ -460,20 +465,18 @@ Impl* keyTarget(Key key) {
   return f;
 }
 
-void setPoint(Impl& f, int number, std::vector<uint8_t> low, std::vector<uint8_t> high) {
+void setPoint(Impl& f, int number) {
   f.order = number;
   f.pending = true;
-  f.low = std::move(low);
-  f.high = std::move(high);
   f.cursorValid = false;
   report(kNoError, f.decl.name);
 }
 
-std::vector<uint8_t> bufferEntry(Impl& f, int number, uint32_t pointer) {
+// The buffer's key value with a record position, into out.
+void bufferEntry(Impl& f, int number, uint32_t pointer, std::vector<uint8_t>* out) {
   const KeyCodec& codec = f.table->codec(number - 1);
-  std::vector<uint8_t> e(codec.entryWidth());
-  codec.encodeEntry(f.record, pointer, e.data());
-  return e;
+  out->resize(codec.entryWidth());
+  codec.encodeEntry(f.record, pointer, out->data());
 }
 
 }  // namespace
@@ -482,20 +485,25 @@ void set(Key key) {
   Impl* f = keyTarget(key);
   if (!f) return;
   size_t w = f->table->codec(key.number - 1).entryWidth();
-  setPoint(*f, key.number, std::vector<uint8_t>(w, 0x00), std::vector<uint8_t>(w, 0xFF));
+  f->low.assign(w, 0x00);
+  f->high.assign(w, 0xFF);
+  setPoint(*f, key.number);
 }
 
 void setFrom(Key key) {
   Impl* f = keyTarget(key);
   if (!f) return;
-  setPoint(*f, key.number, bufferEntry(*f, key.number, 0), bufferEntry(*f, key.number, UINT32_MAX));
+  bufferEntry(*f, key.number, 0, &f->low);
+  bufferEntry(*f, key.number, UINT32_MAX, &f->high);
+  setPoint(*f, key.number);
 }
 
 void setAt(Key key, int32_t pointer) {
   Impl* f = keyTarget(key);
   if (!f) return;
-  auto e = bufferEntry(*f, key.number, static_cast<uint32_t>(pointer));
-  setPoint(*f, key.number, e, e);
+  bufferEntry(*f, key.number, static_cast<uint32_t>(pointer), &f->low);
+  f->high = f->low;
+  setPoint(*f, key.number);
 }
 
 bool duplicate(Key key) {
@@ -529,8 +537,9 @@ void reset(Key key, std::string_view position) {
   if (position.size() < w || position.find_first_not_of(' ', w) != std::string_view::npos) {
     return report(kInvalidPosition, f->decl.name);
   }
-  std::vector<uint8_t> e(position.begin(), position.begin() + static_cast<std::ptrdiff_t>(w));
-  setPoint(*f, key.number, e, e);
+  f->low.assign(position.begin(), position.begin() + static_cast<std::ptrdiff_t>(w));
+  f->high = f->low;
+  setPoint(*f, key.number);
 }
 
 // ---- Transactions -----------------------------------------------------------------------

@@ -106,17 +106,19 @@ class KeyedFile {
 
   // Opening with kReadWriteDenyAll a file whose keys are out of step gives 46
   // and leaves it open, so that build() can repair it; other modes close it.
-  // kReadOnlyDenyNone opens for reading beside a writer (tools, other stations).
+  // kReadOnlyDenyNone opens for reading beside a writer (tools, other stations);
+  // the other combinations of the two nibbles work too (0x42: writers sharing).
+  // Locks are on open file descriptions: a fork()ed child must open its own.
   void open(int accessMode = kReadWriteDenyWrite);
   void create();  // empty data file with its keys and memo store
-  void build();   // rebuild every key; needs the exclusive open
+  void build();   // rebuild every key (and a missing memo store); needs the exclusive open
   void close();
   std::string name() const;  // the declared name (open or not)
   int32_t records();
   int32_t highestPointer();  // positions 1..this may hold records (get() gives 35 for gaps)
 
-  // Checks data, memos and keys against each other (the error code says
-  // whether the check itself could run).
+  // Checks data, memos and keys against each other; a check that could not
+  // run (unreadable block) is listed among the problems too.
   VerifyReport verify();
   // Sync on (default): every commit is durable when it returns. Off: commits
   // survive a killed process but not a power loss (bulk loads, benchmarks).
@@ -163,7 +165,8 @@ void reset(Key key, std::string_view position);
 
 // Transactions over several files. The first argument is kept for the callers'
 // sake and has no effect. A lock held by another process is waited for briefly
-// before 32. Rollback without a transaction is harmless.
+// before 32. Rollback without a transaction is harmless. The changes stay in
+// memory until commit, so a transaction is meant for a bounded amount of work.
 void beginTransaction(int tries, std::initializer_list<KeyedFile*> files);
 void commit();
 void rollback();

@@ -56,16 +56,43 @@ bool openedElsewhere(EnvFile* file) {
 }
 
 Status lockTransactionByte(EnvFile* file, bool exclusive, bool wait) {
-  const LockKind kind = exclusive ? LockKind::Exclusive : LockKind::Shared;
-  if (wait) return file->lock(kLockBase + kTransactionByte, 1, kind, true);
+  const uint64_t pending = kLockBase + kPendingByte;
+  const uint64_t transaction = kLockBase + kTransactionByte;
+  if (!exclusive) {
+    // Pass the pending byte first, so that a writer waiting for the
+    // transaction byte is not starved by a stream of readers.
+    Status s = file->lock(pending, 1, LockKind::Shared, true);
+    if (!s.isOk()) return s;
+    s = wait ? file->lock(transaction, 1, LockKind::Shared, true) : Status(kFileLocked);
+    if (!wait) {
+      using namespace std::chrono;
+      const auto deadline = steady_clock::now() + milliseconds(250);
+      for (;;) {
+        s = file->lock(transaction, 1, LockKind::Shared, false);
+        if (s.isOk() || s.code() != kFileLocked || steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(milliseconds(2));
+      }
+    }
+    file->lock(pending, 1, LockKind::Unlock, false);
+    return s;
+  }
   using namespace std::chrono;
   const auto deadline = steady_clock::now() + milliseconds(250);
+  bool holdsPending = false;
+  Status s;
   for (;;) {
-    Status s = file->lock(kLockBase + kTransactionByte, 1, kind, false);
-    if (s.isOk() || s.code() != kFileLocked) return s;
-    if (steady_clock::now() >= deadline) return s;
-    std::this_thread::sleep_for(milliseconds(2));
+    if (!holdsPending) holdsPending = file->lock(pending, 1, LockKind::Exclusive, false).isOk();
+    if (holdsPending) {
+      s = file->lock(transaction, 1, LockKind::Exclusive, false);
+      if (s.isOk() || s.code() != kFileLocked) break;
+    } else {
+      s = Status(kFileLocked, "lock");
+    }
+    if (steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(milliseconds(1));
   }
+  if (holdsPending) file->lock(pending, 1, LockKind::Unlock, false);
+  return s;
 }
 
 void unlockTransactionByte(EnvFile* file) {

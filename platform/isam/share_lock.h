@@ -32,6 +32,7 @@ constexpr uint64_t kWriterByte = 1;
 constexpr uint64_t kDenyReadByte = 2;
 constexpr uint64_t kDenyWriteByte = 3;
 constexpr uint64_t kTransactionByte = 4;
+constexpr uint64_t kPendingByte = 5;  // held by a writer waiting for the transaction byte
 
 // Announces the mode and checks it against every other opener: kAccessDenied
 // (with everything released) on a conflict.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 #include <random>
+#include <thread>
 
 #include "platform/isam/crc32c.h"
 #include "platform/isam/errors.h"
@@ -19,7 +19,7 @@ constexpr uint8_t kLive = 'A';
 constexpr uint8_t kDeleted = 'D';
 constexpr size_t kSlotHeader = 5;  // state, checksum
 constexpr size_t kMemoHeader = 6;  // checksum, length
-constexpr uint32_t kMaxPointer = 2147483646u;
+constexpr uint32_t kMaxPointer = 999999999u;  // positions stay under 10 digits
 constexpr size_t kScanBlocks = 256;
 
 uint64_t randomId() {
@@ -40,8 +40,6 @@ uint32_t memoChecksum(uint32_t pointer, uint16_t length, const char* text) {
   storeLe16(head + 4, length);
   return crc32c(text, length, crc32c(head, sizeof head));
 }
-
-std::string upperName(std::string_view name) { return std::string(name); }
 
 Status damaged(const std::string& what) { return Status(kDataFileDamaged, what); }
 
@@ -80,16 +78,16 @@ Status scanSlots(EnvFile* file, const DataHeader& h, Fn&& fn) {
 }  // namespace
 
 std::string dataPath(const std::string& directory, const FileDecl& decl) {
-  return joinPath(directory, upperName(decl.name) + ".DAT");
+  return joinPath(directory, std::string(decl.name) + ".DAT");
 }
 std::string memoPath(const std::string& directory, const FileDecl& decl) {
-  return joinPath(directory, upperName(decl.name) + ".MEM");
+  return joinPath(directory, std::string(decl.name) + ".MEM");
 }
 std::string keyPath(const std::string& directory, const FileDecl& decl, size_t key) {
   static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   size_t n = key + 1;
   std::string suffix = {'.', 'K', kDigits[n / 36 % 36], kDigits[n % 36]};
-  return joinPath(directory, upperName(decl.name) + suffix);
+  return joinPath(directory, std::string(decl.name) + suffix);
 }
 
 Table::~Table() {
@@ -708,7 +706,12 @@ Status Table::put(uint32_t pointer, const uint8_t* record, const char* memo) {
   s = checkUnique(record, pointer, old.data());
   if (!s.isOk()) return s;
   s = writeSlot(pointer, kLive, record);
-  if (s.isOk() && memo && decl_->memoLength > 0) s = writeMemo(pointer, memo);
+  if (s.isOk() && memo && decl_->memoLength > 0) {
+    // An unchanged memo leaves its block (and the journal) alone.
+    std::vector<char> stored(decl_->memoLength);
+    Status r = readMemo(pointer, stored.data());
+    if (!r.isOk() || std::memcmp(stored.data(), memo, decl_->memoLength) != 0) s = writeMemo(pointer, memo);
+  }
   std::vector<uint8_t> before, after;
   for (size_t k = 0; s.isOk() && k < codecs_.size(); ++k) {
     before.resize(codecs_[k].entryWidth());
@@ -744,7 +747,7 @@ Status Table::erase(uint32_t pointer) {
   s = writeSlot(pointer, kDeleted, link.data());
   if (!s.isOk()) return s;
   header_.deletedHead = pointer;
-  --header_.live;
+  if (header_.live > 0) --header_.live;
   return Status::ok();
 }
 
@@ -756,23 +759,33 @@ struct EntryTable {
   size_t width = 0;
   std::vector<uint8_t> bytes;
   size_t count() const { return width == 0 ? 0 : bytes.size() / width; }
+  // Sorts by the first eight bytes as a number, then by the rest.
   void sort() {
-    std::vector<uint32_t> order(count());
-    std::iota(order.begin(), order.end(), 0u);
+    const size_t n = count();
     const uint8_t* base = bytes.data();
     const size_t w = width;
-    std::sort(order.begin(), order.end(),
-              [&](uint32_t a, uint32_t b) { return std::memcmp(base + a * w, base + b * w, w) < 0; });
+    const size_t head = std::min<size_t>(8, w);
+    std::vector<std::pair<uint64_t, uint32_t>> order(n);
+    for (size_t i = 0; i < n; ++i) {
+      uint64_t prefix = 0;
+      for (size_t b = 0; b < 8; ++b) prefix = prefix << 8 | (b < head ? base[i * w + b] : 0);
+      order[i] = {prefix, static_cast<uint32_t>(i)};
+    }
+    std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+      if (a.first != b.first) return a.first < b.first;
+      return std::memcmp(base + a.second * w + head, base + b.second * w + head, w - head) < 0;
+    });
     std::vector<uint8_t> sorted(bytes.size());
-    for (size_t i = 0; i < order.size(); ++i) std::memcpy(sorted.data() + i * w, base + order[i] * w, w);
+    for (size_t i = 0; i < n; ++i) std::memcpy(sorted.data() + i * w, base + size_t(order[i].second) * w, w);
     bytes.swap(sorted);
   }
 };
 
+// The sorted entries of every key, one thread per key.
 std::vector<EntryTable> collectEntries(const FileDecl& decl, const std::vector<KeyCodec>& codecs,
                                        const std::vector<uint8_t>& records, const std::vector<uint32_t>& pointers) {
   std::vector<EntryTable> tables(codecs.size());
-  for (size_t k = 0; k < codecs.size(); ++k) {
+  auto collectOne = [&](size_t k) {
     EntryTable& t = tables[k];
     t.width = codecs[k].entryWidth();
     t.bytes.reserve(pointers.size() * t.width);
@@ -783,7 +796,14 @@ std::vector<EntryTable> collectEntries(const FileDecl& decl, const std::vector<K
       }
     }
     t.sort();
+  };
+  if (pointers.size() < 10000) {
+    for (size_t k = 0; k < codecs.size(); ++k) collectOne(k);
+    return tables;
   }
+  std::vector<std::thread> workers;
+  for (size_t k = 0; k < codecs.size(); ++k) workers.emplace_back(collectOne, k);
+  for (std::thread& w : workers) w.join();
   return tables;
 }
 
@@ -897,7 +917,6 @@ Status Table::build() {
 }
 
 Status Table::verify(std::vector<std::string>* problems) {
-  const size_t before = problems->size();
   auto problem = [&](const std::string& text) { problems->push_back(text); };
   const uint32_t length = header_.recordLength;
   std::vector<uint8_t> records;
@@ -972,7 +991,6 @@ Status Table::verify(std::vector<std::string>* problems) {
               std::to_string(expected[k].count()) + " (or they differ)");
     }
   }
-  (void)before;
   return Status::ok();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/isam/errors.h"
+#include "platform/isam/table.h"
 #include "tests/isam/test_files.h"
 
 namespace vx::isam::testing {
@@ -118,6 +119,13 @@ TEST_F(KeyedFileTest, NameKeyIgnoresCaseAndKeepsDuplicatesInRecordOrder) {
   setFrom(people.nameKey());
   people.file.next();
   EXPECT_EQ(people.rec.number, 1);
+  // CP437 letters with both cases fold too: "\x84rger" (a umlaut) and "\x8ERGER".
+  addPerson("x", "\x84rger", 6);
+  addPerson("x", "\x8ERGER", 7);
+  addPerson("x", "\x8Frger", 8);
+  people.fill("x", "\x8Ergeq", 0);
+  setFrom(people.nameKey());
+  EXPECT_EQ(readAll(), (std::vector<int32_t>{6, 7, 8}));
 }
 
 TEST_F(KeyedFileTest, OptionalKeysLeaveOutEmptyEntries) {
@@ -525,6 +533,48 @@ TEST_F(KeyedFileTest, RefusedDeleteRolledBackKeepsTheRecordCurrent) {
   EXPECT_EQ(people.file.pointer(), 1);
   people.file.put();
   EXPECT_EQ(errorCode(), 0);
+}
+
+}  // namespace
+}  // namespace vx::isam::testing
+
+namespace vx::isam::testing {
+namespace {
+
+// verify() is the other tests' oracle: it must notice keys out of step.
+TEST_F(KeyedFileTest, VerifyFindsKeysOutOfStepWithTheRecords) {
+  for (int i = 1; i <= 50; ++i) addPerson("F", "L" + std::to_string(i), i);
+  people.file.close();
+  struct Case {
+    const char* what;
+    bool insert;
+  };
+  for (const Case& c : {Case{"entry missing", false}, Case{"entry without a record", true}}) {
+    std::unique_ptr<Table> table;
+    ASSERT_TRUE(Table::open(posixEnv(), std::filesystem::current_path().string(), kPeopleDecl,
+                            kReadWriteDenyAll, &table).isOk());
+    PeopleRecord r{};
+    r.first = "F";
+    r.last = c.insert ? "Ghost" : "L7";
+    r.number = 7;
+    std::vector<uint8_t> entry(table->codec(1).entryWidth());
+    table->codec(1).encodeEntry(reinterpret_cast<const uint8_t*>(&r), c.insert ? 77 : 7, entry.data());
+    ASSERT_TRUE((c.insert ? table->tree(1).insert(entry.data()) : table->tree(1).erase(entry.data())).isOk());
+    ASSERT_TRUE(table->finishWrite(Status::ok()).isOk());
+    table.reset();
+    people.file.open();
+    ASSERT_EQ(errorCode(), 0);
+    VerifyReport report = people.file.verify();
+    ASSERT_FALSE(report.ok()) << c.what;
+    EXPECT_NE(report.problems.front().find("PEOPLE.K02"), std::string::npos) << report.problems.front();
+    people.file.close();
+    people.file.open(kReadWriteDenyAll);
+    people.file.build();
+    EXPECT_EQ(errorCode(), 0);
+    EXPECT_TRUE(people.file.verify().ok()) << c.what;
+    people.file.close();
+  }
+  people.file.open();
 }
 
 }  // namespace

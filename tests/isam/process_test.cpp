@@ -168,6 +168,45 @@ TEST_F(ProcessTest, KilledHolderReleasesItsLocks) {
   p.file.close();
 }
 
+TEST_F(ProcessTest, WritersSharingTheFileSeeEachOthersChanges) {
+  constexpr int kShared = 0x42;  // read/write, deny none
+  Pipe toChild, toParent;
+  pid_t child = spawn([&] {
+    People p;
+    p.file.open(kShared);
+    if (errorCode() != 0) return 1;
+    for (int round = 0; round < 5; ++round) {
+      if (toChild.receive() != round) return 2;
+      if (p.file.records() != 21 + 2 * round) return 3;
+      p.rec.number = 100 + 2 * round;  // the parent's latest record
+      setFrom(p.numberKey());
+      p.file.next();
+      if (errorCode() != 0 || p.rec.number.get() != 100 + 2 * round) return 4;
+      p.fill("child", "c", 101 + 2 * round);
+      p.file.add();
+      if (errorCode() != 0) return 5;
+      toParent.send(round);
+    }
+    return 0;
+  });
+  People p;
+  p.file.open(kShared);
+  ASSERT_EQ(errorCode(), 0);
+  for (int round = 0; round < 5; ++round) {
+    p.fill("parent", "p", 100 + 2 * round);
+    p.file.add();
+    ASSERT_EQ(errorCode(), 0);
+    toChild.send(round);
+    ASSERT_EQ(toParent.receive(), round);
+    EXPECT_EQ(p.file.records(), 22 + 2 * round);
+    p.rec.number = 101 + 2 * round;
+    EXPECT_TRUE(duplicate(p.numberKey()));  // the child's record, seen here
+  }
+  EXPECT_EQ(exitCodeOf(child), 0);
+  EXPECT_TRUE(p.file.verify().ok());
+  p.file.close();
+}
+
 TEST_F(ProcessTest, ReaderNeverSeesHalfACommit) {
   {
     // Ten records whose memos name their numbers; from here on ten per commit.
@@ -193,8 +232,9 @@ TEST_F(ProcessTest, ReaderNeverSeesHalfACommit) {
     p.file.open(kReadOnlyDenyNone);
     started.send(errorCode());
     int problems = 0;
-    for (int round = 0; round < 150 && problems == 0; ++round) {
-      int32_t n = p.file.records();
+    // Until the writer's last commit (610 records) is seen.
+    for (int32_t n = 0; n < 610 && problems == 0;) {
+      n = p.file.records();
       if (errorCode() != 0 || n % 10 != 0) ++problems;
       set(p.nameKey());
       for (p.file.next(); errorCode() == 0; p.file.next()) {
@@ -239,6 +279,7 @@ TEST_F(ProcessTest, WriterKilledAtRandomMomentsLosesNothingAcknowledged) {
       People p;
       p.file.open();
       if (errorCode() != 0) return 1;
+      p.file.setSync(round % 2 == 0);  // without syncs a killed process must lose nothing either
       for (int32_t batch = firstBatch;; ++batch) {
         beginTransaction(2, {&p.file});
         for (int i = 0; i < 5; ++i) {
