@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/isam/status.h"
@@ -39,6 +40,14 @@ class Env {
   virtual bool exists(const std::string& path) = 0;
   virtual Status rename(const std::string& from, const std::string& to) = 0;
   virtual Status remove(const std::string& path) = 0;
+  // Makes the writes of every file durable.
+  virtual Status syncFiles(std::span<EnvFile* const> files) {
+    for (EnvFile* f : files) {
+      Status s = f->sync();
+      if (!s.isOk()) return s;
+    }
+    return Status::ok();
+  }
   // Makes renames, creations and removals in the directory durable.
   virtual Status syncDirectory(const std::string& directory) = 0;
   virtual std::string currentDirectory() = 0;

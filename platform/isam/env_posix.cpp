@@ -1,6 +1,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -125,6 +127,20 @@ class PosixEnv final : public Env {
 
   Status remove(const std::string& path) override {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) return ioError("unlink", errno);
+    return Status::ok();
+  }
+
+  // Each sync waits for the device; side by side the waits overlap.
+  Status syncFiles(std::span<EnvFile* const> files) override {
+    if (files.size() < 2) return Env::syncFiles(files);
+    std::vector<Status> results(files.size());
+    std::vector<std::thread> helpers;
+    for (size_t i = 1; i < files.size(); ++i) helpers.emplace_back([&, i] { results[i] = files[i]->sync(); });
+    results[0] = files[0]->sync();
+    for (std::thread& t : helpers) t.join();
+    for (const Status& s : results) {
+      if (!s.isOk()) return s;
+    }
     return Status::ok();
   }
 

@@ -173,10 +173,13 @@ Status Journal::commit(Env* env, const std::string& directory, const std::vector
     wipe(journal.get(), sync, false);
     return s;
   }
+  std::vector<EnvFile*> written;
   for (BlockFile* f : changed) {
-    s = f->writeOut(sync);
+    s = f->writeOut(false);
     if (!s.isOk()) break;
+    written.push_back(f->file());
   }
+  if (s.isOk() && sync) s = env->syncFiles(written);
   if (!s.isOk()) {
     // Some files may hold part of the unit: put the originals back now.
     Parsed parsed;
