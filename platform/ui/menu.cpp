@@ -226,7 +226,11 @@ MenuBar::Result MenuBar::handleKey(int key, screen::MousePos mouse, int screenRo
       if (tree_.node(nodeAt(level)).isMenu()) return choose(level, position);
       return moveAlongBar(1, true);
     case sc::kDown:
-      if (level == 0) return choose(0, position);
+      if (level == 0) {
+        // Down only opens: on an entry without a list it must not choose (E&xit would end the program).
+        if (tree_.node(nodeAt(0)).isMenu()) return choose(0, position);
+        return {Outcome::kConsumed, 0};
+      }
       position = (position + 1) % count;
       return {Outcome::kConsumed, 0};
     case sc::kUp:

@@ -63,12 +63,12 @@ class MenuTree {
 //
 // Idle: F10 activates the bar; Alt+hot letter of a bar entry, or a mouse click
 // on it, chooses that entry. Every other key is left to the window.
-// Active: Left/Right move along the bar; Enter or Down opens a drop-down;
-// Up/Down move in a drop-down; Right or Enter opens a submenu; Left closes a
-// submenu (or moves along the bar from the first drop-down); Esc closes one
-// level (the last Esc makes the bar idle again); the hot letter, with or
-// without Alt, chooses the entry in the open list; a click chooses an entry,
-// a click outside the menu closes it. Choosing a menu opens its drop-down;
+// Active: Left/Right move along the bar; Enter or Down opens a drop-down (only
+// Enter chooses a bar entry that has none); Up/Down move in a drop-down; Right
+// or Enter opens a submenu; Left closes a submenu (or moves along the bar from
+// the first drop-down); Esc closes one level (the last Esc makes the bar idle
+// again); the hot letter, with or without Alt, chooses the entry in the open
+// list; a click chooses an entry, a click outside the menu closes it. Choosing a menu opens its drop-down;
 // choosing an item delivers its code and makes the bar idle.
 class MenuBar {
  public:

@@ -76,6 +76,8 @@ TEST(MenuBar, KeysAndClicksMoveThroughTheTree) {
       {"Left wraps round", {{kF10}, {sc::kLeft}}, O::kConsumed, 0, {-8}},
       {"Enter opens the drop-down", {{kF10}, {sc::kEnter}}, O::kConsumed, 0, {-1, -2}},
       {"Down opens it too", {{kF10}, {sc::kDown}}, O::kConsumed, 0, {-1, -2}},
+      {"Down on a bar item has nothing to open and chooses nothing", {{kF10}, {sc::kLeft}, {sc::kDown}},
+       O::kConsumed, 0, {-8}},
       {"Up wraps in the list", {{kF10}, {sc::kEnter}, {sc::kUp}}, O::kConsumed, 0, {-1, -3}},
       {"Right opens a submenu", {{kF10}, {sc::kEnter}, {sc::kDown}, {sc::kRight}}, O::kConsumed, 0, {-1, -3, -4}},
       {"Enter on an item chooses it and closes the menu",
