@@ -79,9 +79,9 @@ void Window::open() {
   draw();
 }
 
-void Window::restoreUnder() {
+bool Window::restoreUnder() {
   sc::CellScreen& screen = runtime_.screen();
-  if (under_.rows() != screen.rows() || under_.cols() != screen.cols()) return;
+  if (under_.rows() != screen.rows() || under_.cols() != screen.cols()) return false;
   for (int r = 0; r < structure_.rows; ++r) {
     for (int c = 0; c < structure_.cols; ++c) {
       int row = screenRow(r + 1);
@@ -92,6 +92,7 @@ void Window::restoreUnder() {
   screen.cursorVisible = under_.cursorVisible;
   screen.cursorRow = under_.cursorRow;
   screen.cursorCol = under_.cursorCol;
+  return true;
 }
 
 void Window::close() {
@@ -99,11 +100,8 @@ void Window::close() {
   bool wasInnermost = runtime_.innermost() == this;
   runtime_.removeWindow(this);
   open_ = false;
-  if (wasInnermost) {
-    restoreUnder();
-  } else {
-    runtime_.redrawAll();
-  }
+  // What lay below was taken in another screen mode: paint the rest again instead.
+  if (!wasInnermost || !restoreUnder()) runtime_.redrawAll();
 }
 
 // --- Variables ----------------------------------------------------------------

@@ -101,7 +101,7 @@ class Window {
   bool pressButtonByKey(int key);
   bool pressByHotLetter(char letter, bool buttonsOnly);
   bool complete(int field, int next);
-  void restoreUnder();
+  bool restoreUnder();  // false when the screen changed size since open()
 
   void drawControl(Painter& painter, int index);
   void drawField(Painter& painter, int field);

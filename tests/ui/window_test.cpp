@@ -279,6 +279,27 @@ TEST_F(WindowTest, ResizeRedrawsTheWholeStackFromTheWindowsState) {
   EXPECT_TRUE(sameCells(terminal.shown(), shown));
 }
 
+// A window opened in one screen mode and closed in the other (the report
+// preview switches to 50 lines and back) leaves no trace behind.
+TEST_F(WindowTest, CloseAfterASwitchOfLinesLeavesNothingBehind) {
+  constexpr ScreenStructure kGround{"Ground", 25, 80, Placement::at(1, 1), 0x30, Frame{}, {}, {}};
+  for (int openedIn : {25, 50}) {
+    sc::HeadlessTerminal term(50, 80);
+    Runtime rt(term);
+    Window ground(rt, kGround);
+    ground.open();
+    const sc::CellScreen bare = rt.screen();
+    {
+      rt.setScreenRows(openedIn);
+      Window preview(rt, kDialog);
+      preview.open();
+      rt.setScreenRows(openedIn == 25 ? 50 : 25);
+      rt.setScreenRows(25);
+    }
+    EXPECT_TRUE(sameCells(rt.screen(), bare)) << "opened with " << openedIn << " lines";
+  }
+}
+
 // A list window of the kind the list views declare: headings, an underline,
 // a list field and four buttons, Exit declared with Esc.
 constexpr Colours kListColours = colours(0x30, 0x0F, 0x78);
