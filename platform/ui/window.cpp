@@ -21,6 +21,12 @@ std::string_view clipped(std::string_view text) {
   return text;
 }
 
+// Whether an option group's variable holds this option's text (cut to the
+// variable's length, trailing blanks ignored).
+bool holdsOption(std::string_view value, std::string_view option) {
+  return !isBlank(value) && clipped(value) == clipped(option.substr(0, value.size()));
+}
+
 }  // namespace
 
 Window::Window(const ScreenStructure& structure) : Window(Runtime::current(), structure) {}
@@ -122,9 +128,7 @@ void Window::readVariable(FieldState& f) {
   if (controlOf(f).kind == ControlKind::kOptionGroup) {
     for (std::size_t i = 0; i < f.options.size(); ++i) {
       std::string_view option = structure_.controls[static_cast<std::size_t>(f.options[i])].text;
-      if (!isBlank(f.shown) && clipped(f.shown) == clipped(option.substr(0, f.shown.size()))) {
-        f.choice = static_cast<int>(i);
-      }
+      if (holdsOption(f.shown, option)) f.choice = static_cast<int>(i);
     }
   }
 }
@@ -481,7 +485,7 @@ void Window::drawField(Painter& painter, int field) {
       for (std::size_t i = 0; i < f.options.size(); ++i) {
         const Control& option = structure_.controls[static_cast<std::size_t>(f.options[i])];
         std::string_view text = option.text;
-        bool chosen = !isBlank(f.shown) && clipped(f.shown) == clipped(text.substr(0, f.shown.size()));
+        bool chosen = holdsOption(f.shown, text);
         bool lit = focused && static_cast<int>(i) == f.choice;
         uint8_t oa = !f.enabled ? k.disabled : lit ? k.selected : k.normal;
         int orow = screenRow(option.row);
