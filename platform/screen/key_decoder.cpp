@@ -258,8 +258,6 @@ Match parseUtf8(std::string_view s) {
   return swallow(length);
 }
 
-Match parseOne(std::string_view s);
-
 Match parseEscape(std::string_view s) {
   if (s.size() < 2) return incomplete();
   uint8_t next = byteAt(s, 1);
