@@ -47,8 +47,11 @@ line() { sed -n "${1}p" <<<"$screen"; }
 [[ $(line 22) == "██──"*"──██" ]] || fail "line on row 22: '$(line 22)'"
 [[ $(line 23) == "██                 Business/Personal/Government Address Book"* ]] || fail "row 23: '$(line 23)'"
 
-# Esc and Enter on the bare title do nothing.
-tmx send-keys -t e2e Escape Enter
+# Esc and Enter on the bare title do nothing. A pause keeps them apart: sent
+# together they arrive as ESC CR, which reads as Alt-Enter.
+tmx send-keys -t e2e Escape
+sleep 0.2
+tmx send-keys -t e2e Enter
 sleep 0.3
 [[ $(screen_text) == "$screen" ]] || fail "Esc or Enter changed the title screen"
 
