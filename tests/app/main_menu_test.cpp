@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/start_up.h"
@@ -235,6 +237,57 @@ TEST_F(MainMenuLoop, BarAndDropDownColoursOnScreen) {
   EXPECT_EQ(t.at(0, 38), (sc::Cell{'x', 0x1C}));
   EXPECT_EQ(t.at(0, 13), (sc::Cell{'P', 0x71}));
   EXPECT_EQ(t.at(1, 12), (sc::Cell{219, 0x71}));  // the list closed: the title is back
+}
+
+// Every entry of the real tree is reached from the bar by keys and by clicks:
+// items deliver their code and leave the bar idle, menus open their list.
+TEST(MainMenuTree, EveryEntryIsReachedByKeysAndByClicks) {
+  ui::MenuTree tree(MainMenuBar);
+  for (int index = 0; index < tree.size(); ++index) {
+    // The positions from the bar down to the entry.
+    std::vector<int> positions;
+    for (int at = index; at >= 0; at = tree.node(at).parent) {
+      int parent = tree.node(at).parent;
+      const std::vector<int>& siblings = parent < 0 ? tree.bar() : tree.node(parent).children;
+      positions.insert(positions.begin(),
+                       static_cast<int>(std::find(siblings.begin(), siblings.end(), at) - siblings.begin()));
+    }
+    const ui::MenuTree::Node& node = tree.node(index);
+    int code = node.code;
+
+    ui::MenuBar byKeys(MainMenuBar);
+    ui::MenuBar::Result result = byKeys.handleKey(kF10, {}, 25, 80);
+    for (int i = 0; i < positions[0]; ++i) result = byKeys.handleKey(sc::kRight, {}, 25, 80);
+    for (std::size_t level = 1; level < positions.size(); ++level) {
+      result = byKeys.handleKey(sc::kEnter, {}, 25, 80);  // opens the list the entry is in
+      for (int i = 0; i < positions[level]; ++i) result = byKeys.handleKey(sc::kDown, {}, 25, 80);
+    }
+    result = byKeys.handleKey(sc::kEnter, {}, 25, 80);
+
+    ui::MenuBar byClicks(MainMenuBar);
+    ui::MenuBar::Result clicked;
+    for (std::size_t level = 0; level < positions.size(); ++level) {
+      sc::MousePos cell{0, byClicks.barColumn(positions[0]) + 1};
+      if (level > 0) {
+        ui::MenuBar::Rect list = byClicks.dropDownRect(static_cast<int>(level), 25, 80);
+        cell = sc::MousePos{list.row + 1 + positions[level], list.col + 2};
+      }
+      clicked = byClicks.handleKey(sc::kMouseLeft, cell, 25, 80);
+    }
+
+    for (const auto& [how, got, bar] : {std::tuple{"keys", result, &byKeys}, std::tuple{"clicks", clicked, &byClicks}}) {
+      if (node.isMenu()) {
+        EXPECT_EQ(got.outcome, ui::MenuBar::Outcome::kConsumed) << how << " " << code;
+        ASSERT_EQ(static_cast<int>(bar->highlightedPath().size()), static_cast<int>(positions.size()) + 1)
+            << how << " " << code;
+        EXPECT_EQ(bar->highlightedPath()[positions.size() - 1], index) << how << " " << code;
+      } else {
+        EXPECT_EQ(got.outcome, ui::MenuBar::Outcome::kChosen) << how << " " << code;
+        EXPECT_EQ(got.code, code) << how;
+        EXPECT_FALSE(bar->active()) << how << " " << code;
+      }
+    }
+  }
 }
 
 }  // namespace
