@@ -27,8 +27,10 @@ constexpr int kLateReportMs = 3000;
 // Alternate screen, no autowrap, cursor hidden, mouse clicks in SGR form.
 constexpr std::string_view kEnterSequence =
     "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?1000h\x1b[?1006h\x1b[0m\x1b[2J";
+// The screen is cleared first for terminals without an alternate screen (the
+// Linux console), which would otherwise keep our last frame.
 constexpr std::string_view kLeaveSequence =
-    "\x1b[0m\x1b[?1006l\x1b[?1000l\x1b[?25h\x1b[?7h\x1b[?1049l";
+    "\x1b[0m\x1b[2J\x1b[H\x1b[?1006l\x1b[?1000l\x1b[?25h\x1b[?7h\x1b[?1049l";
 
 int64_t nowMs() {
   using namespace std::chrono;

@@ -30,6 +30,7 @@ constexpr std::string_view kAltScreenOff = "\x1b[?1049l";
 constexpr std::string_view kMouseOff = "\x1b[?1000l";
 constexpr std::string_view kWrapOn = "\x1b[?7h";
 constexpr std::string_view kCursorOn = "\x1b[?25h";
+constexpr std::string_view kClearScreen = "\x1b[2J";
 
 CellScreen readyScreen() {
   CellScreen screen;
@@ -119,6 +120,11 @@ void expectRestored(const PtyRun& run) {
     EXPECT_NE(at, std::string::npos) << "missing " << undo.substr(1);
     EXPECT_LT(at, off);
   }
+  // A terminal without an alternate screen (the Linux console) is left blank,
+  // not showing our last frame under the shell's prompt.
+  std::size_t cleared = out.rfind(kClearScreen, off);
+  EXPECT_NE(cleared, std::string::npos);
+  EXPECT_GT(cleared, out.rfind("READY", off)) << "the screen is not cleared on the way out";
 }
 
 bool ready(const std::string& out) { return out.find("READY") != std::string::npos; }
