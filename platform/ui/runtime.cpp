@@ -53,7 +53,7 @@ int Runtime::readKey() {
       queued_.pop_front();
     } else {
       present();
-      key = terminal_.readKey(-1);
+      key = sameWindowDoubleClick(terminal_.readKey(-1));
     }
     if (key == screen::kNoKey) continue;
     if (key == screen::kResize) {
@@ -68,6 +68,15 @@ int Runtime::readKey() {
     keyCode_ = key;
     return key;
   }
+}
+
+// A double click on a menu item or a button opens a window under the pointer
+// between the two clicks; the second click is then that window's first, not
+// a selection in it.
+int Runtime::sameWindowDoubleClick(int key) {
+  if (key == screen::kMouseSelect && clickedAt_ >= 0 && clickedAt_ != windowChanges_) key = screen::kMouseLeft;
+  if (key == screen::kMouseLeft) clickedAt_ = windowChanges_;
+  return key;
 }
 
 // The help viewer arrives with the help file; until then a topic is only named.
@@ -94,6 +103,7 @@ void Runtime::removeWindow(Window* window) {
   // The first window's snapshot is the ground under every window.
   if (it == windows_.begin() && windows_.size() > 1) windows_[1]->under_ = window->under_;
   windows_.erase(it);
+  ++windowChanges_;
 }
 
 void Runtime::redrawAll() {

@@ -56,7 +56,8 @@ class Runtime {
   bool keyWaiting();
   // The next key: queued ones first, then the terminal (after bringing it up
   // to date). A resize redraws every window and is not returned; F1 shows the
-  // help topic of the innermost window.
+  // help topic of the innermost window. A double click whose first click went
+  // to a window that has since been covered or closed comes as a plain click.
   int readKey();
   screen::MousePos mouse() const { return terminal_.lastMouse(); }
   void beep() { terminal_.beep(); }
@@ -67,7 +68,10 @@ class Runtime {
   void showHelp(std::string_view topic);
 
   // The window stack, innermost last. Windows add and remove themselves.
-  void pushWindow(Window* window) { windows_.push_back(window); }
+  void pushWindow(Window* window) {
+    windows_.push_back(window);
+    ++windowChanges_;
+  }
   void removeWindow(Window* window);
   Window* innermost() const { return windows_.empty() ? nullptr : windows_.back(); }
   int windowCount() const { return static_cast<int>(windows_.size()); }
@@ -76,6 +80,8 @@ class Runtime {
   void present() { terminal_.present(screen_); }
 
  private:
+  int sameWindowDoubleClick(int key);
+
   screen::Terminal& terminal_;
   screen::CellScreen screen_;
   ColourTranslation colours_ = identityColours();
@@ -85,6 +91,8 @@ class Runtime {
   std::string helpFile_;
   bool inHelp_ = false;
   std::vector<Window*> windows_;
+  long windowChanges_ = 0;  // windows opened and closed so far
+  long clickedAt_ = -1;     // windowChanges_ at the last click; -1 before any
   Runtime* previous_ = nullptr;
 };
 

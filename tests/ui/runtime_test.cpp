@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -74,6 +75,43 @@ TEST(Runtime, F1NamesTheInnermostWindowsTopic) {
   terminal.addKeys({{sc::kF1}, {sc::kEsc}, {sc::kTab}});  // Esc leaves the help box only
   EXPECT_EQ(runtime.readKey(), sc::kTab);
   EXPECT_EQ(runtime.windowCount(), 1);
+}
+
+// A double click on a menu item or a button: the first click opens a window
+// and the second lands in it, where it must not select a row.
+TEST(Runtime, DoubleClickSelectsOnlyInTheWindowOfItsFirstClick) {
+  enum Between { kNothing, kOpened, kOpenedAndClosed };
+  struct Case {
+    const char* what;
+    bool firstClick;
+    Between between;
+    int second;
+  };
+  const Case cases[] = {
+      {"both clicks in one window", true, kNothing, sc::kMouseSelect},
+      {"a window opened between them", true, kOpened, sc::kMouseLeft},
+      {"a window opened and closed between them", true, kOpenedAndClosed, sc::kMouseLeft},
+      {"a selection code with no click before it", false, kOpened, sc::kMouseSelect},
+  };
+  for (const Case& c : cases) {
+    sc::HeadlessTerminal terminal(25, 80);
+    if (c.firstClick) terminal.addKeys({sc::KeyStep::mouse(sc::kMouseLeft, 12, 40)});
+    terminal.addKeys({sc::KeyStep::mouse(sc::kMouseSelect, 12, 40)});
+    Runtime runtime(terminal);
+    Window ground(runtime, kListWindow);
+    ground.open();
+    if (c.firstClick) {
+      EXPECT_EQ(runtime.readKey(), sc::kMouseLeft) << c.what;
+    }
+    std::optional<Window> opened;
+    if (c.between != kNothing) {
+      opened.emplace(runtime, kListWindow);
+      opened->open();
+    }
+    if (c.between == kOpenedAndClosed) opened.reset();
+    EXPECT_EQ(runtime.readKey(), c.second) << c.what;
+    EXPECT_EQ(runtime.keyCode(), c.second) << c.what;
+  }
 }
 
 TEST(Runtime, SwitchesBetween25And50Lines) {
