@@ -55,6 +55,24 @@ tmx send-keys -t e2e Enter
 sleep 0.3
 [[ $(screen_text) == "$screen" ]] || fail "Esc or Enter changed the title screen"
 
+# Too small a window shows the notice; back at 80 x 25 the title is whole again.
+tmx resize-window -t e2e -x 60 -y 20
+wait_for "needs a terminal of at least 80 columns by 25 rows"
+tmx resize-window -t e2e -x 80 -y 25
+wait_for "Business/Personal/Government Address Book"
+sleep 0.2
+[[ $(screen_text) == "$screen" ]] || fail "the title did not come back whole after the resize"
+
+# A click on "Business" opens its drop-down (an SGR mouse report typed into
+# the pane); Esc closes it again.
+tmx send-keys -t e2e -l $'\e[<0;4;1M\e[<0;4;1m'
+wait_for "View Files"
+tmx send-keys -t e2e Escape
+sleep 0.2
+tmx send-keys -t e2e Escape
+sleep 0.3
+[[ $(screen_text) == "$screen" ]] || fail "Esc did not close the clicked drop-down"
+
 # Open the Business drop-down from the bar.
 tmx send-keys -t e2e F10 Enter
 wait_for "View Files"
