@@ -43,7 +43,21 @@ void Runtime::setScreenRows(int rows) {
   redrawAll();
 }
 
-bool Runtime::keyWaiting() { return !queued_.empty() || terminal_.keyWaiting(); }
+// What the terminal has is looked at here: a resize or F1 is dealt with, so
+// that only a key the procedure can read makes this true.
+bool Runtime::keyWaiting() {
+  if (!queued_.empty() || !readAhead_.empty()) return true;
+  while (terminal_.keyWaiting()) {
+    int key = sameWindowDoubleClick(terminal_.readKey(0));
+    if (handledHere(key)) {
+      present();
+      continue;
+    }
+    readAhead_.push_back(key);
+    return true;
+  }
+  return false;
+}
 
 int Runtime::readKey() {
   for (;;) {
@@ -51,23 +65,33 @@ int Runtime::readKey() {
     if (!queued_.empty()) {
       key = queued_.front();
       queued_.pop_front();
+    } else if (!readAhead_.empty()) {
+      key = readAhead_.front();
+      readAhead_.pop_front();
     } else {
       present();
       key = sameWindowDoubleClick(terminal_.readKey(-1));
     }
-    if (key == screen::kNoKey) continue;
-    if (key == screen::kResize) {
-      redrawAll();
-      continue;
-    }
-    if (key == screen::kF1 && !inHelp_) {
-      Window* window = innermost();
-      showHelp(window != nullptr ? window->helpTopic() : std::string_view());
-      continue;
-    }
+    if (handledHere(key)) continue;
     keyCode_ = key;
     return key;
   }
+}
+
+// The keys the runtime acts on itself: a resize redraws every window, F1
+// shows the innermost window's help topic. True when the key is used up.
+bool Runtime::handledHere(int key) {
+  if (key == screen::kNoKey) return true;
+  if (key == screen::kResize) {
+    redrawAll();
+    return true;
+  }
+  if (key == screen::kF1 && !inHelp_) {
+    Window* window = innermost();
+    showHelp(window != nullptr ? window->helpTopic() : std::string_view());
+    return true;
+  }
+  return false;
 }
 
 // A double click on a menu item or a button opens a window under the pointer

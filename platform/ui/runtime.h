@@ -53,6 +53,7 @@ class Runtime {
   int keyCode() const { return keyCode_; }
   void setKeyCode(int code) { keyCode_ = code; }
   void pressKey(int code) { queued_.push_back(code); }
+  // Whether a key is there to read; a resize or F1 waiting is dealt with first.
   bool keyWaiting();
   // The next key: queued ones first, then the terminal (after bringing it up
   // to date). A resize redraws every window and is not returned; F1 shows the
@@ -81,6 +82,7 @@ class Runtime {
 
  private:
   int sameWindowDoubleClick(int key);
+  bool handledHere(int key);
 
   screen::Terminal& terminal_;
   screen::CellScreen screen_;
@@ -88,6 +90,7 @@ class Runtime {
   bool brightBackgrounds_ = false;
   int keyCode_ = 0;
   std::deque<int> queued_;
+  std::deque<int> readAhead_;  // taken from the terminal by keyWaiting()
   std::string helpFile_;
   bool inHelp_ = false;
   std::vector<Window*> windows_;

@@ -77,6 +77,39 @@ TEST(Runtime, F1NamesTheInnermostWindowsTopic) {
   EXPECT_EQ(runtime.windowCount(), 1);
 }
 
+// A procedure that prints polls keyWaiting() between lines and reads a key
+// only when it says yes: a resize or F1 must not pass for a key, or the read
+// would wait for one the user never typed.
+TEST(Runtime, KeyWaitingDealsWithResizesAndHelpItself) {
+  struct Case {
+    const char* what;
+    std::vector<sc::KeyStep> keys;
+    int waiting;  // the key then read, kNoKey when none is waiting
+  };
+  const Case cases[] = {
+      {"a resize alone", {sc::KeyStep::resize(30, 100)}, sc::kNoKey},
+      {"F1 alone (no help file: a beep)", {{sc::kF1}}, sc::kNoKey},
+      {"a resize, then a key", {sc::KeyStep::resize(25, 80), {'a'}}, 'a'},
+      {"a key", {{sc::kEsc}}, sc::kEsc},
+  };
+  for (const Case& c : cases) {
+    sc::HeadlessTerminal terminal(25, 80, c.keys);
+    Runtime runtime(terminal);
+    Window window(runtime, kListWindow);
+    window.open();
+    const sc::Cell drawn = runtime.screen().at(12, 40);
+    runtime.screen().fill('#', 0x47);  // what a resize may leave on the terminal
+    EXPECT_EQ(runtime.keyWaiting(), c.waiting != sc::kNoKey) << c.what;
+    if (c.waiting != sc::kNoKey) {
+      EXPECT_EQ(runtime.readKey(), c.waiting) << c.what;
+    }
+    EXPECT_EQ(terminal.keysLeft(), 0u) << c.what;
+    if (c.keys.front().code == sc::kResize) {
+      EXPECT_EQ(terminal.shown().at(12, 40), drawn) << c.what << ": not redrawn";
+    }
+  }
+}
+
 // A double click on a menu item or a button: the first click opens a window
 // and the second lands in it, where it must not select a row.
 TEST(Runtime, DoubleClickSelectsOnlyInTheWindowOfItsFirstClick) {
