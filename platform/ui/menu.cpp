@@ -178,7 +178,6 @@ MenuBar::Result MenuBar::handleMouse(screen::MousePos mouse, int screenRows, int
   if (mouse.row == 0) {
     for (int i = 0; i < static_cast<int>(tree_.bar().size()); ++i) {
       if (mouse.col >= barColumn(i) && mouse.col < barColumn(i) + barWidth(i)) {
-        path_.assign(1, i);
         return choose(0, i);
       }
     }
@@ -197,10 +196,7 @@ MenuBar::Result MenuBar::handleKey(int key, screen::MousePos mouse, int screenRo
       return {Outcome::kConsumed, 0};
     }
     int position = findHot(0, altKeyLetter(key));
-    if (position >= 0) {
-      path_.assign(1, position);
-      return choose(0, position);
-    }
+    if (position >= 0) return choose(0, position);
     return {Outcome::kNotMine, 0};
   }
 
