@@ -164,6 +164,39 @@ TEST_F(CrashTest, CrashAtEveryWriteLeavesBeforeOrAfter) {
   }
 }
 
+// A writer of one file dies half way through its write-out; a writer of another
+// file in the same directory commits next and must not reuse the journal before
+// the dead writer's unit is rolled back.
+TEST_F(CrashTest, CommitOfAnotherFileRollsBackAJournalLeftByADeadWriter) {
+  FaultEnv env = baseState();
+  setEnv(&env);
+  Links links;
+  links.file.open();
+  ASSERT_EQ(errorCode(), 0);
+  {
+    People dead;
+    dead.file.open();
+    ASSERT_EQ(errorCode(), 0);
+    env.crashAtWrite(3);  // the journal and the data file are written, the memo is not
+    dead.fill("Half", "Written", 77, 1, "never committed");
+    dead.file.add();
+    ASSERT_TRUE(env.crashed());
+  }
+  env.flushAll();  // what was written reached the disk
+  env.restartAfterCrash(false, 0);
+  links.rec.parent = 7;
+  links.file.add();
+  ASSERT_EQ(errorCode(), 0) << errorText();
+  links.file.close();
+
+  People people;
+  people.file.open();
+  ASSERT_EQ(errorCode(), 0) << errorText();
+  EXPECT_EQ(people.file.records(), 40);
+  EXPECT_TRUE(people.file.verify().ok());
+  people.file.close();
+}
+
 TEST_F(CrashTest, IoErrorFailsCleanlyAndTheFileStaysUsable) {
   const FaultEnv base = baseState();
   for (const Scenario& scenario : kScenarios) {
