@@ -859,6 +859,9 @@ Status Table::build() {
     h.counter = counter;
     if (s.isOk()) s = BTree::bulkLoad(&keyFile, h, entries[k].bytes, entries[k].count());
     if (s.isOk()) s = keyFile.writeOut(sync_);
+    // From here the open key files are no longer the ones on disk: until the
+    // rebuild completes, nothing may be read or written through them.
+    if (s.isOk()) needsRebuild_ = true;
     if (s.isOk()) s = env_->rename(temporary, path);
     if (!s.isOk()) {
       env_->remove(temporary);

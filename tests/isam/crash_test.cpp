@@ -230,6 +230,38 @@ TEST_F(CrashTest, IoErrorFailsCleanlyAndTheFileStaysUsable) {
   }
 }
 
+// A rebuild that fails part way must not leave the open file working on key
+// files it has already replaced: later writes would be lost from the keys while
+// the next open finds nothing wrong.
+TEST_F(CrashTest, FailedRebuildNeverLeavesKeysSilentlyOutOfStep) {
+  const FaultEnv base = baseState();
+  bool completed = false;
+  for (int k = 1; !completed && k < 200; ++k) {
+    FaultEnv env = base.clone();
+    setEnv(&env);
+    People people;
+    people.file.open(kReadWriteDenyAll);
+    ASSERT_EQ(errorCode(), 0);
+    env.failWrite(k);
+    people.file.build();
+    completed = errorCode() == 0;
+    env.disarm();
+    people.fill("After", "Rebuild", 900, 1, "added after the rebuild");
+    people.file.add();
+    const bool added = errorCode() == 0;
+    people.file.close();
+
+    people.file.open(kReadWriteDenyAll);
+    if (errorCode() == kKeyFileMustBeRebuilt) people.file.build();
+    ASSERT_EQ(errorCode(), 0) << "k=" << k << ": " << errorText();
+    VerifyReport report = people.file.verify();
+    EXPECT_TRUE(report.ok()) << "k=" << k << ": " << report.problems.front();
+    EXPECT_EQ(people.file.records(), added ? 41 : 40) << "k=" << k;
+    people.file.close();
+  }
+  EXPECT_TRUE(completed);
+}
+
 TEST_F(CrashTest, FullDiskRefusesTheUnitAndKeepsTheFiles) {
   FaultEnv env = baseState();
   setEnv(&env);
