@@ -164,6 +164,51 @@ TEST_F(CrashTest, CrashAtEveryWriteLeavesBeforeOrAfter) {
   }
 }
 
+// Recovery of a torn unit can itself be cut short at any write, and the
+// next open must finish it.
+TEST_F(CrashTest, InterruptedRecoveryIsRepeatedAtTheNextOpen) {
+  FaultEnv torn = baseState();
+  std::string before;
+  {
+    setEnv(&torn);
+    Files f;
+    f.openAll();
+    before = snapshot(f);
+    beginTransaction(2, {&f.people.file, &f.links.file});
+    for (int i = 0; i < 30; ++i) addPerson(f, "torn" + std::to_string(i), 300 + i, std::string(39, 't'));
+    f.links.rec.parent = 5;
+    f.links.file.add();
+    torn.crashAtWrite(4);
+    commit();
+    ASSERT_TRUE(torn.crashed());
+  }
+  torn.flushAll();  // the files keep the part of the unit that was written
+  torn.restartAfterCrash(false, 0);
+  bool completed = false;
+  for (int k = 1; !completed && k < 100; ++k) {
+    for (bool garble : {false, true}) {
+      FaultEnv env = torn.clone();
+      setEnv(&env);
+      {
+        People people;
+        env.crashAtWrite(k);
+        people.file.open();
+        completed = !env.crashed();
+        if (completed) break;
+      }
+      env.restartAfterCrash(garble, static_cast<unsigned>(k));
+      Files f;
+      f.openAll();
+      if (::testing::Test::HasFatalFailure()) FAIL() << "k=" << k;
+      EXPECT_EQ(snapshot(f), before) << "recovery cut at write " << k << (garble ? " (torn)" : " (dropped)");
+      EXPECT_TRUE(f.people.file.verify().ok()) << "k=" << k;
+      EXPECT_TRUE(f.links.file.verify().ok()) << "k=" << k;
+      f.closeAll();
+    }
+  }
+  EXPECT_TRUE(completed);
+}
+
 // A writer of one file dies half way through its write-out; a writer of another
 // file in the same directory commits next and must not reuse the journal before
 // the dead writer's unit is rolled back.
