@@ -554,6 +554,10 @@ void beginTransaction(int /*tries*/, std::initializer_list<KeyedFile*> files) {
     if (!f->table) return report(kFileNotOpen, f->decl.name);
     if (std::find(list.begin(), list.end(), f) == list.end()) list.push_back(f);
   }
+  // The unit's journal lies beside its files and names them without a directory.
+  for (Impl* f : list) {
+    if (f->table->directory() != list[0]->table->directory()) return report(kTransactionError, f->decl.name);
+  }
   std::sort(list.begin(), list.end(), [](Impl* a, Impl* b) { return a->decl.name < b->decl.name; });
   for (size_t i = 0; i < list.size(); ++i) {
     Status s = list[i]->table->lockForTransaction();

@@ -520,6 +520,27 @@ TEST_F(KeyedFileTest, RollbackRestoresDataKeysAndMemos) {
   EXPECT_EQ(errorCode(), 0);
 }
 
+// One unit has one journal, kept beside the files and naming them without a
+// directory: a unit over files of two directories could not be rolled back.
+TEST_F(KeyedFileTest, TransactionOverFilesOfTwoDirectoriesIsRefused) {
+  std::filesystem::create_directory("other");
+  std::filesystem::current_path("other");
+  Links links;
+  links.file.create();
+  links.file.open();
+  std::filesystem::current_path("..");
+  ASSERT_EQ(errorCode(), 0) << errorText();
+  beginTransaction(2, {&people.file, &links.file});
+  EXPECT_EQ(errorCode(), kTransactionError);
+  addPerson("Ann", "Able", 1);  // no transaction is left open
+  rollback();
+  EXPECT_EQ(people.file.records(), 1);
+  beginTransaction(2, {&links.file});  // one directory: fine
+  EXPECT_EQ(errorCode(), 0);
+  rollback();
+  links.file.close();
+}
+
 TEST_F(KeyedFileTest, RefusedDeleteRolledBackKeepsTheRecordCurrent) {
   addPerson("Ann", "Able", 1);
   people.file.get(1);
