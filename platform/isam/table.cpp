@@ -574,18 +574,36 @@ Status Table::nextLive(uint32_t from, bool forward, uint32_t* pointer, bool* fou
   return Status::ok();
 }
 
+Table::MemoSlot Table::memoSlot(uint32_t pointer) const {
+  const size_t slotSize = kMemoHeader + decl_->memoLength;
+  const uint32_t perBlock = static_cast<uint32_t>(kBlockSize / slotSize);
+  return {1 + (pointer - 1) / perBlock, size_t((pointer - 1) % perBlock) * slotSize};
+}
+
+uint32_t Table::memoBlocksNeeded() const {
+  return header_.highest == 0 ? 1 : memoSlot(header_.highest).block + 1;
+}
+
+// Appends empty memo slots up to (not including) block.
+Status Table::extendMemo(uint32_t block) {
+  uint8_t* data = nullptr;
+  while (memo_->blockCount() < block) {
+    Status s = memo_->write(memo_->blockCount(), &data);
+    if (!s.isOk()) return s;
+  }
+  return Status::ok();
+}
+
 Status Table::readMemo(uint32_t pointer, char* memo) {
   const uint32_t length = decl_->memoLength;
   std::memset(memo, ' ', length);
   if (!memo_ || pointer == 0) return Status::ok();
-  const size_t slotSize = kMemoHeader + length;
-  const uint32_t perBlock = static_cast<uint32_t>(kBlockSize / slotSize);
-  uint32_t block = 1 + (pointer - 1) / perBlock;
-  if (block >= memo_->blockCount()) return Status::ok();
+  const MemoSlot place = memoSlot(pointer);
+  if (place.block >= memo_->blockCount()) return Status::ok();
   const uint8_t* data = nullptr;
-  Status s = memo_->read(block, &data);
+  Status s = memo_->read(place.block, &data);
   if (!s.isOk()) return s;
-  const uint8_t* slot = data + size_t((pointer - 1) % perBlock) * slotSize;
+  const uint8_t* slot = data + place.offset;
   uint32_t crc = loadLe32(slot);
   uint16_t n = loadLe16(slot + 4);
   if (crc == 0 && n == 0) return Status::ok();
@@ -600,17 +618,13 @@ Status Table::readMemo(uint32_t pointer, char* memo) {
 Status Table::writeMemo(uint32_t pointer, const char* memo) {
   if (!memo_) return Status::ok();
   const uint32_t length = decl_->memoLength;
-  const size_t slotSize = kMemoHeader + length;
-  const uint32_t perBlock = static_cast<uint32_t>(kBlockSize / slotSize);
-  uint32_t block = 1 + (pointer - 1) / perBlock;
-  uint8_t* data = nullptr;
-  while (memo_->blockCount() < block) {
-    Status s = memo_->write(memo_->blockCount(), &data);
-    if (!s.isOk()) return s;
-  }
-  Status s = memo_->write(block, &data);
+  const MemoSlot place = memoSlot(pointer);
+  Status s = extendMemo(place.block);
   if (!s.isOk()) return s;
-  uint8_t* slot = data + size_t((pointer - 1) % perBlock) * slotSize;
+  uint8_t* data = nullptr;
+  s = memo_->write(place.block, &data);
+  if (!s.isOk()) return s;
+  uint8_t* slot = data + place.offset;
   uint16_t n = 0;
   if (memo) {
     n = static_cast<uint16_t>(length);
@@ -885,6 +899,9 @@ Status Table::build() {
     s = openMemo(&memoBad);
     if (!s.isOk()) return s;
   }
+  // Memos cut off with the end of the store come back empty.
+  if (memo_) s = extendMemo(memoBlocksNeeded());
+  if (!s.isOk()) return s;
   s = env_->syncDirectory(directory_);
   if (!s.isOk()) return s;
   // The data header learns the new key counters, the live count and the deleted chain.
@@ -964,6 +981,9 @@ Status Table::verify(std::vector<std::string>* problems) {
     }
   }
   if (memo_) {
+    if (memo_->blockCount() < memoBlocksNeeded()) {
+      problem(memo_->path() + ": shorter than the records need (memos are lost)");
+    }
     std::vector<char> memo(decl_->memoLength);
     for (uint32_t p : pointers) {
       Status s = readMemo(p, memo.data());
