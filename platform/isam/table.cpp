@@ -899,9 +899,14 @@ Status Table::build() {
     s = openMemo(&memoBad);
     if (!s.isOk()) return s;
   }
-  // Memos cut off with the end of the store come back empty.
-  if (memo_) s = extendMemo(memoBlocksNeeded());
-  if (!s.isOk()) return s;
+  // Memos cut off with the end of the store come back empty (zero-filled
+  // slots, grown by the file system rather than through the cache).
+  if (memo_ && memo_->blockCount() < memoBlocksNeeded()) {
+    s = memo_->file()->truncate(uint64_t(memoBlocksNeeded()) * kBlockSize);
+    if (s.isOk()) s = memo_->file()->sync();
+    if (s.isOk()) s = memo_->init();
+    if (!s.isOk()) return s;
+  }
   s = env_->syncDirectory(directory_);
   if (!s.isOk()) return s;
   // The data header learns the new key counters, the live count and the deleted chain.
