@@ -107,6 +107,41 @@ Status rollBack(Env* env, const std::string& directory, const Parsed& parsed, co
   return Status::ok();
 }
 
+// Rolls back the unit a journal describes when it is hot; the caller holds the journal's lock.
+Status recoverLocked(Env* env, const std::string& directory, EnvFile* journal) {
+  std::vector<uint8_t> header(kBlockSize);
+  size_t got = 0;
+  Status s = journal->read(0, kBlockSize, reinterpret_cast<char*>(header.data()), &got);
+  if (!s.isOk()) return s;
+  Parsed parsed;
+  if (got < kBlockSize || !parseHeader(header.data(), &parsed)) {
+    if (got >= 8 && std::memcmp(header.data(), kMagic, 8) == 0) return wipe(journal, true, false);
+    return Status::ok();
+  }
+  uint64_t size = 0;
+  s = journal->size(&size);
+  if (!s.isOk()) return s;
+  if (size < kBlockSize + uint64_t(parsed.records) * kRecordSize) {
+    return wipe(journal, true, false);  // torn before it was durable: files untouched
+  }
+  std::vector<uint8_t> body(size_t(parsed.records) * kRecordSize);
+  s = journal->read(kBlockSize, body.size(), reinterpret_cast<char*>(body.data()), &got);
+  if (!s.isOk()) return s;
+  std::vector<Record> records;
+  for (uint32_t i = 0; i < parsed.records; ++i) {
+    const uint8_t* r = body.data() + size_t(i) * kRecordSize;
+    Record rec{loadLe32(r), loadLe32(r + 4), r + kRecordHeader};
+    if (rec.file >= parsed.files.size() ||
+        loadLe32(r + 8) != recordChecksum(rec.file, rec.block, parsed.nonce, rec.image)) {
+      return wipe(journal, true, false);  // incomplete journal: files untouched
+    }
+    records.push_back(rec);
+  }
+  s = rollBack(env, directory, parsed, records);
+  if (!s.isOk()) return s;
+  return wipe(journal, true, false);
+}
+
 }  // namespace
 
 std::string joinPath(const std::string& directory, const std::string& name) {
@@ -166,6 +201,10 @@ Status Journal::commit(Env* env, const std::string& directory, const std::vector
   if (!s.isOk()) return s;
   s = journal->lock(kJournalLockByte, 1, LockKind::Exclusive, true);
   if (!s.isOk()) return s;
+  // A writer of another file of this directory may have died during its unit:
+  // its images must go back before the journal is used again.
+  s = recoverLocked(env, directory, journal.get());
+  if (!s.isOk()) return s;
   s = journal->write(0, reinterpret_cast<const char*>(image.data()), image.size());
   if (s.isOk() && sync) s = journal->sync();
   if (s.isOk() && sync && fresh) s = env->syncDirectory(directory);
@@ -214,37 +253,7 @@ Status Journal::recover(Env* env, const std::string& directory) {
   if (!s.isOk()) return s;
   s = journal->lock(kJournalLockByte, 1, LockKind::Exclusive, true);
   if (!s.isOk()) return s;
-  std::vector<uint8_t> header(kBlockSize);
-  size_t got = 0;
-  s = journal->read(0, kBlockSize, reinterpret_cast<char*>(header.data()), &got);
-  if (!s.isOk()) return s;
-  Parsed parsed;
-  if (got < kBlockSize || !parseHeader(header.data(), &parsed)) {
-    if (got >= 8 && std::memcmp(header.data(), kMagic, 8) == 0) return wipe(journal.get(), true, false);
-    return Status::ok();
-  }
-  uint64_t size = 0;
-  s = journal->size(&size);
-  if (!s.isOk()) return s;
-  if (size < kBlockSize + uint64_t(parsed.records) * kRecordSize) {
-    return wipe(journal.get(), true, false);  // torn before it was durable: files untouched
-  }
-  std::vector<uint8_t> body(size_t(parsed.records) * kRecordSize);
-  s = journal->read(kBlockSize, body.size(), reinterpret_cast<char*>(body.data()), &got);
-  if (!s.isOk()) return s;
-  std::vector<Record> records;
-  for (uint32_t i = 0; i < parsed.records; ++i) {
-    const uint8_t* r = body.data() + size_t(i) * kRecordSize;
-    Record rec{loadLe32(r), loadLe32(r + 4), r + kRecordHeader};
-    if (rec.file >= parsed.files.size() ||
-        loadLe32(r + 8) != recordChecksum(rec.file, rec.block, parsed.nonce, rec.image)) {
-      return wipe(journal.get(), true, false);  // incomplete journal: files untouched
-    }
-    records.push_back(rec);
-  }
-  s = rollBack(env, directory, parsed, records);
-  if (!s.isOk()) return s;
-  return wipe(journal.get(), true, false);
+  return recoverLocked(env, directory, journal.get());
 }
 
 }  // namespace vx::isam

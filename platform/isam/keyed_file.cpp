@@ -259,31 +259,21 @@ void KeyedFile::close() {
   report(kNoError, f.decl.name);
 }
 
-int32_t KeyedFile::records() {
-  Impl& f = *impl_;
+// A count of the data file's header, fresh from other processes' commits.
+static int32_t headerCount(Impl& f, uint32_t DataHeader::*count) {
   if (!f.table) {
     report(kFileNotOpen, f.decl.name);
     return 0;
   }
   Status s = f.table->startRead();
-  int32_t n = s.isOk() ? static_cast<int32_t>(f.table->header().live) : 0;
+  int32_t n = s.isOk() ? static_cast<int32_t>(f.table->header().*count) : 0;
   f.table->finishRead();
   report(s, f.decl.name);
   return n;
 }
 
-int32_t KeyedFile::highestPointer() {
-  Impl& f = *impl_;
-  if (!f.table) {
-    report(kFileNotOpen, f.decl.name);
-    return 0;
-  }
-  Status s = f.table->startRead();
-  int32_t n = s.isOk() ? static_cast<int32_t>(f.table->header().highest) : 0;
-  f.table->finishRead();
-  report(s, f.decl.name);
-  return n;
-}
+int32_t KeyedFile::records() { return headerCount(*impl_, &DataHeader::live); }
+int32_t KeyedFile::highestPointer() { return headerCount(*impl_, &DataHeader::highest); }
 
 VerifyReport KeyedFile::verify() {
   Impl& f = *impl_;
@@ -553,6 +543,10 @@ void beginTransaction(int /*tries*/, std::initializer_list<KeyedFile*> files) {
     if (!f) return report(kTransactionError, "");
     if (!f->table) return report(kFileNotOpen, f->decl.name);
     if (std::find(list.begin(), list.end(), f) == list.end()) list.push_back(f);
+  }
+  // The unit's journal lies beside its files and names them without a directory.
+  for (Impl* f : list) {
+    if (f->table->directory() != list[0]->table->directory()) return report(kTransactionError, f->decl.name);
   }
   std::sort(list.begin(), list.end(), [](Impl* a, Impl* b) { return a->decl.name < b->decl.name; });
   for (size_t i = 0; i < list.size(); ++i) {

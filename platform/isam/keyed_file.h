@@ -165,7 +165,8 @@ void reset(Key key, std::string_view position);
 
 // Transactions over several files. The first argument is kept for the callers'
 // sake and has no effect. A lock held by another process is waited for briefly
-// before 32. Rollback without a transaction is harmless. The changes stay in
+// before 32. The files must lie in one directory (else Transaction Error).
+// Rollback without a transaction is harmless. The changes stay in
 // memory until commit, so a transaction is meant for a bounded amount of work.
 void beginTransaction(int tries, std::initializer_list<KeyedFile*> files);
 void commit();

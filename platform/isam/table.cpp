@@ -574,18 +574,36 @@ Status Table::nextLive(uint32_t from, bool forward, uint32_t* pointer, bool* fou
   return Status::ok();
 }
 
+Table::MemoSlot Table::memoSlot(uint32_t pointer) const {
+  const size_t slotSize = kMemoHeader + decl_->memoLength;
+  const uint32_t perBlock = static_cast<uint32_t>(kBlockSize / slotSize);
+  return {1 + (pointer - 1) / perBlock, size_t((pointer - 1) % perBlock) * slotSize};
+}
+
+uint32_t Table::memoBlocksNeeded() const {
+  return header_.highest == 0 ? 1 : memoSlot(header_.highest).block + 1;
+}
+
+// Appends empty memo slots up to (not including) block.
+Status Table::extendMemo(uint32_t block) {
+  uint8_t* data = nullptr;
+  while (memo_->blockCount() < block) {
+    Status s = memo_->write(memo_->blockCount(), &data);
+    if (!s.isOk()) return s;
+  }
+  return Status::ok();
+}
+
 Status Table::readMemo(uint32_t pointer, char* memo) {
   const uint32_t length = decl_->memoLength;
   std::memset(memo, ' ', length);
   if (!memo_ || pointer == 0) return Status::ok();
-  const size_t slotSize = kMemoHeader + length;
-  const uint32_t perBlock = static_cast<uint32_t>(kBlockSize / slotSize);
-  uint32_t block = 1 + (pointer - 1) / perBlock;
-  if (block >= memo_->blockCount()) return Status::ok();
+  const MemoSlot place = memoSlot(pointer);
+  if (place.block >= memo_->blockCount()) return Status::ok();
   const uint8_t* data = nullptr;
-  Status s = memo_->read(block, &data);
+  Status s = memo_->read(place.block, &data);
   if (!s.isOk()) return s;
-  const uint8_t* slot = data + size_t((pointer - 1) % perBlock) * slotSize;
+  const uint8_t* slot = data + place.offset;
   uint32_t crc = loadLe32(slot);
   uint16_t n = loadLe16(slot + 4);
   if (crc == 0 && n == 0) return Status::ok();
@@ -600,17 +618,13 @@ Status Table::readMemo(uint32_t pointer, char* memo) {
 Status Table::writeMemo(uint32_t pointer, const char* memo) {
   if (!memo_) return Status::ok();
   const uint32_t length = decl_->memoLength;
-  const size_t slotSize = kMemoHeader + length;
-  const uint32_t perBlock = static_cast<uint32_t>(kBlockSize / slotSize);
-  uint32_t block = 1 + (pointer - 1) / perBlock;
-  uint8_t* data = nullptr;
-  while (memo_->blockCount() < block) {
-    Status s = memo_->write(memo_->blockCount(), &data);
-    if (!s.isOk()) return s;
-  }
-  Status s = memo_->write(block, &data);
+  const MemoSlot place = memoSlot(pointer);
+  Status s = extendMemo(place.block);
   if (!s.isOk()) return s;
-  uint8_t* slot = data + size_t((pointer - 1) % perBlock) * slotSize;
+  uint8_t* data = nullptr;
+  s = memo_->write(place.block, &data);
+  if (!s.isOk()) return s;
+  uint8_t* slot = data + place.offset;
   uint16_t n = 0;
   if (memo) {
     n = static_cast<uint16_t>(length);
@@ -859,6 +873,9 @@ Status Table::build() {
     h.counter = counter;
     if (s.isOk()) s = BTree::bulkLoad(&keyFile, h, entries[k].bytes, entries[k].count());
     if (s.isOk()) s = keyFile.writeOut(sync_);
+    // From here the open key files are no longer the ones on disk: until the
+    // rebuild completes, nothing may be read or written through them.
+    if (s.isOk()) needsRebuild_ = true;
     if (s.isOk()) s = env_->rename(temporary, path);
     if (!s.isOk()) {
       env_->remove(temporary);
@@ -880,6 +897,14 @@ Status Table::build() {
     if (!s.isOk()) return s;
     file.reset();
     s = openMemo(&memoBad);
+    if (!s.isOk()) return s;
+  }
+  // Memos cut off with the end of the store come back empty (zero-filled
+  // slots, grown by the file system rather than through the cache).
+  if (memo_ && memo_->blockCount() < memoBlocksNeeded()) {
+    s = memo_->file()->truncate(uint64_t(memoBlocksNeeded()) * kBlockSize);
+    if (s.isOk()) s = memo_->file()->sync();
+    if (s.isOk()) s = memo_->init();
     if (!s.isOk()) return s;
   }
   s = env_->syncDirectory(directory_);
@@ -961,6 +986,9 @@ Status Table::verify(std::vector<std::string>* problems) {
     }
   }
   if (memo_) {
+    if (memo_->blockCount() < memoBlocksNeeded()) {
+      problem(memo_->path() + ": shorter than the records need (memos are lost)");
+    }
     std::vector<char> memo(decl_->memoLength);
     for (uint32_t p : pointers) {
       Status s = readMemo(p, memo.data());

@@ -99,6 +99,13 @@ class Table {
   Status slotFor(uint32_t pointer, const uint8_t** slot);
   Status writeSlot(uint32_t pointer, uint8_t state, const uint8_t* record);
   Status writeMemo(uint32_t pointer, const char* memo);
+  struct MemoSlot {
+    uint32_t block;
+    size_t offset;
+  };
+  MemoSlot memoSlot(uint32_t pointer) const;
+  uint32_t memoBlocksNeeded() const;
+  Status extendMemo(uint32_t block);
   Status checkUnique(const uint8_t* record, uint32_t self, const uint8_t* oldRecord);
   void trim();
 

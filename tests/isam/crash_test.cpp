@@ -164,6 +164,84 @@ TEST_F(CrashTest, CrashAtEveryWriteLeavesBeforeOrAfter) {
   }
 }
 
+// Recovery of a torn unit can itself be cut short at any write, and the
+// next open must finish it.
+TEST_F(CrashTest, InterruptedRecoveryIsRepeatedAtTheNextOpen) {
+  FaultEnv torn = baseState();
+  std::string before;
+  {
+    setEnv(&torn);
+    Files f;
+    f.openAll();
+    before = snapshot(f);
+    beginTransaction(2, {&f.people.file, &f.links.file});
+    for (int i = 0; i < 30; ++i) addPerson(f, "torn" + std::to_string(i), 300 + i, std::string(39, 't'));
+    f.links.rec.parent = 5;
+    f.links.file.add();
+    torn.crashAtWrite(4);
+    commit();
+    ASSERT_TRUE(torn.crashed());
+  }
+  torn.flushAll();  // the files keep the part of the unit that was written
+  torn.restartAfterCrash(false, 0);
+  bool completed = false;
+  for (int k = 1; !completed && k < 100; ++k) {
+    for (bool garble : {false, true}) {
+      FaultEnv env = torn.clone();
+      setEnv(&env);
+      {
+        People people;
+        env.crashAtWrite(k);
+        people.file.open();
+        completed = !env.crashed();
+        if (completed) break;
+      }
+      env.restartAfterCrash(garble, static_cast<unsigned>(k));
+      Files f;
+      f.openAll();
+      if (::testing::Test::HasFatalFailure()) FAIL() << "k=" << k;
+      EXPECT_EQ(snapshot(f), before) << "recovery cut at write " << k << (garble ? " (torn)" : " (dropped)");
+      EXPECT_TRUE(f.people.file.verify().ok()) << "k=" << k;
+      EXPECT_TRUE(f.links.file.verify().ok()) << "k=" << k;
+      f.closeAll();
+    }
+  }
+  EXPECT_TRUE(completed);
+}
+
+// A writer of one file dies half way through its write-out; a writer of another
+// file in the same directory commits next and must not reuse the journal before
+// the dead writer's unit is rolled back.
+TEST_F(CrashTest, CommitOfAnotherFileRollsBackAJournalLeftByADeadWriter) {
+  FaultEnv env = baseState();
+  setEnv(&env);
+  Links links;
+  links.file.open();
+  ASSERT_EQ(errorCode(), 0);
+  {
+    People dead;
+    dead.file.open();
+    ASSERT_EQ(errorCode(), 0);
+    env.crashAtWrite(3);  // the journal and the data file are written, the memo is not
+    dead.fill("Half", "Written", 77, 1, "never committed");
+    dead.file.add();
+    ASSERT_TRUE(env.crashed());
+  }
+  env.flushAll();  // what was written reached the disk
+  env.restartAfterCrash(false, 0);
+  links.rec.parent = 7;
+  links.file.add();
+  ASSERT_EQ(errorCode(), 0) << errorText();
+  links.file.close();
+
+  People people;
+  people.file.open();
+  ASSERT_EQ(errorCode(), 0) << errorText();
+  EXPECT_EQ(people.file.records(), 40);
+  EXPECT_TRUE(people.file.verify().ok());
+  people.file.close();
+}
+
 TEST_F(CrashTest, IoErrorFailsCleanlyAndTheFileStaysUsable) {
   const FaultEnv base = baseState();
   for (const Scenario& scenario : kScenarios) {
@@ -195,6 +273,38 @@ TEST_F(CrashTest, IoErrorFailsCleanlyAndTheFileStaysUsable) {
     }
     EXPECT_TRUE(completed) << scenario.name;
   }
+}
+
+// A rebuild that fails part way must not leave the open file working on key
+// files it has already replaced: later writes would be lost from the keys while
+// the next open finds nothing wrong.
+TEST_F(CrashTest, FailedRebuildNeverLeavesKeysSilentlyOutOfStep) {
+  const FaultEnv base = baseState();
+  bool completed = false;
+  for (int k = 1; !completed && k < 200; ++k) {
+    FaultEnv env = base.clone();
+    setEnv(&env);
+    People people;
+    people.file.open(kReadWriteDenyAll);
+    ASSERT_EQ(errorCode(), 0);
+    env.failWrite(k);
+    people.file.build();
+    completed = errorCode() == 0;
+    env.disarm();
+    people.fill("After", "Rebuild", 900, 1, "added after the rebuild");
+    people.file.add();
+    const bool added = errorCode() == 0;
+    people.file.close();
+
+    people.file.open(kReadWriteDenyAll);
+    if (errorCode() == kKeyFileMustBeRebuilt) people.file.build();
+    ASSERT_EQ(errorCode(), 0) << "k=" << k << ": " << errorText();
+    VerifyReport report = people.file.verify();
+    EXPECT_TRUE(report.ok()) << "k=" << k << ": " << report.problems.front();
+    EXPECT_EQ(people.file.records(), added ? 41 : 40) << "k=" << k;
+    people.file.close();
+  }
+  EXPECT_TRUE(completed);
 }
 
 TEST_F(CrashTest, FullDiskRefusesTheUnitAndKeepsTheFiles) {

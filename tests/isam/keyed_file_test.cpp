@@ -445,6 +445,28 @@ TEST_F(KeyedFileTest, MissingKeyFileGives46AndBuildRepairs) {
   EXPECT_EQ(errorCode(), 0);
 }
 
+// Every record has its memo slot, so a memo store cut short has lost memos:
+// verify says so, and a rebuild gives the records empty memos again.
+TEST_F(KeyedFileTest, MemoStoreCutShortIsReportedAndRebuildRestoresIt) {
+  for (int i = 1; i <= 300; ++i) addPerson("F", "L", i, 0, "memo " + std::to_string(i));
+  people.file.close();
+  std::filesystem::resize_file("PEOPLE.MEM", 3 * 4096);
+  people.file.open();
+  ASSERT_EQ(errorCode(), 0);
+  EXPECT_FALSE(people.file.verify().ok());
+  people.file.close();
+  people.file.open(kReadWriteDenyAll);
+  people.file.build();
+  ASSERT_EQ(errorCode(), 0) << errorText();
+  EXPECT_TRUE(people.file.verify().ok());
+  people.file.get(1);
+  EXPECT_EQ(people.memo(), "memo 1");
+  people.file.get(300);
+  EXPECT_EQ(people.memo(), "");
+  people.file.close();
+  people.file.open();
+}
+
 TEST_F(KeyedFileTest, BuildNeedsTheExclusiveOpen) {
   people.file.build();
   EXPECT_EQ(errorCode(), kAccessDenied);
@@ -518,6 +540,27 @@ TEST_F(KeyedFileTest, RollbackRestoresDataKeysAndMemos) {
   rollback();
   rollback();
   EXPECT_EQ(errorCode(), 0);
+}
+
+// One unit has one journal, kept beside the files and naming them without a
+// directory: a unit over files of two directories could not be rolled back.
+TEST_F(KeyedFileTest, TransactionOverFilesOfTwoDirectoriesIsRefused) {
+  std::filesystem::create_directory("other");
+  std::filesystem::current_path("other");
+  Links links;
+  links.file.create();
+  links.file.open();
+  std::filesystem::current_path("..");
+  ASSERT_EQ(errorCode(), 0) << errorText();
+  beginTransaction(2, {&people.file, &links.file});
+  EXPECT_EQ(errorCode(), kTransactionError);
+  addPerson("Ann", "Able", 1);  // no transaction is left open
+  rollback();
+  EXPECT_EQ(people.file.records(), 1);
+  beginTransaction(2, {&links.file});  // one directory: fine
+  EXPECT_EQ(errorCode(), 0);
+  rollback();
+  links.file.close();
 }
 
 TEST_F(KeyedFileTest, RefusedDeleteRolledBackKeepsTheRecordCurrent) {

@@ -207,6 +207,47 @@ TEST_F(ProcessTest, WritersSharingTheFileSeeEachOthersChanges) {
   p.file.close();
 }
 
+// Writers of different files of one directory share its journal; their
+// commits, with syncs, run at the same time and neither loses the other's.
+TEST_F(ProcessTest, WritersOfTwoFilesCommitSideBySide) {
+  {
+    Links links;
+    links.file.create();
+  }
+  constexpr int kEach = 150;
+  pid_t child = spawn([&] {
+    Links links;
+    links.file.open();
+    if (errorCode() != 0) return 1;
+    for (int i = 1; i <= kEach; ++i) {
+      links.rec.parent = i;
+      links.rec.other = 0;
+      links.rec.text = "child";
+      links.file.add();
+      if (errorCode() != 0) return 2;
+    }
+    return 0;
+  });
+  People people;
+  people.file.open();
+  ASSERT_EQ(errorCode(), 0);
+  for (int i = 1; i <= kEach; ++i) {
+    people.fill("P", "Parent", 1000 + i, 0, "memo");
+    people.file.add();
+    ASSERT_EQ(errorCode(), 0) << errorText();
+  }
+  EXPECT_EQ(exitCodeOf(child), 0);
+  EXPECT_EQ(people.file.records(), 20 + kEach);
+  EXPECT_TRUE(people.file.verify().ok());
+  people.file.close();
+  Links links;
+  links.file.open();
+  ASSERT_EQ(errorCode(), 0);
+  EXPECT_EQ(links.file.records(), kEach);
+  EXPECT_TRUE(links.file.verify().ok());
+  links.file.close();
+}
+
 TEST_F(ProcessTest, ReaderNeverSeesHalfACommit) {
   {
     // Ten records whose memos name their numbers; from here on ten per commit.
