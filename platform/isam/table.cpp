@@ -454,18 +454,19 @@ Status Table::finishWrite(Status result) {
 
 // ---- Units of work --------------------------------------------------------------------
 
-void Table::prepareCommit() {
+Status Table::prepareCommit() {
   bool changed = false;
   for (BlockFile* f : blockFiles()) changed = changed || f->hasChanges();
-  if (!changed) return;
+  if (!changed) return Status::ok();
   ++header_.counter;
   for (size_t k = 0; k < trees_.size(); ++k) {
     if (!keyChanged_[k] || !trees_[k]) continue;
     trees_[k]->setCounter(header_.counter);
-    trees_[k]->flushHeader();
+    Status s = trees_[k]->flushHeader();
+    if (!s.isOk()) return s;
     header_.keyCounters[k] = header_.counter;
   }
-  writeHeader();
+  return writeHeader();
 }
 
 void Table::committed() { std::fill(keyChanged_.begin(), keyChanged_.end(), false); }
@@ -491,13 +492,14 @@ Status Table::commitUnit(const std::vector<Table*>& tables) {
   if (tables.empty()) return Status::ok();
   std::vector<BlockFile*> files;
   bool sync = false;
+  Status s;
   for (Table* t : tables) {
-    t->prepareCommit();
+    if (s.isOk()) s = t->prepareCommit();
     auto f = t->blockFiles();
     files.insert(files.end(), f.begin(), f.end());
     sync = sync || t->sync_;
   }
-  Status s = Journal::commit(tables[0]->env_, tables[0]->directory_, files, sync);
+  if (s.isOk()) s = Journal::commit(tables[0]->env_, tables[0]->directory_, files, sync);
   for (Table* t : tables) {
     if (s.isOk()) t->committed(); else t->rollbackUnit(true);
   }

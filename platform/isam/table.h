@@ -80,7 +80,7 @@ class Table {
   Status verify(std::vector<std::string>* problems);
 
   // Units of work (several tables may share one).
-  void prepareCommit();
+  Status prepareCommit();
   std::vector<BlockFile*> blockFiles();
   void committed();
   // fromDisk: a write-out failed part way, so the cache no longer matches the
