@@ -261,26 +261,24 @@ Status BTree::skipEmptyBackward(Cursor* cursor, bool* found) {
   return damaged("leaf chain loops");
 }
 
+Status BTree::readLeafFor(const uint8_t* target, Cursor* cursor, const uint8_t** node) {
+  Status s = descend(target, nullptr, &cursor->leaf);
+  if (!s.isOk()) return s;
+  return readNode(cursor->leaf, node);
+}
+
 Status BTree::seekAtLeast(const uint8_t* target, Cursor* cursor, bool* found) {
-  uint32_t leaf = 0;
-  Status s = descend(target, nullptr, &leaf);
-  if (!s.isOk()) return s;
   const uint8_t* node = nullptr;
-  s = readNode(leaf, &node);
+  Status s = readLeafFor(target, cursor, &node);
   if (!s.isOk()) return s;
-  cursor->leaf = leaf;
   cursor->index = static_cast<int>(lowerBound(node + kNodeHeader, nodeCount(node), width_, target, width_));
   return skipEmptyForward(cursor, found);
 }
 
 Status BTree::seekAtMost(const uint8_t* target, Cursor* cursor, bool* found) {
-  uint32_t leaf = 0;
-  Status s = descend(target, nullptr, &leaf);
-  if (!s.isOk()) return s;
   const uint8_t* node = nullptr;
-  s = readNode(leaf, &node);
+  Status s = readLeafFor(target, cursor, &node);
   if (!s.isOk()) return s;
-  cursor->leaf = leaf;
   cursor->index = static_cast<int>(upperBound(node + kNodeHeader, nodeCount(node), width_, target, width_)) - 1;
   return skipEmptyBackward(cursor, found);
 }

@@ -67,6 +67,8 @@ class BTree {
     int child;
   };
   Status descend(const uint8_t* target, std::vector<PathStep>* path, uint32_t* leaf);
+  // Puts the cursor on the leaf where target belongs and reads that leaf.
+  Status readLeafFor(const uint8_t* target, Cursor* cursor, const uint8_t** node);
   Status readNode(uint32_t page, const uint8_t** node);
   Status writeNode(uint32_t page, uint8_t** node);
   Status newNode(uint8_t type, uint32_t* page, uint8_t** node);
