@@ -302,17 +302,25 @@ Status BTree::entryAt(const Cursor& cursor, const uint8_t** entry) {
   return Status::ok();
 }
 
+Status BTree::writableLeafFor(const uint8_t* entry, std::vector<PathStep>* path, uint32_t* leafPage,
+                              uint8_t** leaf, size_t* pos) {
+  Status s = descend(entry, path, leafPage);
+  if (!s.isOk()) return s;
+  s = writeNode(*leafPage, leaf);
+  if (!s.isOk()) return s;
+  *pos = lowerBound(*leaf + kNodeHeader, nodeCount(*leaf), width_, entry, width_);
+  return Status::ok();
+}
+
 Status BTree::insert(const uint8_t* entry) {
   std::vector<PathStep> path;
   uint32_t leafPage = 0;
-  Status s = descend(entry, &path, &leafPage);
-  if (!s.isOk()) return s;
   uint8_t* leaf = nullptr;
-  s = writeNode(leafPage, &leaf);
+  size_t pos = 0;
+  Status s = writableLeafFor(entry, &path, &leafPage, &leaf, &pos);
   if (!s.isOk()) return s;
   size_t n = nodeCount(leaf);
   uint8_t* base = leaf + kNodeHeader;
-  size_t pos = lowerBound(base, n, width_, entry, width_);
   if (pos < n && std::memcmp(base + pos * width_, entry, width_) == 0) return damaged("entry already present");
   ++version_;
   ++header_.entryCount;
@@ -412,14 +420,12 @@ Status BTree::insertIntoParent(std::vector<PathStep>& path, uint32_t left, const
 
 Status BTree::erase(const uint8_t* entry) {
   uint32_t leafPage = 0;
-  Status s = descend(entry, nullptr, &leafPage);
-  if (!s.isOk()) return s;
   uint8_t* leaf = nullptr;
-  s = writeNode(leafPage, &leaf);
+  size_t pos = 0;
+  Status s = writableLeafFor(entry, nullptr, &leafPage, &leaf, &pos);
   if (!s.isOk()) return s;
   size_t n = nodeCount(leaf);
   uint8_t* base = leaf + kNodeHeader;
-  size_t pos = lowerBound(base, n, width_, entry, width_);
   if (pos >= n || std::memcmp(base + pos * width_, entry, width_) != 0) return damaged("entry missing");
   std::memmove(base + pos * width_, base + (pos + 1) * width_, (n - pos - 1) * width_);
   setCount(leaf, n - 1);

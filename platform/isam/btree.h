@@ -69,6 +69,9 @@ class BTree {
   Status descend(const uint8_t* target, std::vector<PathStep>* path, uint32_t* leaf);
   // Puts the cursor on the leaf where target belongs and reads that leaf.
   Status readLeafFor(const uint8_t* target, Cursor* cursor, const uint8_t** node);
+  // Descends to the leaf where entry belongs, opens it for writing and finds entry's place.
+  Status writableLeafFor(const uint8_t* entry, std::vector<PathStep>* path, uint32_t* leafPage,
+                         uint8_t** leaf, size_t* pos);
   Status readNode(uint32_t page, const uint8_t** node);
   Status writeNode(uint32_t page, uint8_t** node);
   Status newNode(uint8_t type, uint32_t* page, uint8_t** node);
