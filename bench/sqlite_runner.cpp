@@ -80,13 +80,7 @@ class SqliteRunner : public Runner {
 
   uint64_t durableAdds(const std::vector<BenchRecord>& records) override {
     exec("PRAGMA synchronous=EXTRA;");
-    Statement insert(db_, insertSql());
-    uint64_t fold = kFoldStart;
-    for (const BenchRecord& r : records) {
-      insertOne(insert, r);
-      fold = foldNumber(fold, r.number);
-    }
-    return fold;
+    return insertEach(records);
   }
 
   uint64_t lookups(const std::vector<int32_t>& numbers) override {
@@ -181,13 +175,19 @@ class SqliteRunner : public Runner {
   uint64_t insertAll(const std::vector<BenchRecord>& records) {
     exec("PRAGMA synchronous=OFF;");
     exec("BEGIN;");
+    uint64_t fold = insertEach(records);
+    exec("COMMIT;");
+    return fold;
+  }
+
+  // Each record by one prepared insert, in order; the fold of their numbers.
+  uint64_t insertEach(const std::vector<BenchRecord>& records) {
     Statement insert(db_, insertSql());
     uint64_t fold = kFoldStart;
     for (const BenchRecord& r : records) {
       insertOne(insert, r);
       fold = foldNumber(fold, r.number);
     }
-    exec("COMMIT;");
     return fold;
   }
 
