@@ -13,23 +13,72 @@ int leadingNumber(std::string_view digits) {
   return value;
 }
 
+bool isPatternEnd(char c) { return c == 'p' || c == 'P'; }
+
 }  // namespace
 
-int pictureWidth(std::string_view picture) {
-  if (picture.size() < 2) return 0;
+PictureKind pictureKind(std::string_view picture) {
+  if (picture.size() < 2) return PictureKind::kUnknown;
   switch (picture.front()) {
     case 's':
     case 'S':
+      return PictureKind::kString;
     case 'n':
     case 'N':
-      return leadingNumber(picture.substr(1));
+      return PictureKind::kNumber;
     case 'p':
     case 'P':
-      if (picture.back() != 'p' && picture.back() != 'P') return 0;
-      return static_cast<int>(picture.size()) - 2;
+      return isPatternEnd(picture.back()) ? PictureKind::kPattern : PictureKind::kUnknown;
     default:
-      return 0;
+      return PictureKind::kUnknown;
   }
+}
+
+int pictureWidth(std::string_view picture) {
+  switch (pictureKind(picture)) {
+    case PictureKind::kString:
+    case PictureKind::kNumber:
+      return leadingNumber(picture.substr(1));
+    case PictureKind::kPattern:
+      return static_cast<int>(picture.size()) - 2;
+    case PictureKind::kUnknown:
+      break;
+  }
+  return 0;
+}
+
+std::string_view patternBody(std::string_view picture) {
+  if (pictureKind(picture) != PictureKind::kPattern) return {};
+  return picture.substr(1, picture.size() - 2);
+}
+
+std::string formatNumber(std::string_view picture, int64_t value) {
+  std::string digits = std::to_string(value);
+  std::size_t width = static_cast<std::size_t>(pictureWidth(picture));
+  if (digits.size() >= width) return digits.substr(digits.size() - width);
+  return std::string(width - digits.size(), ' ') + digits;
+}
+
+int64_t patternValue(std::string_view picture, std::string_view text) {
+  std::string_view body = patternBody(picture);
+  int64_t value = 0;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (body[i] != '#') continue;
+    char c = i < text.size() ? text[i] : ' ';
+    value = value * 10 + (c >= '0' && c <= '9' ? c - '0' : 0);
+  }
+  return value;
+}
+
+std::string formatPattern(std::string_view picture, int64_t value) {
+  std::string out(patternBody(picture));
+  if (value < 0) value = -value;
+  for (std::size_t i = out.size(); i-- > 0;) {
+    if (out[i] != '#') continue;
+    out[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  return out;
 }
 
 }  // namespace vx::ui

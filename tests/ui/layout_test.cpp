@@ -73,5 +73,17 @@ TEST(Picture, WidthOfEachKind) {
   for (const Case& c : cases) EXPECT_EQ(pictureWidth(c.picture), c.width) << c.picture;
 }
 
+TEST(Picture, NumbersAndPatternsReadAndWritten) {
+  EXPECT_EQ(formatNumber("n2.0", 7), " 7");
+  EXPECT_EQ(formatNumber("n2.0", 42), "42");
+  EXPECT_EQ(formatNumber("n2.0", 435), "35");  // cut on the left
+  EXPECT_EQ(patternValue("p###-####p", "555-1234"), 5551234);
+  EXPECT_EQ(patternValue("p###-####p", "55 -12x4"), 5501204);
+  EXPECT_EQ(formatPattern("p###-####p", 5551234), "555-1234");
+  EXPECT_EQ(formatPattern("p###-####p", 1234), "000-1234");
+  EXPECT_EQ(formatPattern("p(###)p", 202), "(202)");
+  EXPECT_EQ(patternBody("p#####-####p"), "#####-####");
+}
+
 }  // namespace
 }  // namespace vx::ui
