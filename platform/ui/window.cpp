@@ -351,29 +351,20 @@ bool Window::handleFocused(int key) {
     case ControlKind::kMemo:
       return false;
     case ControlKind::kList:
-      // Row movement belongs to the list driver; the keys it does not use end the list field.
-      switch (key) {
-        case sc::kUp:
-        case sc::kDown:
-        case sc::kPgUp:
-        case sc::kPgDn:
-        case sc::kHome:
-        case sc::kEnd:
-        case sc::kCtrlPgUp:
-        case sc::kCtrlPgDn:
-          return false;
-        default:
-          if (altKeyLetter(key) != 0 || key == sc::kEsc) return false;
-          return complete(field, field);
-      }
+      // Every key but Alt+letter, Esc and the mouse's own events ends the list
+      // field: the list driver moves the rows itself and hands the rest on.
+      if (key == sc::kWheelUp || key == sc::kWheelDown) return complete(field, field);
+      if (altKeyLetter(key) != 0 || key == sc::kEsc || key >= sc::kMouseLeft) return false;
+      return complete(field, field);
     default:
       return false;
   }
 }
 
-// A click presses a button or enters a field; a double click on a list ends
-// the list field (the selection code).
-bool Window::handleMouse(int key) {
+// A click presses a button or enters a field. A click or double click on a
+// list ends the list field: the list driver highlights the row under the
+// pointer, and a double click selects it.
+bool Window::handleMouse(int /*key*/) {
   sc::MousePos mouse = runtime_.mouse();
   for (int field = 1; field <= lastField(); ++field) {
     const FieldState& f = state(field);
@@ -388,7 +379,7 @@ bool Window::handleMouse(int key) {
     if (!enterable(field)) return false;
     if (c.kind == ControlKind::kButton) return complete(field, field);
     next_ = field;
-    if (c.kind == ControlKind::kList && key == sc::kMouseSelect) return complete(field, field);
+    if (c.kind == ControlKind::kList) return complete(field, field);
     return false;
   }
   return false;

@@ -333,8 +333,12 @@ TEST_F(WindowTest, ListFieldEndsOnTheKeysTheProcedureActsOn) {
   const Case cases[] = {
       {{{sc::kIns}}, 1, sc::kIns},
       {{{sc::kDel}}, 1, sc::kDel},
-      {{{sc::kDown}, {sc::kPgDn}, {sc::kCtrlPgUp}, {sc::kEnter}}, 1, sc::kEnter},  // moving stays in the list
-      {{sc::KeyStep::mouse(sc::kMouseLeft, 6, 10), sc::KeyStep::mouse(sc::kMouseSelect, 6, 10)}, 1, sc::kMouseSelect},
+      {{{sc::kEnter}}, 1, sc::kEnter},
+      {{{sc::kPgDn}}, 1, sc::kPgDn},  // the list driver moves the rows itself
+      {{{sc::kWheelDown}}, 1, sc::kWheelDown},
+      {{sc::KeyStep::mouse(sc::kMouseLeft, 6, 10)}, 1, sc::kMouseLeft},  // it highlights the row clicked
+      {{sc::KeyStep::mouse(sc::kMouseRelease, 6, 10), sc::KeyStep::mouse(sc::kMouseSelect, 6, 10)}, 1,
+       sc::kMouseSelect},
       {{{sc::kEsc}}, 5, sc::kEsc},
       {{{sc::altLetter('d')}}, 4, sc::altLetter('d')},
       {{{sc::kTab}}, 1, sc::kTab},
