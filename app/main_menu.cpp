@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "browse/browse.h"
 #include "platform/ui/window.h"
 
 using vx::ui::Colours;
@@ -78,27 +79,27 @@ constexpr MenuEntry kMainMenuEntries[] = {
     {0, "E&xit"},                                      // -40 ends the program
 };
 
-// The procedures arrive with the list views and the print procedures.
+// The print procedures are still to come.
 constexpr MenuAction kMainMenuActions[] = {
-    {-3, "BusShowByName", nullptr},
-    {-4, "BusShowByCompany", nullptr},
+    {-3, "BusShowByName", BusShowByName},
+    {-4, "BusShowByCompany", BusShowByCompany},
     {-7, "BusPrintOneLabel", nullptr},
     {-8, "BusPrintAllLabels", nullptr},
     {-10, "BusPrintOneCard", nullptr},
     {-11, "BusPrintAllCards", nullptr},
-    {-13, "PerShowByName", nullptr},
+    {-13, "PerShowByName", PerShowByName},
     {-15, "PerPrintOneLabel", nullptr},
     {-16, "PerPrintAllLabels", nullptr},
     {-18, "PerPrintOneCard", nullptr},
     {-19, "PerPrintAllCards", nullptr},
-    {-23, "RepShowByName", nullptr},
-    {-24, "RepShowByParty", nullptr},
-    {-25, "RepShowByState", nullptr},
-    {-27, "ExeShowByDept", nullptr},
-    {-28, "ExeShowByName", nullptr},
-    {-30, "SenShowByName", nullptr},
-    {-31, "SenShowByParty", nullptr},
-    {-32, "SenShowByState", nullptr},
+    {-23, "RepShowByName", RepShowByName},
+    {-24, "RepShowByParty", RepShowByParty},
+    {-25, "RepShowByState", RepShowByState},
+    {-27, "ExeShowByDept", ExeShowByDept},
+    {-28, "ExeShowByName", ExeShowByName},
+    {-30, "SenShowByName", SenShowByName},
+    {-31, "SenShowByParty", SenShowByParty},
+    {-32, "SenShowByState", SenShowByState},
     {-35, "RepPrintOneLabel", nullptr},
     {-36, "RepPrintAllLabels", nullptr},
     {-38, "SenPrintOneLabel", nullptr},

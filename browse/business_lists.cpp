@@ -1,0 +1,62 @@
+// BusShowByName and BusShowByCompany: the business contacts by name and by
+// company, with their on-line services and phones.
+#include "browse/browse.h"
+#include "browse/list_view.h"
+#include "browse/list_windows.h"
+#include "browse/row_text.h"
+#include "browse/rows.h"
+#include "data/business.h"
+#include "forms/forms.h"
+
+namespace vx::browse {
+
+namespace {
+
+// 25 x 80; list field at (5, 4), 13 rows of 74; buttons at the bottom.
+constexpr std::array<Control, 8> kBusinessFamily = {
+    underline(4, 4, 74),
+    listField(5, 4, 13, 74),  // 1
+    insertButton(20, 15),     // 2
+    changeButton(20, 29),     // 3
+    deleteButton(20, 43),     // 4
+    exitButton(20, 57),       // 5
+    servicesButton(23, 25),   // 6
+    phonesButton(23, 48),     // 7
+};
+
+constexpr ui::Title kByNameTitles[] = {title(29, "Business File by Last Name")};
+constexpr auto kByNameControls = withHeadings({heading(3, 10, "Contact Name"), heading(3, 47, "Company Name")},
+                                              kBusinessFamily);
+constexpr ui::ScreenStructure kByNameWindow = listWindow("BusShowByName", 25, 80, kByNameTitles, kByNameControls);
+
+constexpr ui::Title kByCompanyTitles[] = {title(29, "Business File by Company")};
+constexpr auto kByCompanyControls = withHeadings({heading(3, 10, "Company Name"), heading(3, 47, "Contact Name")},
+                                                 kBusinessFamily);
+constexpr ui::ScreenStructure kByCompanyWindow =
+    listWindow("BusShowByCompany", 25, 80, kByCompanyTitles, kByCompanyControls);
+
+std::string contactName() { return lastFirst(BUS.LASTNAME.view(), BUS.FIRSTNAME.view()); }
+
+}  // namespace
+
+std::string BusShowByNameRow() {
+  return RowText(74).put(3, 37, contactName()).put(39, 73, BUS.COMPANY.view()).str();
+}
+
+std::string BusShowByCompanyRow() {
+  return RowText(74).put(3, 37, BUS.COMPANY.view()).put(40, 74, contactName()).str();
+}
+
+}  // namespace vx::browse
+
+using namespace vx::browse;
+
+void BusShowByName() {
+  ShowList({kByNameWindow, BUSINESS, BUS.BUSINESSNAMEKEY, BusShowByNameRow, UpdateBusiness, BusShowOLS,
+            BusShowPhones});
+}
+
+void BusShowByCompany() {
+  ShowList({kByCompanyWindow, BUSINESS, BUS.COMPANYKEY, BusShowByCompanyRow, UpdateBusiness, BusShowOLS,
+            BusShowPhones});
+}

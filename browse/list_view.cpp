@@ -1,0 +1,197 @@
+#include "browse/list_view.h"
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include "app/shell/file_open.h"
+#include "browse/list_windows.h"
+#include "platform/screen/key_codes.h"
+#include "platform/ui/list_driver.h"
+#include "platform/ui/runtime.h"
+#include "platform/ui/window.h"
+
+namespace vx::browse {
+
+namespace {
+
+namespace sc = vx::screen;
+
+int listWidth(const ui::ScreenStructure& structure) {
+  for (const Control& c : structure.controls) {
+    if (c.kind == ui::ControlKind::kList) return c.cols;
+  }
+  return 0;
+}
+
+class ListProcedure {
+ public:
+  ListProcedure(const ListView& view, const Range* range)
+      : view_(view),
+        range_(range),
+        row_(static_cast<std::size_t>(listWidth(view.window)), ' '),
+        window_(view.window),
+        driver_(window_, row_) {
+    window_.bind({rows_});
+  }
+
+  void run() {
+    EnsureFileOpen(view_.file);
+    rows_.clear();
+    window_.open();
+    window_.display();
+    driver_.start(kListField);
+    while (perform(driver_.step(view_.file, view_.key, rows_))) {
+    }
+    driver_.close();
+    rows_.clear();
+  }
+
+ private:
+  // False when the list view leaves.
+  bool perform(int action) {
+    switch (action) {
+      case ui::kBuildRow:
+        buildRow();
+        return true;
+      case ui::kControlAccepted:
+        return control();
+      case ui::kListEmpty:
+        return empty();
+      case ui::kRangeCheck:
+        checkRange();
+        return true;
+      case ui::kPositionFirst:
+        positionAtEnd(true);
+        return true;
+      case ui::kPositionLast:
+        positionAtEnd(false);
+        return true;
+      default:
+        return true;
+    }
+  }
+
+  void buildRow() {
+    std::string text = view_.row();
+    text.resize(row_.size(), ' ');
+    std::copy(text.begin(), text.end(), row_.begin());
+  }
+
+  bool control() {
+    switch (window_.field()) {
+      case kListField:
+        listKey(window_.keyCode());
+        return true;
+      case kInsertButton:
+        add();
+        return true;
+      case kChangeButton:
+        callForm(sc::kEnter);
+        return true;
+      case kDeleteButton:
+        callForm(sc::kDel);
+        return true;
+      case kExitButton:
+        return false;
+      case kServicesButton:
+        callList(view_.servicesList);
+        return true;
+      case kPhonesButton:
+        callList(view_.phonesList);
+        return true;
+      default:
+        return true;
+    }
+  }
+
+  void listKey(int key) {
+    if (key == sc::kIns) return add();
+    // Change and delete need a highlighted record.
+    if (rows_.empty()) return;
+    if (key == sc::kDel || key == sc::kEnter || key == sc::kMouseSelect) callForm(key);
+  }
+
+  void add() {
+    clearForAdd();
+    callForm(sc::kIns);
+  }
+
+  void clearForAdd() {
+    view_.file.clearBuffer(isam::Clear::Blank);  // the memo too
+    if (range_ != nullptr) range_->link = range_->parent;
+  }
+
+  void callForm(int keyCode) {
+    ui::Runtime::current().setKeyCode(keyCode);
+    view_.form();
+    // The form may leave a cleared or foreign buffer.
+    if (range_ != nullptr) range_->link = range_->parent;
+    window_.select(kListField);
+  }
+
+  void callList(void (*list)()) {
+    if (list == nullptr) return;
+    list();
+    window_.display();
+  }
+
+  // An empty list: Insert takes the focus, or on an empty file the form adds
+  // at once; the list view leaves when nothing was added.
+  bool empty() {
+    clearForAdd();
+    window_.display();
+    window_.disable(kChangeButton, kDeleteButton);
+    changeDisabled_ = true;
+    if (view_.file.records() > 0) {
+      window_.select(kInsertButton);
+      return true;
+    }
+    callForm(sc::kIns);
+    if (isam::position(view_.key).empty()) return false;
+    enableChange();
+    return true;
+  }
+
+  void enableChange() {
+    window_.enable(kChangeButton, kDeleteButton);
+    changeDisabled_ = false;
+  }
+
+  // Every record read gives Change and Delete back; one of another parent is
+  // left by reading the record before it.
+  void checkRange() {
+    if (changeDisabled_) enableChange();
+    if (range_ == nullptr || range_->link == range_->parent) return;
+    view_.file.previous();
+    view_.file.clearBuffer();
+    range_->link = range_->parent;
+  }
+
+  void positionAtEnd(bool first) {
+    if (range_ == nullptr) return isam::set(view_.key);  // read backward, it starts at the last
+    view_.file.clearBuffer(first ? isam::Clear::Lowest : isam::Clear::Highest);
+    range_->link = range_->parent;
+    if (first) {
+      isam::setFrom(view_.key);
+    } else {
+      isam::setAt(view_.key, INT32_MAX);
+    }
+  }
+
+  const ListView& view_;
+  const Range* range_;
+  ui::RowQueue rows_;
+  std::vector<char> row_;
+  ui::Window window_;
+  ui::ListDriver driver_;
+  bool changeDisabled_ = false;
+};
+
+}  // namespace
+
+void ShowList(const ListView& view) { ListProcedure(view, nullptr).run(); }
+
+void ShowRange(const ListView& view, const Range& range) { ListProcedure(view, &range).run(); }
+
+}  // namespace vx::browse

@@ -1,0 +1,84 @@
+// What every list window has in common: centred (the phones lists too, whose
+// place is ours to choose), in 0x70 with a block frame in 0x71, the title in
+// 0x1F on the top row, headings and their double underline in 0x71, the list
+// field's and the buttons' colours, and the button texts. Each family of
+// windows shares one control list below its own headings.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "platform/screen/key_codes.h"
+#include "platform/ui/screen_structure.h"
+
+namespace vx::browse {
+
+using ui::Control;
+
+inline constexpr uint8_t kWindowColour = 0x70;
+inline constexpr ui::Frame kListFrame{ui::FrameKind::kBlocks, 0x71};
+inline constexpr uint8_t kTitleColour = 0x1F;
+inline constexpr uint8_t kHeadingColour = 0x71;
+inline constexpr ui::Colours kListColours = ui::colours(0x30, 0x0F, 0x78);
+inline constexpr ui::Colours kButtonColours = ui::colours(0x17, 0x47, 0x18, 0x1F, 0x4F);
+
+// Field numbers the list view procedure relies on.
+inline constexpr int kListField = 1;
+inline constexpr int kInsertButton = 2;
+inline constexpr int kChangeButton = 3;
+inline constexpr int kDeleteButton = 4;
+inline constexpr int kExitButton = 5;
+inline constexpr int kServicesButton = 6;
+inline constexpr int kPhonesButton = 7;
+
+constexpr ui::Title title(int col, std::string_view text) { return ui::Title{1, col, text, kTitleColour}; }
+constexpr Control heading(int row, int col, std::string_view text) {
+  return ui::fixedText(row, col, text, kHeadingColour);
+}
+// The ═ line under the headings, as wide as the list field and at its column.
+constexpr Control underline(int row, int col, int width) {
+  return ui::fill(row, col, row, col + width - 1, ui::glyph::kDoubleHorizontal, kHeadingColour);
+}
+constexpr Control listField(int row, int col, int rows, int width) {
+  return ui::list(row, col, rows, width, kListColours);
+}
+constexpr Control insertButton(int row, int col) { return ui::button(row, col, "  &Insert  |", kButtonColours); }
+constexpr Control changeButton(int row, int col) { return ui::button(row, col, "  &Change  |", kButtonColours); }
+constexpr Control deleteButton(int row, int col) { return ui::button(row, col, "  &Delete  |", kButtonColours); }
+constexpr Control exitButton(int row, int col) {
+  return ui::button(row, col, "  E&xit  |", kButtonColours, screen::kEsc);
+}
+constexpr Control servicesButton(int row, int col) {
+  return ui::button(row, col, " &On Line Services |", kButtonColours);
+}
+constexpr Control phonesButton(int row, int col) { return ui::button(row, col, " &Phones |", kButtonColours); }
+
+// A window's headings before its family's controls (decoration has no field
+// number, so the fields keep theirs).
+template <std::size_t N, std::size_t M>
+constexpr std::array<Control, N + M> withHeadings(const Control (&headings)[N], const std::array<Control, M>& family) {
+  std::array<Control, N + M> out{};
+  for (std::size_t i = 0; i < N; ++i) out[i] = headings[i];
+  for (std::size_t i = 0; i < M; ++i) out[N + i] = family[i];
+  return out;
+}
+
+// The House, Senate and Executive lists: 25 x 80; list field at (6, 4), 14
+// rows of 74, under headings on rows 3 and 4.
+inline constexpr std::array<Control, 6> kGovernmentFamily = {
+    underline(5, 4, 74),
+    listField(6, 4, 14, 74),  // 1
+    insertButton(22, 11),     // 2
+    changeButton(22, 25),     // 3
+    deleteButton(22, 39),     // 4
+    exitButton(22, 63),       // 5
+};
+
+constexpr ui::ScreenStructure listWindow(std::string_view procedure, int rows, int cols,
+                                         std::span<const ui::Title> titles, std::span<const Control> controls) {
+  return ui::ScreenStructure{procedure, rows, cols, ui::Placement::centre(), kWindowColour, kListFrame, titles,
+                             controls};
+}
+
+}  // namespace vx::browse

@@ -1,0 +1,43 @@
+// PerShowByName: the personal contacts by name, with their on-line services
+// and phones.
+#include "browse/browse.h"
+#include "browse/list_view.h"
+#include "browse/list_windows.h"
+#include "browse/row_text.h"
+#include "browse/rows.h"
+#include "data/personal.h"
+#include "forms/forms.h"
+
+namespace vx::browse {
+
+namespace {
+
+constexpr ui::Title kTitles[] = {title(30, "Personal Files by Name")};
+constexpr Control kControls[] = {
+    heading(3, 12, "Name"),
+    heading(3, 45, "Address"),
+    underline(4, 4, 74),
+    listField(5, 4, 13, 74),  // 1
+    insertButton(20, 15),     // 2
+    changeButton(20, 29),     // 3
+    deleteButton(20, 43),     // 4
+    exitButton(20, 57),       // 5
+    servicesButton(23, 25),   // 6
+    phonesButton(23, 47),     // 7
+};
+constexpr ui::ScreenStructure kWindow = listWindow("PerShowByName", 25, 80, kTitles, kControls);
+
+}  // namespace
+
+std::string PerShowByNameRow() {
+  std::string name = lastFirstMiddle(PER.LASTNAME.view(), PER.FIRSTNAME.view(), "  ", PER.MIDDLENAME.view());
+  return RowText(74).put(4, 33, name).put(37, 71, PER.ADDRESS.view()).str();
+}
+
+}  // namespace vx::browse
+
+using namespace vx::browse;
+
+void PerShowByName() {
+  ShowList({kWindow, PERSONAL, PER.PERSONALNAMEKEY, PerShowByNameRow, UpdatePersonal, PerShowOLS, PerShowPhones});
+}

@@ -1,0 +1,42 @@
+#include "browse/row_text.h"
+
+#include <algorithm>
+
+namespace vx::browse {
+
+namespace {
+
+std::string_view clipped(std::string_view text) {
+  std::size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+}  // namespace
+
+RowText& RowText::put(int first, int last, std::string_view text) {
+  int width = static_cast<int>(text_.size());
+  first = std::max(first, 1);
+  last = std::min(last, width);
+  for (int col = first; col <= last; ++col) {
+    std::size_t at = static_cast<std::size_t>(col - first);
+    text_[static_cast<std::size_t>(col - 1)] = at < text.size() ? text[at] : ' ';
+  }
+  return *this;
+}
+
+std::string lastFirst(std::string_view last, std::string_view first) {
+  std::string name(clipped(last));
+  name += ", ";
+  name += first;
+  return name;
+}
+
+std::string lastFirstMiddle(std::string_view last, std::string_view first, std::string_view gap,
+                            std::string_view middle) {
+  std::string name = lastFirst(last, clipped(first));
+  name += gap;
+  name += middle;
+  return name;
+}
+
+}  // namespace vx::browse
