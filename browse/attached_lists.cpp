@@ -5,6 +5,7 @@
 #include "browse/list_windows.h"
 #include "browse/row_text.h"
 #include "browse/rows.h"
+#include "browse/views.h"
 #include "data/business.h"
 #include "data/ols.h"
 #include "data/personal.h"
@@ -55,26 +56,31 @@ std::string PhonesRow() {
   return RowText(32).put(2, 9, PHO.PHONETYPE.view()).put(11, kColumnLine).put(13, 31, PHO.INTLPHONE.view()).str();
 }
 
+ListView BusShowOLSView() {
+  return {kBusServicesWindow, OLS, OLS.BUSOLSNUMBERKEY, ServicesRow, BusUpdateOLS,
+          {&OLS.BUSOLSNUMBER, &BUS.BUSINESSNUMBER}};
+}
+
+ListView PerShowOLSView() {
+  return {kPerServicesWindow, OLS, OLS.PEROLSNUMBERKEY, ServicesRow, PerUpdateOLS,
+          {&OLS.PEROLSNUMBER, &PER.PERSONALNUMBER}};
+}
+
+ListView BusShowPhonesView() {
+  return {kBusPhonesWindow, PHONES, PHO.BUSCONTROLNUMBERKEY, PhonesRow, BusUpdatePhones,
+          {&PHO.BUSCONTROLNUMBER, &BUS.BUSINESSNUMBER}};
+}
+
+ListView PerShowPhonesView() {
+  return {kPerPhonesWindow, PHONES, PHO.PERCONTROLNUMBERKEY, PhonesRow, PerUpdatePhones,
+          {&PHO.PERCONTROLNUMBER, &PER.PERSONALNUMBER}};
+}
+
 }  // namespace vx::browse
 
 using namespace vx::browse;
 
-void BusShowOLS() {
-  ShowRange({kBusServicesWindow, OLS, OLS.BUSOLSNUMBERKEY, ServicesRow, BusUpdateOLS},
-            {OLS.BUSOLSNUMBER, BUS.BUSINESSNUMBER});
-}
-
-void PerShowOLS() {
-  ShowRange({kPerServicesWindow, OLS, OLS.PEROLSNUMBERKEY, ServicesRow, PerUpdateOLS},
-            {OLS.PEROLSNUMBER, PER.PERSONALNUMBER});
-}
-
-void BusShowPhones() {
-  ShowRange({kBusPhonesWindow, PHONES, PHO.BUSCONTROLNUMBERKEY, PhonesRow, BusUpdatePhones},
-            {PHO.BUSCONTROLNUMBER, BUS.BUSINESSNUMBER});
-}
-
-void PerShowPhones() {
-  ShowRange({kPerPhonesWindow, PHONES, PHO.PERCONTROLNUMBERKEY, PhonesRow, PerUpdatePhones},
-            {PHO.PERCONTROLNUMBER, PER.PERSONALNUMBER});
-}
+void BusShowOLS() { ShowList(BusShowOLSView()); }
+void PerShowOLS() { ShowList(PerShowOLSView()); }
+void BusShowPhones() { ShowList(BusShowPhonesView()); }
+void PerShowPhones() { ShowList(PerShowPhonesView()); }

@@ -5,6 +5,7 @@
 #include "browse/list_windows.h"
 #include "browse/row_text.h"
 #include "browse/rows.h"
+#include "browse/views.h"
 #include "data/business.h"
 #include "forms/forms.h"
 
@@ -25,13 +26,13 @@ constexpr std::array<Control, 8> kBusinessFamily = {
 };
 
 constexpr ui::Title kByNameTitles[] = {title(29, "Business File by Last Name")};
-constexpr auto kByNameControls = withHeadings({heading(3, 10, "Contact Name"), heading(3, 47, "Company Name")},
-                                              kBusinessFamily);
+constexpr auto kByNameControls =
+    withHeadings({heading(3, 10, "Contact Name"), heading(3, 47, "Company Name")}, kBusinessFamily);
 constexpr ui::ScreenStructure kByNameWindow = listWindow("BusShowByName", 25, 80, kByNameTitles, kByNameControls);
 
 constexpr ui::Title kByCompanyTitles[] = {title(29, "Business File by Company")};
-constexpr auto kByCompanyControls = withHeadings({heading(3, 10, "Company Name"), heading(3, 47, "Contact Name")},
-                                                 kBusinessFamily);
+constexpr auto kByCompanyControls =
+    withHeadings({heading(3, 10, "Company Name"), heading(3, 47, "Contact Name")}, kBusinessFamily);
 constexpr ui::ScreenStructure kByCompanyWindow =
     listWindow("BusShowByCompany", 25, 80, kByCompanyTitles, kByCompanyControls);
 
@@ -39,24 +40,25 @@ std::string contactName() { return lastFirst(BUS.LASTNAME.view(), BUS.FIRSTNAME.
 
 }  // namespace
 
-std::string BusShowByNameRow() {
-  return RowText(74).put(3, 37, contactName()).put(39, 73, BUS.COMPANY.view()).str();
-}
+std::string BusShowByNameRow() { return RowText(74).put(3, 37, contactName()).put(39, 73, BUS.COMPANY.view()).str(); }
 
 std::string BusShowByCompanyRow() {
   return RowText(74).put(3, 37, BUS.COMPANY.view()).put(40, 74, contactName()).str();
+}
+
+ListView BusShowByNameView() {
+  return {kByNameWindow, BUSINESS, BUS.BUSINESSNAMEKEY, BusShowByNameRow, UpdateBusiness, {}, BusShowOLS,
+          BusShowPhones};
+}
+
+ListView BusShowByCompanyView() {
+  return {kByCompanyWindow, BUSINESS, BUS.COMPANYKEY, BusShowByCompanyRow, UpdateBusiness, {}, BusShowOLS,
+          BusShowPhones};
 }
 
 }  // namespace vx::browse
 
 using namespace vx::browse;
 
-void BusShowByName() {
-  ShowList({kByNameWindow, BUSINESS, BUS.BUSINESSNAMEKEY, BusShowByNameRow, UpdateBusiness, BusShowOLS,
-            BusShowPhones});
-}
-
-void BusShowByCompany() {
-  ShowList({kByCompanyWindow, BUSINESS, BUS.COMPANYKEY, BusShowByCompanyRow, UpdateBusiness, BusShowOLS,
-            BusShowPhones});
-}
+void BusShowByName() { ShowList(BusShowByNameView()); }
+void BusShowByCompany() { ShowList(BusShowByCompanyView()); }

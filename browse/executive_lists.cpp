@@ -5,6 +5,7 @@
 #include "browse/list_windows.h"
 #include "browse/row_text.h"
 #include "browse/rows.h"
+#include "browse/views.h"
 #include "data/executive.h"
 #include "forms/forms.h"
 #include "platform/ui/picture.h"
@@ -46,9 +47,13 @@ std::string ExeShowByNameRow() {
   return RowText(74).put(3, 32, officialName()).put(34, 63, EXE.DEPARTMENT.view()).put(65, 72, phone()).str();
 }
 
+ListView ExeShowByDeptView() { return {kByDeptWindow, EXECUTIVE, EXE.DEPTKEY, ExeShowByDeptRow, UpdateExec}; }
+
+ListView ExeShowByNameView() { return {kByNameWindow, EXECUTIVE, EXE.NAMEKEY, ExeShowByNameRow, UpdateExec}; }
+
 }  // namespace vx::browse
 
 using namespace vx::browse;
 
-void ExeShowByDept() { ShowList({kByDeptWindow, EXECUTIVE, EXE.DEPTKEY, ExeShowByDeptRow, UpdateExec}); }
-void ExeShowByName() { ShowList({kByNameWindow, EXECUTIVE, EXE.NAMEKEY, ExeShowByNameRow, UpdateExec}); }
+void ExeShowByDept() { ShowList(ExeShowByDeptView()); }
+void ExeShowByName() { ShowList(ExeShowByNameView()); }

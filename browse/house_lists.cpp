@@ -6,6 +6,7 @@
 #include "browse/list_windows.h"
 #include "browse/row_text.h"
 #include "browse/rows.h"
+#include "browse/views.h"
 #include "data/house.h"
 #include "forms/forms.h"
 #include "platform/ui/picture.h"
@@ -15,27 +16,25 @@ namespace vx::browse {
 namespace {
 
 constexpr ui::Title kByNameTitles[] = {title(22, "House of Representatives by Last Name")};
-constexpr auto kByNameControls = withHeadings(
-    {heading(3, 57, "Phone"), heading(3, 67, "Fax"), heading(4, 15, "Name"), heading(4, 44, "P"),
-     heading(4, 46, "ST"), heading(4, 50, "DT"), heading(4, 57, "(202)"), heading(4, 67, "(202)")},
-    kGovernmentFamily);
+constexpr auto kByNameControls =
+    withHeadings({heading(3, 57, "Phone"), heading(3, 67, "Fax"), heading(4, 15, "Name"), heading(4, 44, "P"),
+                  heading(4, 46, "ST"), heading(4, 50, "DT"), heading(4, 57, "(202)"), heading(4, 67, "(202)")},
+                 kGovernmentFamily);
 constexpr ui::ScreenStructure kByNameWindow = listWindow("RepShowByName", 25, 80, kByNameTitles, kByNameControls);
 
 constexpr ui::Title kByPartyTitles[] = {title(22, "House of Representatives List by Party")};
-constexpr auto kByPartyControls = withHeadings(
-    {heading(3, 57, "Phone"), heading(3, 68, "Fax"), heading(4, 7, "P"), heading(4, 9, "ST"),
-     heading(4, 23, "Name"), heading(4, 51, "DT"), heading(4, 57, "(202)"), heading(4, 68, "(202)")},
-    kGovernmentFamily);
-constexpr ui::ScreenStructure kByPartyWindow =
-    listWindow("RepShowByParty", 25, 80, kByPartyTitles, kByPartyControls);
+constexpr auto kByPartyControls =
+    withHeadings({heading(3, 57, "Phone"), heading(3, 68, "Fax"), heading(4, 7, "P"), heading(4, 9, "ST"),
+                  heading(4, 23, "Name"), heading(4, 51, "DT"), heading(4, 57, "(202)"), heading(4, 68, "(202)")},
+                 kGovernmentFamily);
+constexpr ui::ScreenStructure kByPartyWindow = listWindow("RepShowByParty", 25, 80, kByPartyTitles, kByPartyControls);
 
 constexpr ui::Title kByStateTitles[] = {title(22, "House of Representatives List by State")};
-constexpr auto kByStateControls = withHeadings(
-    {heading(3, 57, "Phone"), heading(3, 68, "Fax"), heading(4, 7, "ST"), heading(4, 10, "P"),
-     heading(4, 23, "Name"), heading(4, 51, "DT"), heading(4, 57, "(202)"), heading(4, 68, "(202)")},
-    kGovernmentFamily);
-constexpr ui::ScreenStructure kByStateWindow =
-    listWindow("RepShowByState", 25, 80, kByStateTitles, kByStateControls);
+constexpr auto kByStateControls =
+    withHeadings({heading(3, 57, "Phone"), heading(3, 68, "Fax"), heading(4, 7, "ST"), heading(4, 10, "P"),
+                  heading(4, 23, "Name"), heading(4, 51, "DT"), heading(4, 57, "(202)"), heading(4, 68, "(202)")},
+                 kGovernmentFamily);
+constexpr ui::ScreenStructure kByStateWindow = listWindow("RepShowByState", 25, 80, kByStateTitles, kByStateControls);
 
 std::string memberName() {
   return lastFirstMiddle(HOU.LASTNAME.view(), HOU.FIRSTNAME.view(), " ", HOU.MIDDLENAME.view());
@@ -77,10 +76,16 @@ std::string RepShowByStateRow() {
       .str();
 }
 
+ListView RepShowByNameView() { return {kByNameWindow, HOUSE, HOU.NAMEKEY, RepShowByNameRow, UpdateHouse}; }
+
+ListView RepShowByPartyView() { return {kByPartyWindow, HOUSE, HOU.PARTYKEY, RepShowByPartyRow, UpdateHouse}; }
+
+ListView RepShowByStateView() { return {kByStateWindow, HOUSE, HOU.STATEKEY, RepShowByStateRow, UpdateHouse}; }
+
 }  // namespace vx::browse
 
 using namespace vx::browse;
 
-void RepShowByName() { ShowList({kByNameWindow, HOUSE, HOU.NAMEKEY, RepShowByNameRow, UpdateHouse}); }
-void RepShowByParty() { ShowList({kByPartyWindow, HOUSE, HOU.PARTYKEY, RepShowByPartyRow, UpdateHouse}); }
-void RepShowByState() { ShowList({kByStateWindow, HOUSE, HOU.STATEKEY, RepShowByStateRow, UpdateHouse}); }
+void RepShowByName() { ShowList(RepShowByNameView()); }
+void RepShowByParty() { ShowList(RepShowByPartyView()); }
+void RepShowByState() { ShowList(RepShowByStateView()); }

@@ -26,9 +26,8 @@ int listWidth(const ui::ScreenStructure& structure) {
 
 class ListProcedure {
  public:
-  ListProcedure(const ListView& view, const Range* range)
+  explicit ListProcedure(const ListView& view)
       : view_(view),
-        range_(range),
         row_(static_cast<std::size_t>(listWidth(view.window)), ' '),
         window_(view.window),
         driver_(window_, row_) {
@@ -119,14 +118,14 @@ class ListProcedure {
 
   void clearForAdd() {
     view_.file.clearBuffer(isam::Clear::Blank);  // the memo too
-    if (range_ != nullptr) range_->link = range_->parent;
+    restoreLink();
   }
 
   void callForm(int keyCode) {
     ui::Runtime::current().setKeyCode(keyCode);
     view_.form();
     // The form may leave a cleared or foreign buffer.
-    if (range_ != nullptr) range_->link = range_->parent;
+    restoreLink();
     window_.select(kListField);
   }
 
@@ -162,16 +161,16 @@ class ListProcedure {
   // left by reading the record before it.
   void checkRange() {
     if (changeDisabled_) enableChange();
-    if (range_ == nullptr || range_->link == range_->parent) return;
+    if (!ranged() || *view_.range.link == *view_.range.parent) return;
     view_.file.previous();
     view_.file.clearBuffer();
-    range_->link = range_->parent;
+    restoreLink();
   }
 
   void positionAtEnd(bool first) {
-    if (range_ == nullptr) return isam::set(view_.key);  // read backward, it starts at the last
+    if (!ranged()) return isam::set(view_.key);  // read backward, it starts at the last
     view_.file.clearBuffer(first ? isam::Clear::Lowest : isam::Clear::Highest);
-    range_->link = range_->parent;
+    restoreLink();
     if (first) {
       isam::setFrom(view_.key);
     } else {
@@ -179,8 +178,12 @@ class ListProcedure {
     }
   }
 
+  bool ranged() const { return view_.range.link != nullptr; }
+  void restoreLink() {
+    if (ranged()) *view_.range.link = *view_.range.parent;
+  }
+
   const ListView& view_;
-  const Range* range_;
   ui::RowQueue rows_;
   std::vector<char> row_;
   ui::Window window_;
@@ -190,8 +193,6 @@ class ListProcedure {
 
 }  // namespace
 
-void ShowList(const ListView& view) { ListProcedure(view, nullptr).run(); }
-
-void ShowRange(const ListView& view, const Range& range) { ListProcedure(view, &range).run(); }
+void ShowList(const ListView& view) { ListProcedure(view).run(); }
 
 }  // namespace vx::browse

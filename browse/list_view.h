@@ -15,24 +15,25 @@
 
 namespace vx::browse {
 
+// A range-limited list shows the records whose link field holds the parent's
+// number; its key has the link field as its only component. A top-level list
+// has no link.
+struct Range {
+  isam::LongField* link = nullptr;
+  const isam::LongField* parent = nullptr;
+};
+
 struct ListView {
   const ui::ScreenStructure& window;
   isam::KeyedFile& file;
-  isam::Key key;             // the order of the rows
-  std::string (*row)();      // the row of the record in the buffer
-  void (*form)();            // adds, changes or deletes one record
+  isam::Key key;         // the order of the rows
+  std::string (*row)();  // the row of the record in the buffer
+  void (*form)();        // adds, changes or deletes one record
+  Range range{};
   void (*servicesList)() = nullptr;  // field 6 of the contact lists
   void (*phonesList)() = nullptr;    // field 7
 };
 
-// The records of one parent: link field = parent field. The list's key has
-// the link field as its only component.
-struct Range {
-  isam::LongField& link;
-  const isam::LongField& parent;
-};
-
 void ShowList(const ListView& view);
-void ShowRange(const ListView& view, const Range& range);
 
 }  // namespace vx::browse

@@ -5,6 +5,7 @@
 #include "browse/list_windows.h"
 #include "browse/row_text.h"
 #include "browse/rows.h"
+#include "browse/views.h"
 #include "data/personal.h"
 #include "forms/forms.h"
 
@@ -34,10 +35,12 @@ std::string PerShowByNameRow() {
   return RowText(74).put(4, 33, name).put(37, 71, PER.ADDRESS.view()).str();
 }
 
+ListView PerShowByNameView() {
+  return {kWindow, PERSONAL, PER.PERSONALNAMEKEY, PerShowByNameRow, UpdatePersonal, {}, PerShowOLS, PerShowPhones};
+}
+
 }  // namespace vx::browse
 
 using namespace vx::browse;
 
-void PerShowByName() {
-  ShowList({kWindow, PERSONAL, PER.PERSONALNAMEKEY, PerShowByNameRow, UpdatePersonal, PerShowOLS, PerShowPhones});
-}
+void PerShowByName() { ShowList(PerShowByNameView()); }

@@ -5,6 +5,7 @@
 #include "browse/list_windows.h"
 #include "browse/row_text.h"
 #include "browse/rows.h"
+#include "browse/views.h"
 #include "data/senate.h"
 #include "forms/forms.h"
 
@@ -13,27 +14,25 @@ namespace vx::browse {
 namespace {
 
 constexpr ui::Title kByNameTitles[] = {title(26, "U.S. Senate List by Last Name")};
-constexpr auto kByNameControls = withHeadings(
-    {heading(3, 53, "Phone"), heading(3, 66, "Fax"), heading(4, 17, "Name"), heading(4, 44, "P ST"),
-     heading(4, 53, "(202)"), heading(4, 66, "(202)")},
-    kGovernmentFamily);
+constexpr auto kByNameControls =
+    withHeadings({heading(3, 53, "Phone"), heading(3, 66, "Fax"), heading(4, 17, "Name"), heading(4, 44, "P ST"),
+                  heading(4, 53, "(202)"), heading(4, 66, "(202)")},
+                 kGovernmentFamily);
 constexpr ui::ScreenStructure kByNameWindow = listWindow("SenShowByName", 25, 80, kByNameTitles, kByNameControls);
 
 constexpr ui::Title kByPartyTitles[] = {title(28, "U.S. Senate List by Party")};
-constexpr auto kByPartyControls = withHeadings(
-    {heading(3, 55, "Phone"), heading(3, 66, "Fax"), heading(4, 8, "P"), heading(4, 10, "ST"),
-     heading(4, 24, "Name"), heading(4, 55, "(202)"), heading(4, 66, "(202)")},
-    kGovernmentFamily);
-constexpr ui::ScreenStructure kByPartyWindow =
-    listWindow("SenShowByParty", 25, 80, kByPartyTitles, kByPartyControls);
+constexpr auto kByPartyControls =
+    withHeadings({heading(3, 55, "Phone"), heading(3, 66, "Fax"), heading(4, 8, "P"), heading(4, 10, "ST"),
+                  heading(4, 24, "Name"), heading(4, 55, "(202)"), heading(4, 66, "(202)")},
+                 kGovernmentFamily);
+constexpr ui::ScreenStructure kByPartyWindow = listWindow("SenShowByParty", 25, 80, kByPartyTitles, kByPartyControls);
 
 constexpr ui::Title kByStateTitles[] = {title(28, "U.S. Senate List by State")};
-constexpr auto kByStateControls = withHeadings(
-    {heading(3, 55, "Phone"), heading(3, 66, "Fax"), heading(4, 8, "ST"), heading(4, 11, "P"),
-     heading(4, 24, "Name"), heading(4, 55, "(202)"), heading(4, 66, "(202)")},
-    kGovernmentFamily);
-constexpr ui::ScreenStructure kByStateWindow =
-    listWindow("SenShowByState", 25, 80, kByStateTitles, kByStateControls);
+constexpr auto kByStateControls =
+    withHeadings({heading(3, 55, "Phone"), heading(3, 66, "Fax"), heading(4, 8, "ST"), heading(4, 11, "P"),
+                  heading(4, 24, "Name"), heading(4, 55, "(202)"), heading(4, 66, "(202)")},
+                 kGovernmentFamily);
+constexpr ui::ScreenStructure kByStateWindow = listWindow("SenShowByState", 25, 80, kByStateTitles, kByStateControls);
 
 std::string senatorName() {
   return lastFirstMiddle(SEN.LASTNAME.view(), SEN.FIRSTNAME.view(), " ", SEN.MIDDLENAME.view());
@@ -71,10 +70,16 @@ std::string SenShowByStateRow() {
       .str();
 }
 
+ListView SenShowByNameView() { return {kByNameWindow, SENATE, SEN.NAMEKEY, SenShowByNameRow, UpdateSenate}; }
+
+ListView SenShowByPartyView() { return {kByPartyWindow, SENATE, SEN.PARTYKEY, SenShowByPartyRow, UpdateSenate}; }
+
+ListView SenShowByStateView() { return {kByStateWindow, SENATE, SEN.STATEKEY, SenShowByStateRow, UpdateSenate}; }
+
 }  // namespace vx::browse
 
 using namespace vx::browse;
 
-void SenShowByName() { ShowList({kByNameWindow, SENATE, SEN.NAMEKEY, SenShowByNameRow, UpdateSenate}); }
-void SenShowByParty() { ShowList({kByPartyWindow, SENATE, SEN.PARTYKEY, SenShowByPartyRow, UpdateSenate}); }
-void SenShowByState() { ShowList({kByStateWindow, SENATE, SEN.STATEKEY, SenShowByStateRow, UpdateSenate}); }
+void SenShowByName() { ShowList(SenShowByNameView()); }
+void SenShowByParty() { ShowList(SenShowByPartyView()); }
+void SenShowByState() { ShowList(SenShowByStateView()); }

@@ -74,7 +74,7 @@ class ListDriver {
     std::string anchor;       // the key position reads start from
     bool skipAnchor = false;  // the record at the anchor is on the page already
     bool forward = true;
-    int wanted = 0;           // rows; -1: as many as the page has room for
+    int wanted = 0;  // rows; -1: as many as the page has room for
     int got = 0;
     bool started = false;
     bool ended = false;

@@ -41,9 +41,8 @@ constexpr isam::FileDecl kItemsDecl{"ITEMS", "ITM", 12, kItemFields, kItemKeys, 
 
 constexpr int kPage = 13;
 constexpr Control kControls[] = {
-    fixedText(2, 2, "Name", 0x71),
-    list(3, 2, kPage, 8, colours(0x30, 0x0F, 0x78)),                        // 1
-    button(17, 2, "  &Ok  ", colours(0x17, 0x47, 0x18, 0x1F, 0x4F), 256),  // 2
+    fixedText(2, 2, "Name", 0x71), list(3, 2, kPage, 8, colours(0x30, 0x0F, 0x78)),  // 1
+    button(17, 2, "  &Ok  ", colours(0x17, 0x47, 0x18, 0x1F, 0x4F), 256),            // 2
 };
 constexpr ScreenStructure kWindow{"Items", 18, 20, Placement::at(1, 1), 0x70, Frame{}, {}, kControls};
 constexpr int kFirstListRow = 2;  // screen row (from 0) of the list's first row
@@ -251,24 +250,37 @@ TEST_F(ListDriverTest, AfterAControlThePageFollowsTheCurrentRecord) {
   const Case cases[] = {
       {"nothing done: the page stays", times(3, sc::kDown), [](ListDriverTest&) {}, numberedPage(0), "N03"},
       {"none current: the page stays", {}, [](ListDriverTest& t) { t.items.get(0); }, numberedPage(0), "N03"},
-      {"deleted: its successor takes the row", {},
-       [](ListDriverTest& t) { t.items.erase(); }, pageWith({"N00", "N01", "N02"}, 4, 10), "N04"},
-      {"changed in place: the row is rebuilt", {},
+      {"deleted: its successor takes the row",
+       {},
+       [](ListDriverTest& t) { t.items.erase(); },
+       pageWith({"N00", "N01", "N02"}, 4, 10),
+       "N04"},
+      {"changed in place: the row is rebuilt",
+       {},
        [](ListDriverTest& t) {
          t.item.name = "N04x";
          t.items.put();
        },
-       pageWith({"N00", "N01", "N02", "N04x"}, 5, 9), "N04x"},
-      {"added: shown highlighted", {{sc::kCtrlPgUp}},
-       [](ListDriverTest& t) { t.add("N205"); }, pageWith({"N205"}, 21, 12), "N205"},
-      {"a new key: shown highlighted on the same row", {{sc::kCtrlPgUp}, {sc::kDown}, {sc::kDown}, {sc::kDown}},
+       pageWith({"N00", "N01", "N02", "N04x"}, 5, 9),
+       "N04x"},
+      {"added: shown highlighted",
+       {{sc::kCtrlPgUp}},
+       [](ListDriverTest& t) { t.add("N205"); },
+       pageWith({"N205"}, 21, 12),
+       "N205"},
+      {"a new key: shown highlighted on the same row",
+       {{sc::kCtrlPgUp}, {sc::kDown}, {sc::kDown}, {sc::kDown}},
        [](ListDriverTest& t) {
          t.item.name = "N300";
          t.items.put();
        },
-       pageWith({"N28", "N29", "N30", "N300"}, 31, 9), "N300"},
-      {"the last record deleted: the page moves up", {{sc::kCtrlPgDn}},
-       [](ListDriverTest& t) { t.items.erase(); }, pageWith({"N27", "N28", "N29", "N30", "N300"}, 31, 8), "N38"},
+       pageWith({"N28", "N29", "N30", "N300"}, 31, 9),
+       "N300"},
+      {"the last record deleted: the page moves up",
+       {{sc::kCtrlPgDn}},
+       [](ListDriverTest& t) { t.items.erase(); },
+       pageWith({"N27", "N28", "N29", "N30", "N300"}, 31, 8),
+       "N38"},
   };
   for (const Case& c : cases) {
     press(c.keys);
