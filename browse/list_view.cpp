@@ -163,6 +163,8 @@ class ListProcedure {
     if (changeDisabled_) enableChange();
     if (!ranged() || *view_.range.link == *view_.range.parent) return;
     view_.file.previous();
+    // Nothing before it: with none current the driver sees the move all the same.
+    if (isam::errorCode() != 0) view_.file.get(0);
     view_.file.clearBuffer();
     restoreLink();
   }

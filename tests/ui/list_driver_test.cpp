@@ -89,6 +89,7 @@ class ListDriverTest : public ::testing::Test {
         case kRangeCheck:
           if (parent != 0 && item.group != parent) {
             items.previous();
+            if (isam::errorCode() != 0) items.get(0);
             items.clearBuffer();
             item.group = parent;
           }

@@ -1,0 +1,388 @@
+// The list views driven whole through the headless runtime: their windows,
+// orders, the range of the attached lists, the empty list and the automatic
+// add, and the forms called with the pending key code.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/shell/file_open.h"
+#include "browse/browse.h"
+#include "browse/views.h"
+#include "data/data_files.h"
+#include "platform/screen/headless_terminal.h"
+#include "platform/screen/key_codes.h"
+#include "platform/ui/runtime.h"
+#include "tests/data/temp_dir.h"
+
+namespace vx::browse {
+namespace {
+
+namespace sc = vx::screen;
+
+// What a form saw when a list called it.
+struct FormCall {
+  int keyCode;
+  std::string name;  // BUS.LASTNAME, or PHO.PHONETYPE for the phones lists
+  std::string notes;
+  friend bool operator==(const FormCall&, const FormCall&) = default;
+};
+std::vector<FormCall> formCalls;
+
+void noteCall(std::string_view name, std::string_view notes = {}) {
+  formCalls.push_back({ui::Runtime::current().keyCode(), std::string(name), std::string(notes)});
+}
+
+// Cancels: nothing is current afterwards.
+void cancellingBusinessForm() {
+  noteCall(BUS.LASTNAME.clipped(), BUS.NOTES.clipped());
+  BUSINESS.get(0);
+}
+
+// Adds a contact "New"; cancels everything else.
+void businessForm() {
+  noteCall(BUS.LASTNAME.clipped(), BUS.NOTES.clipped());
+  if (ui::Runtime::current().keyCode() != sc::kIns) return BUSINESS.get(0);
+  BUS.LASTNAME = "New";
+  BUS.BUSINESSNUMBER = 9;
+  BUSINESS.add();
+}
+
+// Phones forms note the type and the business link they were handed.
+void notePhoneCall() { noteCall(PHO.PHONETYPE.clipped(), std::to_string(PHO.BUSCONTROLNUMBER)); }
+
+void phonesForm() {
+  notePhoneCall();
+  if (ui::Runtime::current().keyCode() != sc::kIns) return PHONES.get(0);
+  PHO.PHONETYPE = "Home";
+  PHONES.add();
+}
+
+class ListViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearRecordBuffers();
+    formCalls.clear();
+  }
+  void TearDown() override {
+    for (const DataFile& f : DataFiles()) f.file->close();
+  }
+
+  static void addBusiness(int number, const char* last, const char* first = "", const char* company = "",
+                          const char* notes = "") {
+    EnsureFileOpen(BUSINESS);
+    BUSINESS.clearBuffer();
+    BUS.BUSINESSNUMBER = number;
+    BUS.LASTNAME = last;
+    BUS.FIRSTNAME = first;
+    BUS.COMPANY = company;
+    BUS.NOTES = notes;
+    BUSINESS.add();
+    ASSERT_EQ(isam::errorCode(), 0);
+  }
+  static void addPhone(int business, int personal, const std::string& type) {
+    EnsureFileOpen(PHONES);
+    PHONES.clearBuffer();
+    PHO.BUSCONTROLNUMBER = business;
+    PHO.PERCONTROLNUMBER = personal;
+    PHO.PHONETYPE = type;
+    PHONES.add();
+    ASSERT_EQ(isam::errorCode(), 0);
+  }
+
+  // Runs the procedure on the keys; true when it returned by itself, false
+  // when it was still waiting for a key at the end of the script.
+  bool run(const std::function<void()>& procedure, const std::vector<sc::KeyStep>& keys) {
+    terminal.addKeys(keys);
+    try {
+      procedure();
+      return true;
+    } catch (const sc::ScriptExhausted&) {
+      return false;
+    }
+  }
+
+  // Screen text (CP437 bytes) and colours as last presented; rows and columns from 1.
+  std::string text(int row, int col, int width) const {
+    std::string out;
+    for (int c = col; c < col + width; ++c) out += static_cast<char>(terminal.shown().at(row - 1, c - 1).ch);
+    return out;
+  }
+  std::string clippedText(int row, int col, int width) const {
+    std::string t = text(row, col, width);
+    return t.substr(0, t.find_last_not_of(' ') + 1);
+  }
+  uint8_t colour(int row, int col) const { return terminal.shown().at(row - 1, col - 1).attr; }
+
+  vx::testing::TempDir dir;
+  sc::HeadlessTerminal terminal{25, 80};
+  ui::Runtime runtime{terminal};
+};
+
+// The business list's rows on screen: the list field at row 5, column 4.
+constexpr int kBusinessRow = 5;
+constexpr int kBusinessCol = 4;
+
+TEST_F(ListViewTest, EveryListOpensCentredWithItsTitleAndEscPressesExit) {
+  struct Case {
+    const char* procedureName;
+    void (*procedure)();
+    std::function<void()> records;
+    int top, left;  // the window's screen corner
+    int titleCol;
+    const char* title;
+    int exitRow, exitCol;  // inside the window
+  };
+  auto business = [] { addBusiness(5, "Smith", "Jo", "Acme"); };
+  auto personal = [] {
+    EnsureFileOpen(PERSONAL);
+    PER.LASTNAME = "Doe";
+    PER.PERSONALNUMBER = 5;
+    PERSONAL.add();
+  };
+  auto house = [] {
+    EnsureFileOpen(HOUSE);
+    HOU.LASTNAME = "Pace";
+    HOU.PARTY = "D";
+    HOU.STATE = "CA";
+    HOU.DISTRICT = 3;
+    HOU.HOUSENUMBER = 1;
+    HOUSE.add();
+  };
+  auto senate = [] {
+    EnsureFileOpen(SENATE);
+    SEN.LASTNAME = "Roe";
+    SEN.PARTY = "R";
+    SEN.STATE = "OH";
+    SEN.SENATENUMBER = 1;
+    SENATE.add();
+  };
+  auto executive = [] {
+    EnsureFileOpen(EXECUTIVE);
+    EXE.LASTNAME = "Kerr";
+    EXE.DEPARTMENT = "Commerce";
+    EXE.EXECNUMBER = 1;
+    EXECUTIVE.add();
+  };
+  auto services = [](bool ofBusiness) {
+    EnsureFileOpen(OLS);
+    OLS.clearBuffer();
+    (ofBusiness ? OLS.BUSOLSNUMBER : OLS.PEROLSNUMBER) = 5;
+    OLS.SERVICENAME = "Prodigy";
+    OLS.add();
+    BUS.BUSINESSNUMBER = 5;
+    PER.PERSONALNUMBER = 5;
+  };
+  auto phones = [](bool ofBusiness) {
+    addPhone(ofBusiness ? 5 : 0, ofBusiness ? 0 : 5, "Work");
+    BUS.BUSINESSNUMBER = 5;
+    PER.PERSONALNUMBER = 5;
+  };
+  const Case cases[] = {
+      {"BusShowByName", BusShowByName, business, 1, 1, 29, "Business File by Last Name", 20, 57},
+      {"BusShowByCompany", BusShowByCompany, business, 1, 1, 29, "Business File by Company", 20, 57},
+      {"PerShowByName", PerShowByName, personal, 1, 1, 30, "Personal Files by Name", 20, 57},
+      {"RepShowByName", RepShowByName, house, 1, 1, 22, "House of Representatives by Last Name", 22, 63},
+      {"RepShowByParty", RepShowByParty, house, 1, 1, 22, "House of Representatives List by Party", 22, 63},
+      {"RepShowByState", RepShowByState, house, 1, 1, 22, "House of Representatives List by State", 22, 63},
+      {"ExeShowByDept", ExeShowByDept, executive, 1, 1, 26, "Executive Branch by Department", 22, 63},
+      {"ExeShowByName", ExeShowByName, executive, 1, 1, 29, "Executive Branch by Name", 22, 63},
+      {"SenShowByName", SenShowByName, senate, 1, 1, 26, "U.S. Senate List by Last Name", 22, 63},
+      {"SenShowByParty", SenShowByParty, senate, 1, 1, 28, "U.S. Senate List by Party", 22, 63},
+      {"SenShowByState", SenShowByState, senate, 1, 1, 28, "U.S. Senate List by State", 22, 63},
+      {"BusShowOLS", BusShowOLS, [&] { services(true); }, 5, 3, 17, "On Line Service File for Business Directory",
+       12, 63},
+      {"PerShowOLS", PerShowOLS, [&] { services(false); }, 5, 3, 17, "On Line Service File for Business Directory",
+       12, 63},
+      {"BusShowPhones", BusShowPhones, [&] { phones(true); }, 6, 11, 19, "Show Business Phone File", 12, 44},
+      {"PerShowPhones", PerShowPhones, [&] { phones(false); }, 6, 11, 19, "Show Personal Phone File", 12, 44},
+  };
+  for (const Case& c : cases) {
+    c.records();
+    ASSERT_FALSE(run(c.procedure, {})) << c.procedureName;
+    std::string title = c.title;
+    EXPECT_EQ(text(c.top, c.left + c.titleCol - 1, static_cast<int>(title.size())), title) << c.procedureName;
+    EXPECT_EQ(colour(c.top, c.left + c.titleCol - 1), 0x1F) << c.procedureName;
+    EXPECT_EQ(text(c.top, c.left, 1), "\xDB") << c.procedureName;  // the frame's corner
+    EXPECT_EQ(colour(c.top, c.left), 0x71) << c.procedureName;
+    EXPECT_EQ(text(c.top + c.exitRow - 1, c.left + c.exitCol - 1, 10), "  Exit    ") << c.procedureName;
+    EXPECT_EQ(ui::Runtime::current().windowCount(), 0) << c.procedureName;
+
+    EXPECT_TRUE(run(c.procedure, {{sc::kEsc}})) << c.procedureName;
+    EXPECT_EQ(terminal.keysLeft(), 0u) << c.procedureName;
+    for (const DataFile& f : DataFiles()) f.file->close();
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(entry);
+    ClearRecordBuffers();
+  }
+}
+
+TEST_F(ListViewTest, EachListInTheOrderOfItsKeyWithoutBlankKeys) {
+  addBusiness(1, "Brown", "Ann", "Zeta Corp");
+  addBusiness(2, "adams", "Bob", "Acme");
+  addBusiness(3, "Clark", "Cy");  // no company: not in the company order
+  ASSERT_FALSE(run(BusShowByName, {}));
+  EXPECT_EQ(clippedText(kBusinessRow, kBusinessCol, 74), "  adams, Bob                          Acme");
+  EXPECT_EQ(clippedText(kBusinessRow + 1, kBusinessCol, 74), "  Brown, Ann                          Zeta Corp");
+  EXPECT_EQ(clippedText(kBusinessRow + 2, kBusinessCol, 74), "  Clark, Cy");
+  EXPECT_EQ(colour(kBusinessRow, kBusinessCol), 0x0F);  // the first row highlighted
+  EXPECT_EQ(colour(kBusinessRow + 1, kBusinessCol), 0x30);
+
+  ASSERT_FALSE(run(BusShowByCompany, {}));
+  EXPECT_EQ(clippedText(kBusinessRow, kBusinessCol, 74), "  Acme                                 adams, Bob");
+  EXPECT_EQ(clippedText(kBusinessRow + 1, kBusinessCol, 74), "  Zeta Corp                            Brown, Ann");
+  EXPECT_EQ(clippedText(kBusinessRow + 2, kBusinessCol, 74), "");
+}
+
+// The phones window of the business list: rows inside it at column 7.
+constexpr int kPhonesTop = 6;
+constexpr int kPhonesLeft = 11;
+
+TEST_F(ListViewTest, APhonesListShowsOnlyItsContactsFromEitherEnd) {
+  addBusiness(1, "A");
+  addBusiness(2, "B");
+  addBusiness(3, "C");
+  for (int i = 0; i < 12; ++i) {
+    if (i < 3) addPhone(1, 0, "one" + std::to_string(i));
+    addPhone(2, 0, "two" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+    if (i < 3) addPhone(0, 2, "per" + std::to_string(i));  // the personal contact number 2
+    if (i < 3) addPhone(3, 0, "three" + std::to_string(i));
+  }
+  auto shownTypes = [&] {
+    std::vector<std::string> types;
+    for (int r = 0; r < 10; ++r) types.push_back(clippedText(kPhonesTop + 3 + r, kPhonesLeft + 7, 8));
+    return types;
+  };
+  auto twos = [](int first) {
+    std::vector<std::string> out;
+    for (int i = first; i < first + 10; ++i) out.push_back("two" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+    return out;
+  };
+  // B highlighted, " &Phones |" pressed.
+  ASSERT_FALSE(run(BusShowByName, {{sc::kDown}, {sc::altLetter('p')}}));
+  EXPECT_EQ(shownTypes(), twos(0));
+  ASSERT_FALSE(run(BusShowByName, {{sc::kDown}, {sc::altLetter('p')}, {sc::kCtrlPgDn}}));
+  EXPECT_EQ(shownTypes(), twos(2));
+  ASSERT_FALSE(run(BusShowByName, {{sc::kDown}, {sc::altLetter('p')}, {sc::kCtrlPgDn}, {sc::kPgDn}, {sc::kCtrlPgUp},
+                                   {sc::kPgUp}, {sc::kUp}}));
+  EXPECT_EQ(shownTypes(), twos(0));
+  // Back from the phones, the contact list is drawn again, B still highlighted.
+  ASSERT_FALSE(run(BusShowByName, {{sc::kDown}, {sc::altLetter('p')}, {sc::kEsc}}));
+  EXPECT_EQ(text(1, 29, 26), "Business File by Last Name");
+  EXPECT_EQ(clippedText(kBusinessRow + 1, kBusinessCol, 74), "  B,");
+  EXPECT_EQ(colour(kBusinessRow + 1, kBusinessCol), 0x0F);
+}
+
+TEST_F(ListViewTest, AnEmptyAttachedListWaitsOnInsert) {
+  // Only the contacts before and after have phones.
+  addPhone(1, 0, "Work");
+  addPhone(3, 0, "Work");
+  BUS.BUSINESSNUMBER = 2;
+  ListView view = BusShowPhonesView();
+  view.form = phonesForm;
+  ASSERT_FALSE(run([&] { ShowList(view); }, {}));
+  EXPECT_TRUE(formCalls.empty());
+  EXPECT_EQ(clippedText(kPhonesTop + 3, kPhonesLeft + 6, 32), "");
+  // Insert has the focus; Change and Delete are disabled.
+  EXPECT_EQ(colour(kPhonesTop + 3, kPhonesLeft + 42), 0x47);
+  EXPECT_EQ(colour(kPhonesTop + 5, kPhonesLeft + 42), 0x18);
+  EXPECT_EQ(colour(kPhonesTop + 7, kPhonesLeft + 42), 0x18);
+  EXPECT_EQ(colour(kPhonesTop + 11, kPhonesLeft + 43), 0x17);
+
+  // Enter on Insert adds a phone of this contact; Change and Delete come back.
+  ASSERT_FALSE(run([&] { ShowList(view); }, {{sc::kEnter}}));
+  EXPECT_EQ(formCalls, (std::vector<FormCall>{{sc::kIns, "", "2"}}));
+  EXPECT_EQ(clippedText(kPhonesTop + 3, kPhonesLeft + 6, 32), " Home     \xB3");
+  EXPECT_EQ(colour(kPhonesTop + 3, kPhonesLeft + 6), 0x0F);
+  EXPECT_EQ(colour(kPhonesTop + 5, kPhonesLeft + 42), 0x17);
+  PHONES.clearBuffer();
+  PHO.BUSCONTROLNUMBER = 2;
+  isam::setFrom(PHO.BUSCONTROLNUMBERKEY);
+  PHONES.next();
+  EXPECT_EQ(PHO.PHONETYPE.clipped(), "Home");
+  EXPECT_EQ(PHO.BUSCONTROLNUMBER, 2);
+  EXPECT_EQ(PHO.PERCONTROLNUMBER, 0);
+}
+
+TEST_F(ListViewTest, AnEmptyFileOpensTheFormToAddAndCancelClosesTheList) {
+  EXPECT_TRUE(run(BusShowByName, {{sc::kEsc}}));  // the Esc is the form's
+  EXPECT_EQ(BUSINESS.records(), 0);
+}
+
+TEST_F(ListViewTest, AnEmptyFileShowsTheRecordTheFormAdded) {
+  ListView view = BusShowByNameView();
+  view.form = businessForm;
+  ASSERT_FALSE(run([&] { ShowList(view); }, {}));
+  EXPECT_EQ(formCalls, (std::vector<FormCall>{{sc::kIns, "", ""}}));
+  EXPECT_EQ(clippedText(kBusinessRow, kBusinessCol, 74), "  New,");
+  EXPECT_EQ(colour(kBusinessRow, kBusinessCol), 0x0F);
+  EXPECT_EQ(colour(20, 29), 0x17);  // Change and Delete enabled
+  EXPECT_EQ(colour(20, 43), 0x17);
+}
+
+TEST_F(ListViewTest, AnEmptyAttachedFileOpensTheFormAndCancelReturnsToTheContact) {
+  addBusiness(1, "A");
+  EnsureFileOpen(PHONES);
+  BUS.BUSINESSNUMBER = 1;
+  ListView view = BusShowPhonesView();
+  view.form = [] {
+    notePhoneCall();
+    PHONES.get(0);
+  };
+  EXPECT_TRUE(run([&] { ShowList(view); }, {}));
+  EXPECT_EQ(formCalls, (std::vector<FormCall>{{sc::kIns, "", "1"}}));  // the contact's number handed over
+  EXPECT_EQ(PHONES.records(), 0);
+}
+
+TEST_F(ListViewTest, DeletingTheLastRecordOpensTheFormToAdd) {
+  addBusiness(1, "Only");
+  ListView view = BusShowByNameView();
+  view.form = [] {  // deletes; cancels the add
+    noteCall(BUS.LASTNAME.clipped(), BUS.NOTES.clipped());
+    if (ui::Runtime::current().keyCode() == sc::kDel) {
+      BUSINESS.erase();
+    } else {
+      BUSINESS.get(0);
+    }
+  };
+  EXPECT_TRUE(run([&] { ShowList(view); }, {{sc::kDel}}));
+  EXPECT_EQ(formCalls, (std::vector<FormCall>{{sc::kDel, "Only", ""}, {sc::kIns, "", ""}}));
+  EXPECT_EQ(BUSINESS.records(), 0);
+  EXPECT_TRUE(BUSINESS.verify().ok());
+}
+
+TEST_F(ListViewTest, ControlsCallTheFormWithThePendingKeyCode) {
+  addBusiness(1, "A");
+  addBusiness(2, "B", "", "", "notes of B");
+  addBusiness(3, "C");
+  ListView view = BusShowByNameView();
+  view.form = cancellingBusinessForm;
+  int rowOfB = kBusinessRow;  // screen row (from 0) of the second list row
+  struct Case {
+    const char* what;
+    std::vector<sc::KeyStep> keys;
+    std::vector<FormCall> calls;
+  };
+  const Case cases[] = {
+      {"Enter on the list", {{sc::kDown}, {sc::kEnter}}, {{sc::kEnter, "B", "notes of B"}}},
+      {"Del on the list", {{sc::kDown}, {sc::kDel}}, {{sc::kDel, "B", "notes of B"}}},
+      {"Ins on the list", {{sc::kDown}, {sc::kIns}}, {{sc::kIns, "", ""}}},
+      {"Insert", {{sc::kDown}, {sc::altLetter('i')}}, {{sc::kIns, "", ""}}},
+      {"Change", {{sc::kDown}, {sc::altLetter('c')}}, {{sc::kEnter, "B", "notes of B"}}},
+      {"Delete", {{sc::kDown}, {sc::altLetter('d')}}, {{sc::kDel, "B", "notes of B"}}},
+      {"a double click on a row",
+       {sc::KeyStep::mouse(sc::kMouseLeft, rowOfB, 10), sc::KeyStep::mouse(sc::kMouseSelect, rowOfB, 10)},
+       {{sc::kMouseSelect, "B", "notes of B"}}},
+      {"another key", {{sc::kDown}, {'x'}, {sc::kF1 + 4}}, {}},
+  };
+  for (const Case& c : cases) {
+    formCalls.clear();
+    ASSERT_FALSE(run([&] { ShowList(view); }, c.keys)) << c.what;
+    EXPECT_EQ(formCalls, c.calls) << c.what;
+    EXPECT_EQ(terminal.keysLeft(), 0u) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace vx::browse
