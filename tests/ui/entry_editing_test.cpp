@@ -91,7 +91,7 @@ TEST(EntryEditing, TextPicturesAndAttributes) {
       {"upper case, CP437 letters too", "s4", kUpperCase, "    ", Keys() << "nyé", "NY\x90 ", 0},
       {"left-justify drops leading blanks when left", "s8", kLeftJustify, "        ", Keys() << "  ab", "ab      ",
        0},
-      {"a character without a CP437 byte is refused", "s4", 0, "    ", Keys() << "a" << sc::kUnmappableCharacter << "b",
+      {"a character without a CP437 byte is refused", "s4", 0, "    ", Keys() << "a€b",
        "ab  ", 1},
       {"display-only shows and keeps its text", "s5", kDisplayOnly, "fixed", Keys() << "x" << sc::kDel, "fixed", 1},
       {"a pattern takes digits only and skips its fixed characters", "p(###)p", 0, "     ",
