@@ -400,7 +400,9 @@ bool Window::handleMouse(int key) {
     if (mouse.row < row || mouse.row >= row + rows || mouse.col < col || mouse.col >= col + cols) continue;
     if (!enterable(field)) return false;
     if (c.kind == ControlKind::kButton) return complete(field, field);
-    if (c.kind == ControlKind::kEntry || c.kind == ControlKind::kMemo) return clickInto(field, mouse.row - row, mouse.col - col);
+    if (c.kind == ControlKind::kEntry || c.kind == ControlKind::kMemo) {
+      return clickInto(field, mouse.row - row, mouse.col - col);
+    }
     next_ = field;
     if (c.kind == ControlKind::kList && key == sc::kMouseSelect) return complete(field, field);
     return false;

@@ -205,8 +205,8 @@ TEST(EntryEditing, RequiredEntryBeepsAndKeepsTheCursorUntilTyped) {
   char phone[8];
   std::memset(note, ' ', sizeof note);
   std::memset(phone, ' ', sizeof phone);
-  sc::HeadlessTerminal terminal(25, 80,
-                                (Keys() << sc::kEnter << sc::kTab << sc::kShiftTab << sc::kUp << "5" << sc::kTab).steps);
+  Keys keys = Keys() << sc::kEnter << sc::kTab << sc::kShiftTab << sc::kUp << "5" << sc::kTab;
+  sc::HeadlessTerminal terminal(25, 80, keys.steps);
   Runtime runtime(terminal);
   Window w(runtime, structure);
   w.bind({note, phone});
@@ -300,7 +300,8 @@ TEST(MemoWrap, BreaksAfterTheLastBlankThatFits) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> got;
-    for (const MemoLine& line : wrapMemo(c.text, c.cols)) got.emplace_back(std::string_view(c.text).substr(line.start, line.length));
+    std::string_view text = c.text;
+    for (const MemoLine& line : wrapMemo(text, c.cols)) got.emplace_back(text.substr(line.start, line.length));
     EXPECT_EQ(got, c.lines) << c.text;
   }
 }
