@@ -41,6 +41,7 @@ namespace {
 struct Globals {
   int code = 0;
   std::string file;
+  std::string detail;
   Env* env = nullptr;
   bool inTransaction = false;
   int poisoned = 0;
@@ -55,9 +56,24 @@ Globals& g() {
 void report(int code, std::string_view file) {
   g().code = code;
   g().file = std::string(file);
+  g().detail.clear();
 }
 
-void report(const Status& s, std::string_view file) { report(s.code(), file); }
+// The engine names files by their full paths; users know them by name.
+std::string withoutDirectory(std::string text) {
+  std::string directory = currentEnv()->currentDirectory();
+  if (directory.empty()) return text;
+  if (directory.back() != '/') directory += '/';
+  for (size_t at = text.find(directory); at != std::string::npos; at = text.find(directory, at)) {
+    text.erase(at, directory.size());
+  }
+  return text;
+}
+
+void report(const Status& s, std::string_view file) {
+  report(s.code(), file);
+  if (!s.isOk() && !s.detail().empty()) g().detail = withoutDirectory(s.detail());
+}
 
 std::vector<uint8_t> pointerBytes(uint32_t p) {
   std::vector<uint8_t> b(4);
@@ -249,6 +265,20 @@ void KeyedFile::build() {
   report(s, f.decl.name);
 }
 
+SalvageReport KeyedFile::salvage() {
+  Impl& f = *impl_;
+  SalvageReport result;
+  if (!f.table) {
+    report(kFileNotOpen, f.decl.name);
+    return result;
+  }
+  Status s = f.table->build(true, &result);
+  f.cursorValid = false;
+  revalidate(f);
+  report(s, f.decl.name);
+  return result;
+}
+
 void KeyedFile::close() {
   Impl& f = *impl_;
   if (!f.table) return report(kFileNotOpen, f.decl.name);
@@ -293,6 +323,7 @@ VerifyReport KeyedFile::verify() {
   if (!s.isOk()) {
     r.problems.push_back(std::string(f.decl.name) + ": " + std::string(errorTextFor(s.code())) + " " + s.detail());
   }
+  for (std::string& problem : r.problems) problem = withoutDirectory(std::move(problem));
   report(kNoError, f.decl.name);
   return r;
 }
@@ -604,6 +635,7 @@ void rollback() {
 int errorCode() { return g().code; }
 std::string errorText() { return std::string(errorTextFor(g().code)); }
 std::string errorFile() { return g().code == 0 ? "" : g().file; }
+std::string errorDetail() { return g().code == 0 ? "" : g().detail; }
 
 void setEnv(Env* env) { g().env = env; }
 Env* currentEnv() { return g().env ? g().env : posixEnv(); }
