@@ -118,7 +118,10 @@ class KeyedFile {
   // the other combinations of the two nibbles work too (0x42: writers sharing).
   // Locks are on open file descriptions: a fork()ed child must open its own.
   void open(int accessMode = kReadWriteDenyWrite);
-  void create();  // empty data file with its keys and memo store
+  // An empty data file with its keys and memo store. Creators of one file are
+  // serialised; a data file already there (another process made it
+  // meanwhile) is left as it is and create succeeds, so open again after it.
+  void create();
   // Rebuilds every key (and a missing memo store); needs the exclusive open.
   // A record or memo that cannot be read makes it refuse with 92, leaving the
   // file as it was; errorDetail() says how many and which.

@@ -8,13 +8,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <set>
 #include <thread>
 
+#include "platform/isam/errors.h"
+#include "tests/isam/fault_env.h"
 #include "tests/isam/test_files.h"
 
 namespace vx::isam::testing {
@@ -379,6 +384,72 @@ TEST(CreatorsTest, TwoCreatorsOfOneFileLoseNothing) {
   }
   std::error_code ignored;
   std::filesystem::remove_all(base, ignored);
+}
+
+// In a child without write access to the directory (nobody, when run by
+// root): opens for reading and checks the open's code and what it names.
+int openWithoutWriteAccess(int expectedCode, const std::string& expectedDetail) {
+  if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 125;
+  People p;
+  p.file.open(kReadOnlyDenyNone);
+  if (errorCode() != expectedCode) return 1;
+  if (errorDetail().find(expectedDetail) == std::string::npos) return 2;
+  if (expectedCode == 0 && p.file.records() != 20) return 3;
+  return 0;
+}
+
+class ReadOnlyTest : public TempDirTest {
+ protected:
+  void setWritable(bool on) {
+    if (::geteuid() == 0) return;  // the child drops root instead
+    for (const auto& file : std::filesystem::directory_iterator(dir_)) ::chmod(file.path().c_str(), on ? 0644 : 0444);
+    ::chmod(dir_.c_str(), on ? 0755 : 0555);
+  }
+  int inChild(int code, const std::string& detail) {
+    setWritable(false);
+    int result = exitCodeOf(spawn([&] { return openWithoutWriteAccess(code, detail); }));
+    setWritable(true);
+    return result;
+  }
+};
+
+// Reading needs write access only to roll back a unit that was cut off, and
+// the refusal says so; with write access the roll-back then happens.
+TEST_F(ReadOnlyTest, ReadingNeedsWriteAccessOnlyToRollBackACutOffUnit) {
+  FaultEnv env;
+  setEnv(&env);
+  {
+    People p;
+    p.file.create();
+    p.file.open();
+    for (int i = 1; i <= 20; ++i) {
+      p.fill("F", "L", i, 0, "memo");
+      p.file.add();
+    }
+    beginTransaction(2, {&p.file});
+    for (int i = 21; i <= 40; ++i) {
+      p.fill("F", "Cut", i, 0, "memo");
+      p.file.add();
+    }
+    env.crashAtWrite(3);
+    commit();
+    ASSERT_TRUE(env.crashed());
+    p.file.close();
+  }
+  env.restartAfterCrash(false, 1);
+  setEnv(nullptr);
+  for (const auto& [path, node] : env.nodes()) {
+    std::ofstream(dir_ / std::filesystem::path(path).filename(), std::ios::binary) << node->data;
+  }
+  const int refused = inChild(kAccessDenied, "VEXLOR.JNL: a unit of work was cut off and must be rolled back");
+  if (refused == 125) GTEST_SKIP() << "cannot drop root privileges here";
+  EXPECT_EQ(refused, 0);
+  People p;
+  p.file.open();
+  ASSERT_EQ(errorCode(), 0);
+  EXPECT_EQ(p.file.records(), 20);
+  p.file.close();
+  EXPECT_EQ(inChild(kNoError, ""), 0);
 }
 
 TEST_F(ProcessTest, WriterKilledAtRandomMomentsLosesNothingAcknowledged) {
