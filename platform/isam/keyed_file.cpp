@@ -256,26 +256,23 @@ void KeyedFile::create() {
   report(Table::create(env, env->currentDirectory(), f.decl), f.decl.name);
 }
 
-void KeyedFile::build() {
-  Impl& f = *impl_;
+namespace {
+
+void rebuildKeys(Impl& f, bool salvage, SalvageReport* result) {
   if (!f.table) return report(kFileNotOpen, f.decl.name);
-  Status s = f.table->build();
+  Status s = f.table->build(salvage, result);
   f.cursorValid = false;
   revalidate(f);
   report(s, f.decl.name);
 }
 
+}  // namespace
+
+void KeyedFile::build() { rebuildKeys(*impl_, false, nullptr); }
+
 SalvageReport KeyedFile::salvage() {
-  Impl& f = *impl_;
   SalvageReport result;
-  if (!f.table) {
-    report(kFileNotOpen, f.decl.name);
-    return result;
-  }
-  Status s = f.table->build(true, &result);
-  f.cursorValid = false;
-  revalidate(f);
-  report(s, f.decl.name);
+  rebuildKeys(*impl_, true, &result);
   return result;
 }
 

@@ -213,12 +213,17 @@ Status Table::loadHeader() {
   return Status::ok();
 }
 
+void Table::markOutOfStep(bool* bad, const std::string& why) {
+  *bad = true;
+  if (outOfStep_.empty()) outOfStep_ = why;
+}
+
 Status Table::openMemo(bool* bad) {
   memo_.reset();
   if (decl_->memoLength == 0) return Status::ok();
   std::string path = memoPath(directory_, *decl_);
   if (!env_->exists(path)) {
-    *bad = true;
+    markOutOfStep(bad, path + " is missing");
     return Status::ok();
   }
   std::unique_ptr<EnvFile> file;
@@ -231,7 +236,7 @@ Status Table::openMemo(bool* bad) {
   if (memo_->blockCount() == 0 || !memo_->read(0, &block).isOk() || std::memcmp(block, kMemoMagic, 8) != 0 ||
       !BlockFile::trailerValid(block) || loadLe32(block + 12) != decl_->memoLength ||
       loadLe64(block + 16) != header_.fileId) {
-    *bad = true;
+    markOutOfStep(bad, path + " fails its checks");
   }
   return Status::ok();
 }
@@ -244,7 +249,7 @@ Status Table::openKeys(bool* bad) {
     trees_.emplace_back();
     std::string path = keyPath(directory_, *decl_, k);
     if (!env_->exists(path)) {
-      *bad = true;
+      markOutOfStep(bad, path + " is missing");
       continue;
     }
     std::unique_ptr<EnvFile> file;
@@ -257,7 +262,7 @@ Status Table::openKeys(bool* bad) {
     s = tree->load();
     if (!s.isOk() || tree->header().keySignature != codecs_[k].signature() ||
         tree->header().dataFileId != header_.fileId || tree->header().counter != header_.keyCounters[k]) {
-      *bad = true;
+      markOutOfStep(bad, path + " fails its checks or is out of step");
       continue;
     }
     trees_[k] = std::move(tree);
@@ -378,10 +383,11 @@ Status Table::open(Env* env, const std::string& directory, const FileDecl& decl,
   if (s.isOk()) s = t->openKeys(&bad);
   if (!s.isOk()) return s;
   if (bad) {
-    if (!(t->mode_.exclusive() && t->mode_.write)) return Status(kKeyFileMustBeRebuilt, path);
+    const Status outOfStep(kKeyFileMustBeRebuilt, t->outOfStep_);
+    if (!(t->mode_.exclusive() && t->mode_.write)) return outOfStep;
     t->needsRebuild_ = true;
     *table = std::move(t);
-    return Status(kKeyFileMustBeRebuilt, path);
+    return outOfStep;
   }
   *table = std::move(t);
   return Status::ok();

@@ -109,6 +109,7 @@ class Table {
   Status loadHeader();
   void storeHeader(uint8_t* block) const;
   Status writeHeader();
+  void markOutOfStep(bool* bad, const std::string& why);
   Status openMemo(bool* bad);
   Status openKeys(bool* bad);
   Status refreshIfChanged();
@@ -140,6 +141,7 @@ class Table {
   AccessMode mode_;
   bool sync_ = true;
   bool needsRebuild_ = false;
+  std::string outOfStep_;  // the first memo or key file found missing or out of step
   bool broken_ = false;  // the files could not be put back after a failed write-out
   bool inTransaction_ = false;
   bool holdsTransactionByte_ = false;
