@@ -160,6 +160,7 @@ TEST_F(DataToolTest, UnknownNamesAndOptionsExitWithTwo) {
       {"load PHONES", "PHO:INTLPHONE,PHO:AREACODE\nx,y\n", "name the same data"},
       {"load PHONES", "PHO:PHONETYPE,PHONETYPE\nx,y\n", "name the same data"},
       {"dump BUSINESS --colour", "", "--colour"},
+      {"dump BUSINESS --salvage --key BUS:COMPANYKEY", "", "excludes"},
       {"frobnicate", "", "frobnicate"},
       {"", "", ""},
   };
