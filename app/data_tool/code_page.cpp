@@ -16,7 +16,9 @@ std::string codePointName(char32_t c) {
   return name;
 }
 
-std::string at(int character, const std::string& what) { return "character " + std::to_string(character) + ": " + what; }
+std::string at(int character, const std::string& what) {
+  return "character " + std::to_string(character) + ": " + what;
+}
 
 }  // namespace
 

@@ -63,7 +63,9 @@ std::string positionList(const std::vector<uint32_t>& positions) {
   for (size_t i = 0; i < positions.size() && i < kListedPositions; ++i) {
     text += (i ? ", " : "") + std::to_string(positions[i]);
   }
-  if (positions.size() > kListedPositions) text += " and " + std::to_string(positions.size() - kListedPositions) + " more";
+  if (positions.size() > kListedPositions) {
+    text += " and " + std::to_string(positions.size() - kListedPositions) + " more";
+  }
   return text;
 }
 
@@ -171,8 +173,8 @@ static Status parseDataHeader(const uint8_t* block, DataHeader* h) {
   if (std::memcmp(block, kDataMagic, 8) != 0) return damaged("not a data file");
   if (!BlockFile::trailerValid(block)) return damaged("data file header checksum");
   if (loadLe32(block + 8) != kFormatVersion) {
-    return Status(kInvalidRecordDeclaration, "format version " + std::to_string(loadLe32(block + 8)) + ", this program reads " +
-                                                 std::to_string(kFormatVersion));
+    return Status(kInvalidRecordDeclaration, "format version " + std::to_string(loadLe32(block + 8)) +
+                                                 ", this program reads " + std::to_string(kFormatVersion));
   }
   h->recordLength = loadLe32(block + 12);
   h->slotSize = loadLe32(block + 16);
