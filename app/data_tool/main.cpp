@@ -65,14 +65,17 @@ int main(int argc, char** argv) {
   rebuild->add_option("FILE", request.file, "The data file")->required();
   rebuild->add_flag("--salvage", request.salvage,
                     "Move records and memos that cannot be read into FILE.BAD and rebuild over the rest");
-  CLI::App* dump = app.add_subcommand("dump", "Write the records of a data file as CSV to standard output");
+  CLI::App* dump = app.add_subcommand("dump", "Write the records of a data file as CSV in UTF-8 to standard output");
   dump->add_option("FILE", request.file, "The data file")->required();
-  CLI::Option* key = dump->add_option("--key", request.dump.key, "Write the records in the order of this key (records without an entry in it are left out)")->option_text("NAME");
+  CLI::Option* key =
+      dump->add_option("--key", request.dump.key,
+                       "Write the records in the order of this key (records without an entry in it are left out)")
+          ->option_text("NAME");
   dump->add_flag("--salvage", request.dump.salvage,
                  "Write every record that can be read, in record order, and list the others on standard error")
       ->excludes(key);
   dump->add_flag("--raw", request.dump.raw, "Write the stored bytes (code page 437) instead of UTF-8");
-  CLI::App* load = app.add_subcommand("load", "Add the records of a CSV from standard input, all or none");
+  CLI::App* load = app.add_subcommand("load", "Add the records of a UTF-8 CSV from standard input, all or none");
   load->add_option("FILE", request.file, "The data file")->required();
   load->add_flag("--raw", request.raw, "Store the bytes of the CSV as they are instead of reading UTF-8");
 
