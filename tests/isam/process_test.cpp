@@ -345,7 +345,10 @@ int createAndLoad(int32_t first, int delayMs, int go) {
 // after round with the second one's create later and later: each either
 // loads all its rows into the one file or is refused cleanly with none.
 TEST(CreatorsTest, TwoCreatorsOfOneFileLoseNothing) {
-  const auto previous = std::filesystem::current_path();
+  struct BackWhenDone {
+    std::filesystem::path dir = std::filesystem::current_path();
+    ~BackWhenDone() { std::filesystem::current_path(dir); }
+  } backWhenDone;
   const auto base = std::filesystem::temp_directory_path() / ("vx-create-" + std::to_string(::getpid()));
   for (int round = 0; round < 16; ++round) {
     const auto dir = base / std::to_string(round);
@@ -379,9 +382,9 @@ TEST(CreatorsTest, TwoCreatorsOfOneFileLoseNothing) {
     }
     EXPECT_EQ(p.file.records(), expected) << "round " << round;
     p.file.close();
-    std::filesystem::current_path(previous);
     if (::testing::Test::HasFailure()) break;
   }
+  std::filesystem::current_path(backWhenDone.dir);
   std::error_code ignored;
   std::filesystem::remove_all(base, ignored);
 }
