@@ -308,6 +308,7 @@ TEST_F(DataToolTest, DamageIsReportedAndSalvageSetsItAside) {
 // root, else with the directory and its files made read-only.
 class ReadOnlyDirectoryTest : public DataToolTest {
  protected:
+  static constexpr int kCannotRun = 125;  // no unprivileged user, or it cannot reach the tool
   ToolResult runReadOnly(const std::vector<std::string>& arguments) {
     const std::string outPath = (dir_.path() / "out.txt").string(), errPath = (dir_.path() / "err.txt").string();
     int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -318,13 +319,13 @@ class ReadOnlyDirectoryTest : public DataToolTest {
       ::dup2(err, 2);
       int none = ::open("/dev/null", O_RDONLY);
       ::dup2(none, 0);
-      if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(125);
-      if (::chdir(dir_.path().c_str()) != 0) ::_exit(126);
+      if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(kCannotRun);
+      if (::chdir(dir_.path().c_str()) != 0 || ::access(VEXLOR_DATA_TOOL, X_OK) != 0) ::_exit(kCannotRun);
       std::vector<char*> argv{const_cast<char*>(VEXLOR_DATA_TOOL)};
       for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
       ::execv(VEXLOR_DATA_TOOL, argv.data());
-      ::_exit(127);
+      ::_exit(kCannotRun);
     }
     ::close(out);
     ::close(err);
@@ -348,7 +349,10 @@ TEST_F(ReadOnlyDirectoryTest, ReadsNeedNoWriteAccessAndRefusalsNameTheirCause) {
   ASSERT_EQ(run("load HOUSE", "HOU:LASTNAME,HOU:NOTES\nAdams,a note\nBaker,\n").exitCode, 0);
   setWritable(false);
   ToolResult dump = runReadOnly({"dump", "HOUSE"});
-  if (dump.exitCode == 125) GTEST_SKIP() << "cannot drop root privileges here";
+  if (dump.exitCode == kCannotRun) {
+    setWritable(true);
+    GTEST_SKIP() << "cannot run the tool without write access here (as nobody, when run by root)";
+  }
   EXPECT_EQ(dump.exitCode, 0) << dump.err;
   EXPECT_EQ(rowsOf(dump.out), 2);
   ToolResult verify = runReadOnly({"verify"});

@@ -445,7 +445,7 @@ TEST_F(ReadOnlyTest, ReadingNeedsWriteAccessOnlyToRollBackACutOffUnit) {
     std::ofstream(dir_ / std::filesystem::path(path).filename(), std::ios::binary) << node->data;
   }
   const int refused = inChild(kAccessDenied, "VEXLOR.JNL: a unit of work was cut off and must be rolled back");
-  if (refused == 125) GTEST_SKIP() << "cannot drop root privileges here";
+  if (refused == 125) GTEST_SKIP() << "cannot drop root privileges here (run by root, no user nobody)";
   EXPECT_EQ(refused, 0);
   People p;
   p.file.open();
