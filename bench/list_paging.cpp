@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ours_runner.h"
 #include "bench/workload.h"
 #include "browse/browse.h"
 #include "browse/rows.h"
@@ -87,28 +88,6 @@ void check(const char* what) {
   if (vx::isam::errorCode() != vx::isam::kNoError) {
     throw std::runtime_error(std::string(what) + ": " + vx::isam::errorText());
   }
-}
-
-void load(const std::vector<vx::bench::BenchRecord>& records) {
-  BUSINESS.create();
-  check("create");
-  BUSINESS.open(vx::isam::kReadWriteDenyWrite);
-  check("open");
-  BUSINESS.setSync(false);
-  vx::isam::beginTransaction(2, {&BUSINESS});
-  for (const vx::bench::BenchRecord& r : records) {
-    BUSINESS.clearBuffer();
-    BUS.FIRSTNAME = r.firstName;
-    BUS.LASTNAME = r.lastName;
-    BUS.COMPANY = r.company;
-    BUS.CITY = r.city;
-    BUS.BUSINESSNUMBER = r.number;
-    BUS.NOTES = r.notes;
-    BUSINESS.add();
-    check("add");
-  }
-  vx::isam::commit();
-  check("commit");
 }
 
 struct Figures {
@@ -199,14 +178,12 @@ int main(int argc, char** argv) {
     std::size_t bytes = 0;
     const int sizes[2] = {small, big};
     for (int i = 0; i < 2; ++i) {
-      std::filesystem::path dir = root / std::to_string(sizes[i]);
-      std::filesystem::create_directories(dir);
-      std::filesystem::current_path(dir);
-      load({work.bulk.begin(), work.bulk.begin() + sizes[i]});
+      // BUSINESS in a directory of its own, open while the runner lives.
+      auto ours = vx::bench::makeOursRunner(root / std::to_string(sizes[i]));
+      ours->bulkAdd({work.bulk.begin(), work.bulk.begin() + sizes[i]});
       figures[i] = pageThrough(sizes[i]);
       if (figures[i].bottomRow != lastRowByName()) throw std::runtime_error("PgDn did not reach the last record");
       if (i == 0) bytes = pageDownBytes();
-      BUSINESS.close();
     }
     std::printf("list page by name: 1k %.3f ms, 100k %.3f ms, ratio %.2f\n", figures[0].pageDownMs,
                 figures[1].pageDownMs, figures[1].pageDownMs / figures[0].pageDownMs);
