@@ -9,4 +9,12 @@ void LeaveOnlyCancel(vx::ui::Window& window) {
   window.display();
 }
 
+void FocusEnabledFieldAfter(vx::ui::Window& window, int field) {
+  if (window.nextField() == 0 || window.enabled(window.nextField())) return;
+  for (int step = 1; step <= window.lastField(); ++step) {
+    const int next = (field - 1 + step) % window.lastField() + 1;
+    if (window.enabled(next)) return window.select(next);
+  }
+}
+
 }  // namespace forms

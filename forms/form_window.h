@@ -65,6 +65,10 @@ constexpr vx::ui::ScreenStructure formWindow(std::string_view name, int rows, in
 inline int okField(const vx::ui::Window& window) { return window.lastField() - 1; }
 inline int cancelField(const vx::ui::Window& window) { return window.lastField(); }
 
+// When the field to enter next has just been disabled, moves the focus to the
+// first enabled field after `field`, so that typing and Tab keep working.
+void FocusEnabledFieldAfter(vx::ui::Window& window, int field);
+
 // Every field disabled but Cancel, which gets the focus: the form can only be left.
 void LeaveOnlyCancel(vx::ui::Window& window);
 

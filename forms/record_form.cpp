@@ -139,6 +139,7 @@ void RecordForm::acceptLoop() {
       window_.display();
     } else if (form_.entryRule && field == form_.entryRule->field) {
       form_.entryRule->apply(window_);
+      FocusEnabledFieldAfter(window_, field);
       window_.display();
     } else if (field == ok) {
       // Every field is accepted again so that its own checks apply (a blank required entry).
