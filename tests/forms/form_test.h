@@ -55,6 +55,7 @@ class FormTest : public ::testing::Test {
       form();
       return true;
     } catch (const sc::ScriptExhausted&) {
+      isam::rollback();  // as when the program stops: a unit not committed is undone
       return false;
     }
   }

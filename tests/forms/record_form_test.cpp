@@ -205,5 +205,68 @@ TEST_F(RecordFormTest, PhoneEntriesFollowTheLocation) {
   }
 }
 
+// BusUpdatePhones' window is 17 x 42: the first phone type at 6,11, Ok at 15,6, Cancel at 15,26.
+TEST_F(RecordFormTest, AWriteErrorShowsItsLinesAndLeavesOnlyCancel) {
+  TearDown();
+  isam::testing::FaultEnv env;
+  isam::setEnv(&env);
+  SetUp();
+  addPhone(5, 0, "Work");
+  BUS.BUSINESSNUMBER = 5;
+  const std::string before = fileImage("PHONES");
+  const sc::KeyStep down{sc::kDown}, space{' '}, ok{kOk}, enter{sc::kEnter};
+  auto changeFailing = [&](const std::vector<sc::KeyStep>& keys) {
+    PHONES.set();
+    PHONES.next();
+    env.failWrite(1);
+    return run(BusUpdatePhones, sc::kEnter, keys);
+  };
+
+  EXPECT_FALSE(changeFailing({down, space, ok}));
+  EXPECT_TRUE(shows("Error attempting to CHANGE Record"));
+  EXPECT_TRUE(shows("The file: Phones could not be updated"));
+  EXPECT_TRUE(shows("Code:90: I/O Error"));
+
+  EXPECT_FALSE(changeFailing({down, space, ok, enter}));
+  EXPECT_EQ(cell(17, 42, 6, 11).attr, 0x78);  // data fields disabled
+  EXPECT_EQ(cell(17, 42, 15, 8), (sc::Cell{'O', 0x18}));  // Ok disabled
+  EXPECT_EQ(cell(17, 42, 15, 26).attr, 0x47);  // Cancel has the focus
+
+  // Neither Ok nor typing reach anything; Esc leaves, the file as it was.
+  ASSERT_TRUE(changeFailing({down, space, ok, enter, ok, {'x'}, {sc::kTab}, {sc::kEsc}}));
+  env.disarm();
+  EXPECT_EQ(PHONES.pointer(), 0);
+  EXPECT_EQ(fileImage("PHONES"), before);
+  TearDown();
+  isam::setEnv(nullptr);
+}
+
+TEST_F(RecordFormTest, ADuplicateNumberShowsTheFormsKeyLineAndGoesBackToTheForm) {
+  addHouseMember(1, "Adams");
+  addHouseMember(2, "Brown");
+  const std::string before = fileImage("HOUSE");
+  // The list hands over member 2 with a buffer that says 1.
+  auto handOver = [] {
+    HOU.HOUSENUMBER = 2;
+    readCurrent(HOU.CONGRESSNUMKEY);
+    HOU.HOUSENUMBER = 1;
+  };
+  handOver();
+  EXPECT_FALSE(run(UpdateHouse, sc::kEnter, {{kOk}}));
+  EXPECT_TRUE(shows("This record creates a duplicate key entry"));
+  EXPECT_TRUE(shows("The unique key field(s) are listed below:"));
+  EXPECT_TRUE(shows("[ hou:HouseNumber ]"));
+
+  handOver();
+  EXPECT_FALSE(run(UpdateHouse, sc::kEnter, {{kOk}, {sc::kEnter}}));
+  EXPECT_FALSE(shows("duplicate key entry"));
+  EXPECT_TRUE(shows("Update House of Representatives File"));
+  EXPECT_EQ(cell(20, 76, 18, 24), (sc::Cell{'O', 0x1F}));  // Ok still usable
+
+  handOver();
+  ASSERT_TRUE(run(UpdateHouse, sc::kEnter, {{kOk}, {sc::kEnter}, {sc::kEsc}}));
+  EXPECT_EQ(fileImage("HOUSE"), before);
+}
+
 }  // namespace
 }  // namespace forms::testing
