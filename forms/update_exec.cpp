@@ -10,15 +10,15 @@ using namespace forms;
 
 constexpr vx::ui::Title kTitles[] = {{1, 25, "Update Executive Branch File", 0x1F}};
 constexpr vx::ui::Control kControls[] = {
-    actionMessage(3, 24),                                                                        // 1
-    prompt(5, 12, "Department:"), entry(5, 25, "s30", kLeftJustify | kCapitalize | kInsert),            // 2
-    prompt(6, 5, "First"), entry(6, 25, "s15", kRequired | kLeftJustify | kCapitalize | kInsert),       // 3
-    prompt(6, 11, "Middle"), entry(6, 41, "s15", kLeftJustify | kCapitalize | kInsert),                 // 4
-    prompt(6, 18, "Last:"), entry(6, 57, "s15", kRequired | kLeftJustify | kCapitalize | kInsert),      // 5
+    actionMessage(3, 24),                                                                                   // 1
+    prompt(5, 12, "Department:"), entry(5, 25, "s30", kLeftJustify | kCapitalize | kInsert),                // 2
+    prompt(6, 5, "First"), entry(6, 25, "s15", kRequired | kLeftJustify | kCapitalize | kInsert),           // 3
+    prompt(6, 11, "Middle"), entry(6, 41, "s15", kLeftJustify | kCapitalize | kInsert),                     // 4
+    prompt(6, 18, "Last:"), entry(6, 57, "s15", kRequired | kLeftJustify | kCapitalize | kInsert),          // 5
     prompt(7, 17, "Phone:"), entry(7, 25, "p###-####p", kRequired | kLeftJustify | kCapitalize | kInsert),  // 6
-    prompt(8, 17, "Notes:"), notes(8, 25, kInsert),                                                     // 7
-    okButton(13, 22),                                                                                   // 8
-    cancelButton(13, 42),                                                                               // 9
+    prompt(8, 17, "Notes:"), notes(8, 25, kInsert),                                                         // 7
+    okButton(13, 22),                                                                                       // 8
+    cancelButton(13, 42),                                                                                   // 9
 };
 constexpr vx::ui::ScreenStructure kWindow = formWindow("UpdateExec", 15, 76, kTitles, kControls);
 

@@ -13,7 +13,7 @@ using namespace forms;
 
 constexpr vx::ui::Title kTitles[] = {{1, 19, "Update On Line Service File", 0x1F}};
 constexpr vx::ui::Control kControls[] = {
-    actionMessage(2, 18),                                                             // 1
+    actionMessage(2, 18),                                                                   // 1
     prompt(5, 8, "Service Name:"), entry(5, 22, "s12", kRequired | kCapitalize | kInsert),  // 2
     prompt(6, 13, "User ID:"), entry(6, 22, "s35", kRequired | kCapitalize | kInsert),      // 3
     okButton(9, 16),                                                                        // 4

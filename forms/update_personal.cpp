@@ -14,7 +14,7 @@ using namespace forms;
 
 constexpr vx::ui::Title kTitles[] = {{1, 31, "Update Personal File", 0x1F}};
 constexpr vx::ui::Control kControls[] = {
-    actionMessage(3, 26),                                                                  // 1
+    actionMessage(3, 26),                                                                      // 1
     prompt(5, 12, "First Name:"), entry(5, 24, "s15", kLeftJustify | kCapitalize | kInsert),   // 2
     prompt(6, 11, "Middle Name:"), entry(6, 24, "s15", kLeftJustify | kCapitalize | kInsert),  // 3
     prompt(7, 13, "Last Name:"), entry(7, 24, "s20", kLeftJustify | kCapitalize | kInsert),    // 4
@@ -44,6 +44,6 @@ void UpdatePersonal() {
       .fileLine = "The file: Personal could not be updated",
       .number = forms::RecordNumber{PER.PERSONALNUMBER, PER.PERSONALNOKEY, " Per:PersonalNumber "},
       .attached = std::array{forms::AttachedFile{&OLS, &OLS.PEROLSNUMBER, OLS.PEROLSNUMBERKEY},
-                                    forms::AttachedFile{&PHONES, &PHO.PERCONTROLNUMBER, PHO.PERCONTROLNUMBERKEY}},
+                             forms::AttachedFile{&PHONES, &PHO.PERCONTROLNUMBER, PHO.PERCONTROLNUMBERKEY}},
   });
 }

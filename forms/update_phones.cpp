@@ -13,6 +13,7 @@ namespace {
 
 using namespace forms;
 
+using vx::ui::box;
 using vx::ui::option;
 
 constexpr int kLocationField = 3;
@@ -22,12 +23,12 @@ constexpr int kNumberField = 6;
 
 constexpr vx::ui::Title kTitles[] = {{1, 13, "Update Phone Lists", 0x1F}};
 constexpr vx::ui::Control kControls[] = {
-    actionMessage(3, 7),                                                            // 1
-    vx::ui::box(5, 7, 9, 36, kFrameColour),
-    optionGroup(5, 10, "Phone Type:"),                                              // 2
+    actionMessage(3, 7),                                                               // 1
+    box(5, 7, 9, 36, kFrameColour),
+    optionGroup(5, 10, "Phone Type:"),                                                 // 2
     option(6, 11, "Work"), option(6, 22, "Cellular"), option(7, 11, "FAX"), option(7, 22, "Other"),
     option(8, 11, "Home"),
-    optionGroup(10, 8, "Location:"),                                                // 3
+    optionGroup(10, 8, "Location:"),                                                   // 3
     option(10, 18, "Domestic"), option(11, 18, "International"),
     prompt(13, 5, "Phone Number:"), entry(13, 19, "p(###)p", kAutoAdvance | kInsert),  // 4
     entry(13, 19, "s19", kInsert),                                                     // 5
