@@ -1,9 +1,84 @@
 #include "app/shell/file_open.h"
 
-void EnsureFileOpen(vx::isam::KeyedFile& file) {
-  file.open(vx::isam::kReadWriteDenyWrite);
-  if (vx::isam::errorCode() == vx::isam::kFileNotFound) {
-    file.create();
-    file.open(vx::isam::kReadWriteDenyWrite);
+#include <string>
+
+#include "app/shell/globals.h"
+#include "app/shell/messages.h"
+#include "platform/ui/halt.h"
+
+namespace isam = vx::isam;
+
+namespace {
+
+// Read and write, sharing with other stations: two copies of the program can
+// work on one directory; their changes are kept apart by the file manager's
+// write and transaction locks.
+constexpr int kSharedReadWrite = 0x42;
+
+std::string codeAndText(int code) { return std::to_string(code) + " - " + std::string(isam::errorTextFor(code)); }
+
+[[noreturn]] void returnToDos(int code) { throw vx::ui::Halt{code}; }
+
+void showLines(std::string_view line1, std::string_view line2, std::string_view line3) {
+  MessageLine1 = line1.substr(0, 45);
+  MessageLine2 = line2.substr(0, 45);
+  MessageLine3 = line3.substr(0, 45);
+  ShowMessage();
+}
+
+void createFile(isam::KeyedFile& file) {
+  file.create();
+  int code = isam::errorCode();
+  if (code != 0) showLines("The creation of " + file.name(), "failed.  The error received was:", codeAndText(code));
+  file.open(kSharedReadWrite);
+  if (isam::errorCode() != 0) returnToDos(isam::errorCode());
+}
+
+void rebuildKeys(isam::KeyedFile& file) {
+  showLines(file.name() + " Key file is invalid", "", "Press OK to rebuild keyfile");
+  file.open(isam::kReadWriteDenyAll);
+  int code = isam::errorCode();
+  if (code == 0 || code == isam::kKeyFileMustBeRebuilt) {
+    file.build();
+    code = isam::errorCode();
   }
+  if (code != 0) {
+    file.close();
+    showLines(file.name() + " The file cannot be repaired", "while other stations are using it",
+              "Press OK to return to DOS");
+    returnToDos(isam::kKeyFileMustBeRebuilt);
+  }
+  file.close();
+  file.open(kSharedReadWrite);
+}
+
+[[noreturn]] void invalidDeclaration(isam::KeyedFile& file) {
+  int code = isam::errorCode();
+  showLines("Error accessing: " + file.name(), "Code: " + std::to_string(code) + " " + std::string(isam::errorTextFor(code)),
+            "Press OK to return to DOS");
+  returnToDos(isam::kInvalidRecordDeclaration);
+}
+
+}  // namespace
+
+void EnsureFileOpen(isam::KeyedFile& file) {
+  file.open(kSharedReadWrite);
+  switch (isam::errorCode()) {
+    case isam::kNoError:
+    case isam::kFileAlreadyOpen:
+      return;
+    case isam::kFileNotFound:
+      createFile(file);
+      return;
+    case isam::kKeyFileMustBeRebuilt:
+      rebuildKeys(file);
+      break;
+    case isam::kInvalidRecordDeclaration:
+      invalidDeclaration(file);
+    default:
+      break;
+  }
+  // A reported failure ends the program with the file manager's code, never 0.
+  int code = isam::errorCode();
+  if (FileErrorDialog(file.name() + " File could not be opened")) returnToDos(code);
 }

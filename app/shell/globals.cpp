@@ -2,5 +2,5 @@
 
 vx::isam::StringField<45> MessageLine1;
 vx::isam::StringField<45> MessageLine2;
-vx::isam::StringField<45> MessageLine3;
+vx::isam::StringField<47> MessageLine3;
 vx::isam::StringField<64> ReportDestination;

@@ -6,5 +6,6 @@
 
 extern vx::isam::StringField<45> MessageLine1;
 extern vx::isam::StringField<45> MessageLine2;
-extern vx::isam::StringField<45> MessageLine3;
+// The third line holds up to 47 characters: the longest message line is shown whole.
+extern vx::isam::StringField<47> MessageLine3;
 extern vx::isam::StringField<64> ReportDestination;

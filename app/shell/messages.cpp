@@ -1,12 +1,110 @@
 #include "app/shell/messages.h"
 
+#include <string>
+
 #include "app/shell/globals.h"
 #include "platform/isam/keyed_file.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/window.h"
+
+using vx::ui::Colours;
+using vx::ui::Control;
+using vx::ui::colours;
+
+namespace {
+
+constexpr Colours kLineColours = colours(0x70, 0x70, 0x70);
+constexpr Colours kButtonColours = colours(0x17, 0x47, 0x18, 0x1F, 0x4F);
+constexpr int kLineWidth = 45;
+constexpr std::string_view kLineEnd = "\n\r";  // line feed, then carriage return
+constexpr std::size_t kMaxText = 180;
+
+// The message window: 9 x 53, centred, black on light grey in a red block frame.
+// The third line is two columns wider, one on each side, so that the longest
+// message line (47 characters) is shown whole while shorter ones stand where
+// the other two do.
+constexpr Control kMessageControls[] = {
+    vx::ui::entry(3, 5, "s45", vx::ui::attr::kDisplayOnly, kLineColours),  // 1 MessageLine1
+    vx::ui::entry(4, 5, "s45", vx::ui::attr::kDisplayOnly, kLineColours),  // 2 MessageLine2
+    vx::ui::entry(5, 4, "s47", vx::ui::attr::kDisplayOnly, kLineColours),  // 3 MessageLine3
+    vx::ui::button(7, 24, "  &Ok  |", kButtonColours),                     // 4
+};
+constexpr int kOkButton = 4;
+
+const vx::ui::ScreenStructure kMessageWindow{
+    "", 9, 53, vx::ui::Placement::centre(), 0x70, vx::ui::Frame{vx::ui::FrameKind::kBlocks, 0x74}, {},
+    kMessageControls,
+};
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// The text after floor((width - length + 1) / 2) blanks; the odd spare column goes left.
+std::string centred(std::string_view text, int width) {
+  text = trimmed(text);
+  int spare = width - static_cast<int>(text.size());
+  std::string out(static_cast<std::size_t>(spare > 0 ? (spare + 1) / 2 : 0), ' ');
+  out += text;
+  return out;
+}
+
+template <std::size_t N>
+void centreLine(vx::isam::StringField<N>& line) {
+  line = centred(line.view(), kLineWidth);
+}
+
+// The third line is shown one column further left: a line that fits in 45
+// columns gets one more blank in front, so it stands where the others do.
+template <std::size_t N>
+void centreWideLine(vx::isam::StringField<N>& line) {
+  std::string_view text = trimmed(line.view());
+  line = text.size() <= kLineWidth ? " " + centred(text, kLineWidth) : centred(text, static_cast<int>(N));
+}
+
+std::string_view clipped(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
 
 void ShowMessage() {
+  vx::ui::Window window(kMessageWindow);  // its scope is the return point
+  window.bind({MessageLine1, MessageLine2, MessageLine3});
+  vx::ui::Runtime& runtime = vx::ui::Runtime::current();
+  vx::ui::ColourTranslation saved = runtime.colourTranslation();
+  runtime.selectDefaultColours();
+  centreLine(MessageLine1);
+  centreLine(MessageLine2);
+  centreWideLine(MessageLine3);
+  window.open();
+  window.display();
+  window.select(kOkButton);
+  window.accept();
   MessageLine1.clear();
   MessageLine2.clear();
   MessageLine3.clear();
+  runtime.setColourTranslation(saved);
+  window.close();
 }
 
-bool FileErrorDialog(std::optional<std::string_view>) { return vx::isam::errorCode() != 0; }
+bool FileErrorDialog(std::optional<std::string_view> cause) {
+  int code = vx::isam::errorCode();
+  if (code == 0) return false;
+  std::string text;
+  auto addLine = [&text](std::string_view head, std::string_view rest) {
+    text += head;
+    text += clipped(rest);
+    text += kLineEnd;
+  };
+  if (cause) addLine("Cause: ", *cause);
+  std::string file = vx::isam::errorFile();
+  if (!file.empty()) addLine("File : ", file);
+  addLine("Error: ", std::to_string(code) + " - " + vx::isam::errorText());
+  if (text.size() > kMaxText) text.resize(kMaxText);
+  vx::ui::messageBox(text);
+  return true;
+}
