@@ -1,12 +1,18 @@
 #include "platform/screen/headless_terminal.h"
 
 #include "platform/screen/cp437.h"
+#include "platform/screen/key_decoder.h"
 
 namespace vx::screen {
 
 std::vector<KeyStep> textKeys(std::string_view utf8) {
+  KeyDecoder decoder;
+  std::vector<KeyEvent> events = decoder.feed(utf8, 0);
+  for (const KeyEvent& event : decoder.poll(KeyDecoder::kDefaultEscDelayMs)) events.push_back(event);
   std::vector<KeyStep> steps;
-  for (char ch : utf8ToCp437(utf8)) steps.push_back(KeyStep{static_cast<uint8_t>(ch)});
+  for (const KeyEvent& event : events) {
+    steps.push_back(event.isMouse ? KeyStep::mouse(event.code, event.cell.row, event.cell.col) : KeyStep{event.code});
+  }
   return steps;
 }
 

@@ -28,7 +28,9 @@ struct KeyStep {
   static KeyStep resize(int rows, int cols) { return KeyStep{kResize, false, rows, cols}; }
 };
 
-// The character codes of a text (UTF-8; each character as its CP437 code).
+// The keys a terminal delivers when this UTF-8 text is typed: each character
+// as its CP437 code (kUnmappableCharacter when it has none), control bytes as
+// their keys ("\t" is Tab, "\r" Enter).
 std::vector<KeyStep> textKeys(std::string_view utf8);
 
 class ScriptExhausted : public std::exception {

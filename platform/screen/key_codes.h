@@ -48,6 +48,10 @@ constexpr int kWheelDown = 4006;
 
 constexpr int kResize = 4100;  // the terminal changed size: redraw
 
+// A typed character that code page 437 cannot hold (or holds only as a control
+// byte): an entry refuses it with a beep instead of losing it unnoticed.
+constexpr int kUnmappableCharacter = 4200;
+
 constexpr bool isCharacter(int code) { return code >= 32 && code <= 255; }
 constexpr int altLetter(char c) { return kAltA + ((c | 0x20) - 'a'); }
 

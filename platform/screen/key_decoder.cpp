@@ -253,7 +253,7 @@ Match parseUtf8(std::string_view s) {
     if (result.state == Utf8Reader::kInvalidRetry) return swallow(i);
     if (result.state == Utf8Reader::kInvalid) return swallow(i + 1);
     std::optional<uint8_t> ch = unicodeToCp437(result.codePoint);
-    return ch && isCharacter(*ch) ? key(i + 1, *ch) : swallow(i + 1);
+    return ch && isCharacter(*ch) ? key(i + 1, *ch) : key(i + 1, kUnmappableCharacter);
   }
   return swallow(length);
 }

@@ -1,9 +1,15 @@
 // A variable bound to a field of a window instance: the fixed-length text of
-// an entry, option group or memo box, or the rows of a list field.
+// an entry, option group or memo box, a number field shown through a numeric
+// picture, or the rows of a list field.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <span>
 #include <string_view>
+#include <type_traits>
+
+#include "platform/isam/fields.h"
 
 namespace vx::ui {
 
@@ -22,19 +28,40 @@ class Binding {
   Binding(std::span<char> text) : text_(text) {}  // NOLINT(google-explicit-constructor)
   template <std::size_t N>
   Binding(char (&text)[N]) : text_(text, N) {}  // NOLINT(google-explicit-constructor)
-  // A record field or other fixed text kept as a `bytes` array.
+  // A record field or other fixed text kept as a `char bytes[N]` array.
   template <class Field>
-    requires requires(Field& f) { f.bytes[0]; sizeof(f.bytes); }
-  Binding(Field& field) : text_(reinterpret_cast<char*>(field.bytes), sizeof(field.bytes)) {}  // NOLINT
-  Binding(ListRows& rows) : rows_(&rows) {}  // NOLINT(google-explicit-constructor)
+    requires std::is_same_v<std::remove_extent_t<decltype(Field::bytes)>, char>
+  Binding(Field& field) : text_(field.bytes, sizeof(field.bytes)) {}  // NOLINT
+  Binding(isam::DecimalField& number) : decimal_(&number) {}  // NOLINT(google-explicit-constructor)
+  Binding(isam::LongField& number) : long_(&number) {}        // NOLINT(google-explicit-constructor)
+  Binding(ListRows& rows) : rows_(&rows) {}                   // NOLINT(google-explicit-constructor)
 
   std::span<char> text() const { return text_; }
   ListRows* rows() const { return rows_; }
-  bool empty() const { return text_.empty() && rows_ == nullptr; }
+  bool isNumber() const { return decimal_ != nullptr || long_ != nullptr; }
+  int64_t number() const;
+  // Stores the value, held to the range of the field.
+  void setNumber(int64_t value) const;
+  bool empty() const { return text_.empty() && rows_ == nullptr && !isNumber(); }
 
  private:
   std::span<char> text_;
+  isam::DecimalField* decimal_ = nullptr;
+  isam::LongField* long_ = nullptr;
   ListRows* rows_ = nullptr;
 };
+
+inline int64_t Binding::number() const {
+  if (decimal_ != nullptr) return decimal_->get();
+  if (long_ != nullptr) return long_->get();
+  return 0;
+}
+
+inline void Binding::setNumber(int64_t value) const {
+  if (decimal_ != nullptr) {
+    decimal_->set(static_cast<int>(std::clamp<int64_t>(value, isam::DecimalField::kMin, isam::DecimalField::kMax)));
+  }
+  if (long_ != nullptr) long_->set(static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)));
+}
 
 }  // namespace vx::ui

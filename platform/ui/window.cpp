@@ -122,10 +122,17 @@ int Window::fieldWidth(const FieldState& f) const {
 }
 
 void Window::readVariable(FieldState& f) {
+  if (editing_ != 0 && &state(editing_) == &f) {
+    editing_ = 0;
+    entryEditor_.reset();
+    memoEditor_.reset();
+  }
   std::span<char> text = f.binding.text();
   f.shown.assign(text.data(), text.size());
+  if (f.binding.isNumber()) f.shown = formatNumber(controlOf(f).picture, f.binding.number());
   f.edited = false;
   if (controlOf(f).kind == ControlKind::kOptionGroup) {
+    f.choice = 0;
     for (std::size_t i = 0; i < f.options.size(); ++i) {
       std::string_view option = structure_.controls[static_cast<std::size_t>(f.options[i])].text;
       if (holdsOption(f.shown, option)) f.choice = static_cast<int>(i);
@@ -135,11 +142,16 @@ void Window::readVariable(FieldState& f) {
 
 void Window::writeVariable(FieldState& f) {
   if (!f.edited) return;
+  f.edited = false;
+  if (f.binding.isNumber()) {
+    f.binding.setNumber(entryNumber(f.shown));
+    f.shown = formatNumber(controlOf(f).picture, f.binding.number());
+    return;
+  }
   std::span<char> text = f.binding.text();
   std::size_t n = std::min(text.size(), f.shown.size());
   std::memcpy(text.data(), f.shown.data(), n);
   std::memset(text.data() + n, ' ', text.size() - n);
-  f.edited = false;
 }
 
 // --- Steering -------------------------------------------------------------------
@@ -213,9 +225,7 @@ int Window::accept() {
   if (!open_) open();
   while (acceptingAll_ && next_ != 0) {
     int field = next_;
-    const FieldState& f = state(field);
-    const Control& c = controlOf(f);
-    if (c.kind == ControlKind::kEntry && (c.attributes & attr::kRequired) && isBlank(f.shown)) {
+    if (requiredBlank(field)) {
       acceptingAll_ = false;  // stays in the blank required entry
       runtime_.beep();
       break;
@@ -226,12 +236,14 @@ int Window::accept() {
     return field_;
   }
   acceptingAll_ = false;
+  followFocus();
   draw();
   for (;;) {
     int key = runtime_.readKey();
     if (menu_) {
       MenuBar::Result r = menu_->handleKey(key, runtime_.mouse(), runtime_.screenRows(), runtime_.screenCols());
       if (r.outcome == MenuBar::Outcome::kChosen) {
+        finishEditing();
         field_ = r.code;
         draw();
         return field_;
@@ -242,14 +254,17 @@ int Window::accept() {
       }
     }
     if (handleKey(key)) {
+      finishEditing();
       draw();
       return field_;
     }
+    followFocus();
     draw();
   }
 }
 
 bool Window::complete(int field, int next) {
+  finishEditing();
   FieldState& f = state(field);
   writeVariable(f);
   field_ = field;
@@ -260,6 +275,7 @@ bool Window::complete(int field, int next) {
 bool Window::handleKey(int key) {
   if (key == sc::kMouseLeft || key == sc::kMouseSelect) return handleMouse(key);
   if (key == sc::kEsc && pressButtonByKey(key)) return true;
+  if (std::optional<bool> completed = handleEditing(key)) return *completed;
   if (handleFocused(key)) return true;
   if (key == sc::kEsc && enterable(next_)) return complete(next_, next_);
   if (pressButtonByKey(key)) return true;
@@ -332,24 +348,20 @@ bool Window::handleFocused(int key) {
       if (key == sc::kLeft || key == sc::kUp) next_ = stepFocus(field, -1);
       return false;
     case ControlKind::kEntry:
-      if (key == sc::kEnter) return complete(field, stepFocus(field, 1));
-      return false;
+      return false;  // the keys it takes went to handleEditing
     case ControlKind::kOptionGroup: {
       int count = static_cast<int>(f.options.size());
       if (count == 0) return false;
       if (key == sc::kDown || key == sc::kRight) f.choice = (f.choice + 1) % count;
       if (key == sc::kUp || key == sc::kLeft) f.choice = (f.choice + count - 1) % count;
       if (key == ' ' || key == sc::kEnter) {
-        const Control& option = structure_.controls[static_cast<std::size_t>(f.options[static_cast<std::size_t>(f.choice)])];
-        f.shown.assign(option.text.substr(0, f.binding.text().size()));
-        f.shown.resize(f.binding.text().size(), ' ');
-        f.edited = true;
+        takeChoice(f);
         return complete(field, stepFocus(field, 1));
       }
       return false;
     }
     case ControlKind::kMemo:
-      return false;
+      return false;  // the keys it takes went to handleEditing
     case ControlKind::kList:
       // Row movement belongs to the list driver; the keys it does not use end the list field.
       switch (key) {
@@ -375,6 +387,7 @@ bool Window::handleFocused(int key) {
 // the list field (the selection code).
 bool Window::handleMouse(int key) {
   sc::MousePos mouse = runtime_.mouse();
+  if (OptionHit hit = optionAt(mouse); hit.field != 0) return clickOption(hit);
   for (int field = 1; field <= lastField(); ++field) {
     const FieldState& f = state(field);
     const Control& c = controlOf(f);
@@ -387,6 +400,9 @@ bool Window::handleMouse(int key) {
     if (mouse.row < row || mouse.row >= row + rows || mouse.col < col || mouse.col >= col + cols) continue;
     if (!enterable(field)) return false;
     if (c.kind == ControlKind::kButton) return complete(field, field);
+    if (c.kind == ControlKind::kEntry || c.kind == ControlKind::kMemo) {
+      return clickInto(field, mouse.row - row, mouse.col - col);
+    }
     next_ = field;
     if (c.kind == ControlKind::kList && key == sc::kMouseSelect) return complete(field, field);
     return false;
@@ -469,19 +485,11 @@ void Window::drawField(Painter& painter, int field) {
     case ControlKind::kButton:
       painter.hotText(row, col, f.label, a, hot);
       break;
-    case ControlKind::kEntry: {
-      std::string text = f.shown;
-      text.resize(static_cast<std::size_t>(fieldWidth(f)), ' ');
-      painter.text(row, col, text, a);
-      if (focused && runtime_.innermost() == this && !(c.attributes & attr::kDisplayOnly)) {
-        runtime_.screen().cursorVisible = true;
-        runtime_.screen().cursorRow = row;
-        runtime_.screen().cursorCol = col;
-      }
+    case ControlKind::kEntry:
+      drawEntry(painter, field, a, focused);
       break;
-    }
     case ControlKind::kOptionGroup: {
-      painter.hotText(row, col, f.label, k.normal, k.hot);
+      painter.hotText(row, col, f.label, f.enabled ? k.normal : k.disabled, f.enabled ? k.hot : k.disabled);
       for (std::size_t i = 0; i < f.options.size(); ++i) {
         const Control& option = structure_.controls[static_cast<std::size_t>(f.options[i])];
         std::string_view text = option.text;
@@ -498,15 +506,9 @@ void Window::drawField(Painter& painter, int field) {
       }
       break;
     }
-    case ControlKind::kMemo: {
-      for (int r = 0; r < c.rows; ++r) {
-        std::size_t from = static_cast<std::size_t>(r) * static_cast<std::size_t>(c.cols);
-        std::string line = from < f.shown.size() ? f.shown.substr(from, static_cast<std::size_t>(c.cols)) : "";
-        line.resize(static_cast<std::size_t>(c.cols), ' ');
-        painter.text(row + r, col, line, a);
-      }
+    case ControlKind::kMemo:
+      drawMemo(painter, field, a, focused);
       break;
-    }
     case ControlKind::kList: {
       ListRows* rows = f.binding.rows();
       for (int r = 0; r < c.rows; ++r) {

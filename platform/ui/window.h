@@ -15,7 +15,9 @@
 
 #include "platform/screen/cell_screen.h"
 #include "platform/ui/binding.h"
+#include "platform/ui/entry_editor.h"
 #include "platform/ui/hot_text.h"
+#include "platform/ui/memo_editor.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/runtime.h"
 #include "platform/ui/screen_structure.h"
@@ -103,6 +105,30 @@ class Window {
   bool complete(int field, int next);
   bool restoreUnder();  // false when the screen changed size since open()
 
+  // Editing (window_editing.cpp).
+  struct OptionHit {
+    int field = 0;
+    int option = 0;
+  };
+  bool editable(int field) const;
+  EntryEditor entryEditorFor(const FieldState& f) const;
+  MemoEditor memoEditorFor(const FieldState& f) const;
+  void followFocus();
+  void finishEditing();
+  std::string currentText(int field) const;
+  bool requiredBlank(int field) const;
+  bool leave(int field, int next);
+  std::optional<bool> handleEditing(int key);  // none: not a key of the focused entry or memo
+  std::optional<bool> handleEntryKey(int field, int key);
+  std::optional<bool> handleMemoKey(int field, int key);
+  bool clickInto(int field, int row, int col);
+  OptionHit optionAt(screen::MousePos mouse) const;
+  bool clickOption(OptionHit hit);
+  void takeChoice(FieldState& f);
+  void drawEntry(Painter& painter, int field, uint8_t attr, bool focused);
+  void drawMemo(Painter& painter, int field, uint8_t attr, bool focused);
+  void showCursor(int row, int col);
+
   void drawControl(Painter& painter, int index);
   void drawField(Painter& painter, int field);
   int screenRow(int row) const { return origin_.row - 1 + row - 1; }  // 0-based
@@ -119,6 +145,10 @@ class Window {
   int field_ = 0;
   int next_ = 0;
   bool acceptingAll_ = false;
+  // The field being typed in and its editor; 0 between accepts.
+  int editing_ = 0;
+  std::optional<EntryEditor> entryEditor_;
+  std::optional<MemoEditor> memoEditor_;
 };
 
 }  // namespace vx::ui

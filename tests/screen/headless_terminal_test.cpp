@@ -24,6 +24,15 @@ TEST(HeadlessTerminal, DeliversTheScriptThenThrows) {
   EXPECT_THROW(term.readKey(50), ScriptExhausted);
 }
 
+TEST(HeadlessTerminal, TextIsTypedAsATerminalSendsIt) {
+  HeadlessTerminal term;
+  term.addText("é€\t");
+  EXPECT_EQ(term.readKey(), 0x82);
+  EXPECT_EQ(term.readKey(), kUnmappableCharacter);
+  EXPECT_EQ(term.readKey(), kTab);
+  EXPECT_FALSE(term.keyWaiting());
+}
+
 TEST(HeadlessTerminal, ResizeStepChangesTheSize) {
   HeadlessTerminal term(25, 80, {KeyStep::resize(20, 60), KeyStep{kResize}});
   EXPECT_EQ(term.readKey(), kResize);

@@ -59,8 +59,9 @@ TEST(KeyDecoder, TextAndControlBytes) {
       {"NUL and the other control bytes", {at(0, std::string("\0\x1c\x1f", 3))}, {}},
       {"UTF-8 as CP437", {at(0, "é½█")}, {0x82, 0xAB, 0xDB}},
       {"UTF-8 split across reads", {at(0, "\xc3"), at(1, "\xa9")}, {0x82}},
-      {"UTF-8 without a CP437 glyph", {at(0, "a€中b")}, {'a', 'b'}},
-      {"typed control-range glyph is no key", {at(0, "♥")}, {}},
+      {"UTF-8 without a CP437 glyph", {at(0, "a€中b")}, {'a', kUnmappableCharacter, kUnmappableCharacter, 'b'}},
+      {"a typed control-range glyph is no character either", {at(0, "♥")}, {kUnmappableCharacter}},
+      {"Alt with a character is nothing of ours", {at(0, E + "€" + "q")}, {'q'}},
       {"broken UTF-8 keeps the next byte", {at(0, "\xc3z\xffy")}, {'z', 'y'}},
   });
 }

@@ -132,6 +132,7 @@ TEST_F(WindowTest, ButtonsArePressedByKeyCodeHotLetterFocusAndClick) {
       {"a click on a button", 2, {sc::KeyStep::mouse(sc::kMouseLeft, kTop + 7, kLeft + 15)}, 5, sc::kMouseLeft},
       {"keys nobody takes are ignored", 2, {{'q'}, {sc::kF1 + 4}, {sc::kEsc}}, 5, sc::kEsc},
   };
+  std::memcpy(name, "Smith   ", 8);  // the required entry can be left
   for (const Case& c : cases) {
     sc::HeadlessTerminal term(25, 80, c.keys);
     Runtime rt(term);
@@ -162,7 +163,9 @@ TEST_F(WindowTest, DisabledButtonIsNotPressedAndEscThenEndsTheField) {
 }
 
 TEST_F(WindowTest, TabAndShiftTabStepOverDisabledFieldsAndWrap) {
+  std::memcpy(name, "Smith   ", 8);
   Window w(runtime, kDialog);
+  w.bind({message, name, party});
   w.open();
   w.disable(3);
   w.select(2);
@@ -195,9 +198,12 @@ TEST_F(WindowTest, SelectAllAcceptsEveryDataFieldAndStopsOnABlankRequiredEntry) 
   w.select(0);
   EXPECT_EQ(w.accept(), 1);
   terminal.addKey(sc::kTab);
-  EXPECT_EQ(w.accept(), 2);  // beeped, then the user had to leave the entry
-  EXPECT_EQ(terminal.beeps(), 1);
+  terminal.addText("Jones");
+  terminal.addKey(sc::kTab);
+  EXPECT_EQ(w.accept(), 2);  // beeped, stayed on Tab, then the user typed a name
+  EXPECT_EQ(terminal.beeps(), 2);
   EXPECT_EQ(w.nextField(), 3);
+  EXPECT_EQ(std::string(name, 8), "Jones   ");
 }
 
 TEST_F(WindowTest, BindsInPlaceholderOrderAndDisplayShowsNewValues) {

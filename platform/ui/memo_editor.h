@@ -1,0 +1,79 @@
+// The text of a memo box and the editing of it. The text is CP437 bytes with
+// '\n' for a line break; it is shown word-wrapped at the box's width and
+// scrolls vertically when it has more lines than the box has rows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vx::ui {
+
+// One shown line: `length` bytes from `start`; the next line starts at `next`
+// (after the line break, or after the blank the line was wrapped at).
+struct MemoLine {
+  std::size_t start = 0;
+  std::size_t length = 0;
+  std::size_t next = 0;
+};
+
+// The lines of a text wrapped at `cols` columns: after the last blank that
+// fits, or in the middle of a word longer than a line. Always one line at least.
+std::vector<MemoLine> wrapMemo(std::string_view text, int cols);
+
+// A stored memo without the blanks that pad it.
+std::string_view memoText(std::string_view stored);
+
+class MemoEditor {
+ public:
+  MemoEditor(std::string_view text, int rows, int cols, std::size_t capacity, bool inserting);
+
+  // False when the character is refused: the memo holds `capacity` bytes.
+  bool type(uint8_t ch);
+  bool newLine() { return type('\n'); }
+  void backspace();
+  void erase();
+  void left();
+  void right();
+  void up() { moveLines(-1); }
+  void down() { moveLines(1); }
+  void pageUp() { moveLines(-rows_); }
+  void pageDown() { moveLines(rows_); }
+  void home();
+  void end();
+  void top();
+  void bottom();
+  void toggleInsert() { inserting_ = !inserting_; }
+  // Moves the cursor to a cell of the box, counted from its top left.
+  void moveToCell(int row, int col);
+
+  const std::string& text() const { return text_; }
+  bool changed() const { return changed_; }
+  bool inserting() const { return inserting_; }
+  const std::vector<MemoLine>& lines() const { return lines_; }
+  int topLine() const { return top_; }
+  // The cursor's cell in the box.
+  int cursorRow() const { return line() - top_; }
+  int cursorCol() const;
+
+ private:
+  int line() const;  // the line the cursor is on
+  std::size_t lineEnd(int line) const;
+  void moveLines(int count);
+  void edited();
+  void scrollToCursor();
+
+  std::string text_;
+  int rows_;
+  int cols_;
+  std::size_t capacity_;
+  bool inserting_;
+  std::size_t at_ = 0;
+  int top_ = 0;
+  bool changed_ = false;
+  std::vector<MemoLine> lines_;
+};
+
+}  // namespace vx::ui

@@ -1,0 +1,276 @@
+// Window: typing in entries and memo boxes, and choosing options by mouse.
+//
+// While the focus is in an entry or a memo box, an editor holds what is typed;
+// the window's shown text and the bound variable take it when the focus leaves
+// the field, however it leaves (completion, a button, a click elsewhere).
+#include <algorithm>
+
+#include "platform/screen/key_codes.h"
+#include "platform/ui/window.h"
+
+namespace vx::ui {
+
+namespace sc = vx::screen;
+
+namespace {
+
+bool isEditingKind(ControlKind kind) { return kind == ControlKind::kEntry || kind == ControlKind::kMemo; }
+
+}  // namespace
+
+bool Window::editable(int field) const {
+  if (!enterable(field)) return false;
+  const Control& c = controlOf(state(field));
+  return isEditingKind(c.kind) && !(c.attributes & attr::kDisplayOnly);
+}
+
+EntryEditor Window::entryEditorFor(const FieldState& f) const {
+  const Control& c = controlOf(f);
+  return EntryEditor(c.picture, c.attributes, f.shown, fieldWidth(f));
+}
+
+MemoEditor Window::memoEditorFor(const FieldState& f) const {
+  const Control& c = controlOf(f);
+  std::size_t capacity = f.binding.text().size();
+  return MemoEditor(f.shown, c.rows, c.cols, capacity, !(c.attributes & attr::kOverwrite));
+}
+
+void Window::followFocus() {
+  if (editing_ != 0 && editing_ == next_) return;
+  finishEditing();
+  if (!editable(next_)) return;
+  const FieldState& f = state(next_);
+  if (controlOf(f).kind == ControlKind::kEntry) {
+    entryEditor_.emplace(entryEditorFor(f));
+  } else {
+    memoEditor_.emplace(memoEditorFor(f));
+  }
+  editing_ = next_;
+}
+
+void Window::finishEditing() {
+  int field = editing_;
+  editing_ = 0;
+  if (validField(field)) {
+    FieldState& f = state(field);
+    if (entryEditor_ && entryEditor_->changed()) {
+      f.shown = entryEditor_->finished();
+      f.edited = true;
+    }
+    if (memoEditor_ && memoEditor_->changed()) {
+      f.shown = memoEditor_->text();
+      f.edited = true;
+    }
+    writeVariable(f);
+  }
+  entryEditor_.reset();
+  memoEditor_.reset();
+}
+
+std::string Window::currentText(int field) const {
+  if (field == editing_ && entryEditor_) return entryEditor_->text();
+  if (field == editing_ && memoEditor_) return memoEditor_->text();
+  return state(field).shown;
+}
+
+bool Window::requiredBlank(int field) const {
+  const Control& c = controlOf(state(field));
+  if (!isEditingKind(c.kind) || !(c.attributes & attr::kRequired)) return false;
+  std::string text = currentText(field);
+  if (c.kind == ControlKind::kMemo) return text.find_first_not_of(' ') == std::string::npos;
+  return entryBlank(c.picture, text);
+}
+
+// Enter, Tab and the like: a blank required field is not left.
+bool Window::leave(int field, int next) {
+  if (requiredBlank(field)) {
+    runtime_.beep();
+    return false;
+  }
+  return complete(field, next);
+}
+
+std::optional<bool> Window::handleEditing(int key) {
+  if (!enterable(next_)) return std::nullopt;
+  ControlKind kind = controlOf(state(next_)).kind;
+  if (kind == ControlKind::kEntry) return handleEntryKey(next_, key);
+  if (kind == ControlKind::kMemo) return handleMemoKey(next_, key);
+  return std::nullopt;
+}
+
+std::optional<bool> Window::handleEntryKey(int field, int key) {
+  switch (key) {
+    case sc::kEnter:
+    case sc::kTab:
+    case sc::kDown:
+      return leave(field, stepFocus(field, 1));
+    case sc::kShiftTab:
+    case sc::kUp:
+      return leave(field, stepFocus(field, -1));
+    default:
+      break;
+  }
+  bool isEditingKey = sc::isCharacter(key) || key == sc::kUnmappableCharacter || key == sc::kBackspace ||
+                      key == sc::kDel || key == sc::kLeft || key == sc::kRight || key == sc::kHome ||
+                      key == sc::kEnd || key == sc::kCtrlLeft || key == sc::kCtrlRight || key == sc::kIns;
+  if (!isEditingKey) return std::nullopt;
+  if (!entryEditor_ || editing_ != field) {  // display-only: shown, never changed
+    if (sc::isCharacter(key) || key == sc::kUnmappableCharacter) runtime_.beep();
+    return false;
+  }
+  EntryEditor& editor = *entryEditor_;
+  switch (key) {
+    case sc::kUnmappableCharacter: runtime_.beep(); break;
+    case sc::kBackspace: editor.backspace(); break;
+    case sc::kDel: editor.erase(); break;
+    case sc::kLeft: editor.left(); break;
+    case sc::kRight: editor.right(); break;
+    case sc::kHome: editor.home(); break;
+    case sc::kEnd: editor.end(); break;
+    case sc::kCtrlLeft: editor.wordLeft(); break;
+    case sc::kCtrlRight: editor.wordRight(); break;
+    case sc::kIns: editor.toggleInsert(); break;
+    default:
+      switch (editor.type(static_cast<uint8_t>(key))) {
+        case EntryEditor::Typed::kRefused:
+          runtime_.beep();
+          break;
+        case EntryEditor::Typed::kFilled:
+          if (controlOf(state(field)).attributes & attr::kAutoAdvance) return leave(field, stepFocus(field, 1));
+          break;
+        case EntryEditor::Typed::kTaken:
+          break;
+      }
+  }
+  return false;
+}
+
+std::optional<bool> Window::handleMemoKey(int field, int key) {
+  if (key == sc::kTab) return leave(field, stepFocus(field, 1));
+  if (key == sc::kShiftTab) return leave(field, stepFocus(field, -1));
+  bool isEditingKey = sc::isCharacter(key) || key == sc::kUnmappableCharacter || key == sc::kEnter ||
+                      key == sc::kBackspace || key == sc::kDel || key == sc::kLeft || key == sc::kRight ||
+                      key == sc::kUp || key == sc::kDown || key == sc::kHome || key == sc::kEnd ||
+                      key == sc::kPgUp || key == sc::kPgDn || key == sc::kCtrlHome || key == sc::kCtrlEnd ||
+                      key == sc::kIns;
+  if (!isEditingKey) return std::nullopt;
+  if (!memoEditor_ || editing_ != field) {
+    if (sc::isCharacter(key) || key == sc::kUnmappableCharacter || key == sc::kEnter) runtime_.beep();
+    return false;
+  }
+  MemoEditor& editor = *memoEditor_;
+  switch (key) {
+    case sc::kEnter:
+      if (!editor.newLine()) runtime_.beep();
+      break;
+    case sc::kUnmappableCharacter: runtime_.beep(); break;
+    case sc::kBackspace: editor.backspace(); break;
+    case sc::kDel: editor.erase(); break;
+    case sc::kLeft: editor.left(); break;
+    case sc::kRight: editor.right(); break;
+    case sc::kUp: editor.up(); break;
+    case sc::kDown: editor.down(); break;
+    case sc::kHome: editor.home(); break;
+    case sc::kEnd: editor.end(); break;
+    case sc::kPgUp: editor.pageUp(); break;
+    case sc::kPgDn: editor.pageDown(); break;
+    case sc::kCtrlHome: editor.top(); break;
+    case sc::kCtrlEnd: editor.bottom(); break;
+    case sc::kIns: editor.toggleInsert(); break;
+    default:
+      if (!editor.type(static_cast<uint8_t>(key))) runtime_.beep();
+  }
+  return false;
+}
+
+// A click in an entry or memo box moves the focus there, and the cursor to
+// the cell clicked.
+bool Window::clickInto(int field, int row, int col) {
+  next_ = field;
+  followFocus();
+  if (editing_ != field) return false;
+  if (entryEditor_) entryEditor_->moveToColumn(col);
+  if (memoEditor_) memoEditor_->moveToCell(row, col);
+  return false;
+}
+
+// The option group and option under the mouse; field 0 when none.
+Window::OptionHit Window::optionAt(screen::MousePos mouse) const {
+  for (int field = 1; field <= lastField(); ++field) {
+    const FieldState& f = state(field);
+    for (std::size_t i = 0; i < f.options.size(); ++i) {
+      const Control& option = structure_.controls[static_cast<std::size_t>(f.options[i])];
+      int width = 4 + static_cast<int>(option.text.size());  // "(•) " and the text
+      int col = screenCol(option.col);
+      if (mouse.row == screenRow(option.row) && mouse.col >= col && mouse.col < col + width) {
+        return OptionHit{field, static_cast<int>(i)};
+      }
+    }
+  }
+  return OptionHit{};
+}
+
+// A click on an option takes it; the focus stays on its group.
+bool Window::clickOption(OptionHit hit) {
+  if (!enterable(hit.field)) return false;
+  FieldState& f = state(hit.field);
+  f.choice = hit.option;
+  takeChoice(f);
+  return complete(hit.field, hit.field);
+}
+
+void Window::takeChoice(FieldState& f) {
+  const Control& option = structure_.controls[static_cast<std::size_t>(f.options[static_cast<std::size_t>(f.choice)])];
+  f.shown.assign(option.text.substr(0, f.binding.text().size()));
+  f.shown.resize(f.binding.text().size(), ' ');
+  f.edited = true;
+}
+
+// --- Drawing ------------------------------------------------------------------
+
+void Window::drawEntry(Painter& painter, int field, uint8_t attr, bool focused) {
+  const FieldState& f = state(field);
+  int row = screenRow(controlOf(f).row);
+  int col = screenCol(controlOf(f).col);
+  std::string text = f.shown;
+  int cursor = 0;
+  if (editing_ == field && entryEditor_) {
+    text = entryEditor_->text();
+    cursor = entryEditor_->cursor();
+  } else if (focused && editable(field)) {
+    EntryEditor fresh = entryEditorFor(f);
+    text = fresh.text();
+    cursor = fresh.cursor();
+  }
+  text.resize(static_cast<std::size_t>(fieldWidth(f)), ' ');
+  painter.text(row, col, text, attr);
+  if (focused && editable(field)) showCursor(row, col + cursor);
+}
+
+void Window::drawMemo(Painter& painter, int field, uint8_t attr, bool focused) {
+  const FieldState& f = state(field);
+  const Control& c = controlOf(f);
+  int row = screenRow(c.row);
+  int col = screenCol(c.col);
+  std::optional<MemoEditor> fresh;
+  const MemoEditor* editor = editing_ == field && memoEditor_ ? &*memoEditor_ : nullptr;
+  if (editor == nullptr) editor = &fresh.emplace(memoEditorFor(f));
+  const std::string& text = editor->text();
+  const std::vector<MemoLine>& lines = editor->lines();
+  for (int r = 0; r < c.rows; ++r) {
+    std::size_t index = static_cast<std::size_t>(editor->topLine() + r);
+    std::string line = index < lines.size() ? text.substr(lines[index].start, lines[index].length) : "";
+    line.resize(static_cast<std::size_t>(std::max(c.cols, 0)), ' ');
+    painter.text(row + r, col, line, attr);
+  }
+  if (focused && editable(field)) showCursor(row + editor->cursorRow(), col + editor->cursorCol());
+}
+
+void Window::showCursor(int row, int col) {
+  if (runtime_.innermost() != this) return;
+  runtime_.screen().cursorVisible = true;
+  runtime_.screen().cursorRow = row;
+  runtime_.screen().cursorCol = col;
+}
+
+}  // namespace vx::ui

@@ -1,0 +1,444 @@
+// Typing in a window: entries through their pictures and attributes, memo
+// boxes, option groups, and the fields that cannot be entered.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/isam/fields.h"
+#include "platform/screen/headless_terminal.h"
+#include "platform/screen/key_codes.h"
+#include "platform/ui/memo_editor.h"
+#include "platform/ui/window.h"
+
+namespace vx::ui {
+namespace {
+
+namespace sc = vx::screen;
+
+constexpr Colours kEntryColours = colours(0x7E, 0x07, 0x78);
+constexpr Colours kOptionColours = colours(0x71, 0x7E, 0x78, 0x7E, 0x7F);
+constexpr Colours kButtonColours = colours(0x17, 0x47, 0x18, 0x1F, 0x4F);
+
+// A key script written as text and key codes: Keys() << "abc" << sc::kLeft.
+struct Keys {
+  std::vector<sc::KeyStep> steps;
+  Keys& operator<<(std::string_view utf8) {
+    for (const sc::KeyStep& step : sc::textKeys(utf8)) steps.push_back(step);
+    return *this;
+  }
+  Keys& operator<<(int code) {
+    steps.push_back(sc::KeyStep{code});
+    return *this;
+  }
+};
+
+// Windows at the top left of the screen, so window cells are screen cells.
+ScreenStructure windowOf(std::span<const Control> controls) {
+  return ScreenStructure{"Edit", 12, 60, Placement::at(1, 1), 0x70, Frame{}, {}, controls};
+}
+
+struct Edited {
+  std::string stored;
+  int beeps = 0;
+  std::size_t keysLeft = 0;
+};
+
+// Types the keys into a lone entry bound to `stored`, then Tab leaves it.
+Edited typeInto(std::string_view picture, uint32_t attributes, std::string stored, const Keys& keys) {
+  const Control controls[] = {
+      entry(2, 2, picture, attributes, kEntryColours),
+      button(4, 2, "  &Ok  |", kButtonColours, sc::kEnter),
+  };
+  const ScreenStructure structure = windowOf(controls);
+  sc::HeadlessTerminal terminal(25, 80, keys.steps);
+  terminal.addKey(sc::kTab);
+  Runtime runtime(terminal);
+  Window w(runtime, structure);
+  w.bind({std::span<char>(stored)});
+  w.open();
+  int field = w.accept();
+  EXPECT_EQ(field, 1);
+  return Edited{stored, terminal.beeps(), terminal.keysLeft()};
+}
+
+TEST(EntryEditing, TextPicturesAndAttributes) {
+  using namespace attr;
+  struct Case {
+    const char* what;
+    const char* picture;
+    uint32_t attributes;
+    std::string stored;
+    Keys keys;
+    std::string expected;
+    int beeps;
+  };
+  const Case cases[] = {
+      {"typing inserts by default", "s10", 0, "hello     ", Keys() << "J", "Jhello    ", 0},
+      {"overwrite replaces", "s10", kOverwrite, "hello     ", Keys() << "J", "Jello     ", 0},
+      {"Ins toggles the mode", "s10", kOverwrite, "hello     ", Keys() << sc::kIns << "J", "Jhello    ", 0},
+      {"a full field takes no more in insert mode", "s3", kInsert, "abc", Keys() << "d", "abc", 1},
+      {"cursor keys, Backspace and Del", "s10", 0, "          ",
+       Keys() << "abcd" << sc::kLeft << sc::kLeft << sc::kBackspace << sc::kEnd << "e" << sc::kHome << sc::kDel,
+       "cde       ", 0},
+      {"Ctrl-Left goes to the start of the word", "s10", 0, "one two   ", Keys() << sc::kEnd << sc::kCtrlLeft << "x",
+       "one xtwo  ", 0},
+      {"capitalize raises the first letter of each word", "s20", kCapitalize, std::string(20, ' '),
+       Keys() << "van der berg", "Van Der Berg        ", 0},
+      {"capitalize keeps a letter typed in upper case", "s10", kCapitalize, std::string(10, ' '),
+       Keys() << "macDonald", "MacDonald ", 0},
+      {"upper case, CP437 letters too", "s4", kUpperCase, "    ", Keys() << "nyé", "NY\x90 ", 0},
+      {"left-justify drops leading blanks when left", "s8", kLeftJustify, "        ", Keys() << "  ab", "ab      ",
+       0},
+      {"a character without a CP437 byte is refused", "s4", 0, "    ", Keys() << "a€b",
+       "ab  ", 1},
+      {"display-only shows and keeps its text", "s5", kDisplayOnly, "fixed", Keys() << "x" << sc::kDel, "fixed", 1},
+      {"a pattern takes digits only and skips its fixed characters", "p(###)p", 0, "     ",
+       Keys() << "2a0 2", "(202)", 2},
+      {"a pattern stores its fixed characters", "p###-####p", 0, "        ", Keys() << "5551234", "555-1234", 0},
+      {"a partly typed pattern", "p#####-####p", 0, "          ", Keys() << "123456", "12345-6   ", 0},
+      {"a pattern with every digit deleted is blank", "p###-####p", 0, "555-1234",
+       Keys() << sc::kDel << sc::kDel << sc::kDel << sc::kDel << sc::kDel << sc::kDel << sc::kDel, "        ", 0},
+      {"Backspace in a pattern steps back over the fixed character", "p###-####p", 0, "        ",
+       Keys() << "5551" << sc::kBackspace << sc::kBackspace << "9", "559-    ", 0},
+      {"leaving without typing stores nothing", "s5", kLeftJustify, "  abc", Keys(), "  abc", 0},
+  };
+  for (const Case& c : cases) {
+    Edited e = typeInto(c.picture, c.attributes, c.stored, c.keys);
+    EXPECT_EQ(e.stored, c.expected) << c.what;
+    EXPECT_EQ(e.beeps, c.beeps) << c.what;
+    EXPECT_EQ(e.keysLeft, 0u) << c.what;
+  }
+}
+
+TEST(EntryEditing, NumberPicturesReadAndStoreNumberFields) {
+  const Control controls[] = {
+      entry(2, 2, "n2.0", attr::kOverwrite, kEntryColours),
+      entry(3, 2, "n6.0", 0, kEntryColours),
+      button(4, 2, "  &Ok  |", kButtonColours, sc::kEnter),
+  };
+  const ScreenStructure structure = windowOf(controls);
+  struct Case {
+    const char* what;
+    int district;
+    Keys keys;
+    int expected;
+    int beeps;
+  };
+  const Case cases[] = {
+      {"typing replaces the number", 7, Keys() << "12", 12, 0},
+      {"one digit replaces two", 42, Keys() << "5", 5, 0},
+      {"after a cursor key the digits are edited", 42, Keys() << sc::kRight << "5", 45, 0},
+      {"emptied is 0", 7, Keys() << sc::kDel, 0, 0},
+      {"a minus sign leads", 7, Keys() << "-3", -3, 0},
+      {"letters are refused", 7, Keys() << "x", 7, 1},
+      {"untouched stays", 7, Keys(), 7, 0},
+  };
+  for (const Case& c : cases) {
+    isam::DecimalField district;
+    district.set(c.district);
+    isam::LongField count;
+    count.set(0);
+    sc::HeadlessTerminal terminal(25, 80, c.keys.steps);
+    terminal.addKey(sc::kTab);
+    Runtime runtime(terminal);
+    Window w(runtime, structure);
+    w.bind({district, count});
+    w.open();
+    EXPECT_EQ(w.accept(), 1) << c.what;
+    EXPECT_EQ(district.get(), c.expected) << c.what;
+    EXPECT_EQ(terminal.beeps(), c.beeps) << c.what;
+    EXPECT_EQ(sc::rowText(runtime.screen(), 1).substr(1, 2), formatNumber("n2.0", c.expected)) << c.what;
+  }
+
+  isam::DecimalField district;
+  district.set(3);
+  isam::LongField count;
+  count.set(90);
+  sc::HeadlessTerminal terminal(25, 80, (Keys() << sc::kTab << "123456" << sc::kTab).steps);
+  Runtime runtime(terminal);
+  Window w(runtime, structure);
+  w.bind({district, count});
+  w.open();
+  EXPECT_EQ(sc::rowText(runtime.screen(), 2).substr(1, 6), "    90");
+  w.accept();
+  EXPECT_EQ(w.accept(), 2);
+  EXPECT_EQ(count.get(), 123456);
+}
+
+// The phone form's domestic number: the area code advances by itself.
+TEST(EntryEditing, AutoAdvanceMovesOnWhenTheLastPlaceIsTyped) {
+  constexpr Control kControls[] = {
+      entry(2, 2, "p(###)p", attr::kAutoAdvance, kEntryColours),
+      entry(2, 8, "p###-####p", 0, kEntryColours),
+      button(4, 2, "  &Ok  |", kButtonColours, sc::kEnter),
+  };
+  const ScreenStructure structure = windowOf(kControls);
+  isam::StringField<5> area;
+  isam::StringField<8> phone;
+  area.clear();
+  phone.clear();
+  sc::HeadlessTerminal terminal(25, 80, (Keys() << "20255512349" << sc::kTab).steps);
+  Runtime runtime(terminal);
+  Window w(runtime, structure);
+  w.bind({area, phone});
+  w.open();
+  EXPECT_EQ(w.accept(), 1);
+  EXPECT_EQ(w.nextField(), 2);
+  EXPECT_EQ(w.accept(), 2);
+  EXPECT_EQ(area.str(), "(202)");
+  EXPECT_EQ(phone.str(), "555-1234");
+  EXPECT_EQ(terminal.beeps(), 1);  // the eleventh digit found the number full
+  EXPECT_EQ(sc::rowText(runtime.screen(), 1).substr(1, 14), "(202) 555-1234");
+}
+
+TEST(EntryEditing, RequiredEntryBeepsAndKeepsTheCursorUntilTyped) {
+  constexpr Control kControls[] = {
+      entry(2, 2, "s10", 0, kEntryColours),
+      entry(3, 2, "p###-####p", attr::kRequired, kEntryColours),
+      button(5, 2, "  &Ok  |", kButtonColours, sc::kEnter),
+      button(5, 12, "  &Cancel  ", kButtonColours),
+  };
+  const ScreenStructure structure = windowOf(kControls);
+  char note[10];
+  char phone[8];
+  std::memset(note, ' ', sizeof note);
+  std::memset(phone, ' ', sizeof phone);
+  Keys keys = Keys() << sc::kEnter << sc::kTab << sc::kShiftTab << sc::kUp << "5" << sc::kTab;
+  sc::HeadlessTerminal terminal(25, 80, keys.steps);
+  Runtime runtime(terminal);
+  Window w(runtime, structure);
+  w.bind({note, phone});
+  w.open();
+  w.select(2);
+  EXPECT_EQ(w.accept(), 2);
+  EXPECT_EQ(terminal.beeps(), 4);  // the fixed '-' alone is blank
+  EXPECT_EQ(std::string(phone, 8), "5  -    ");
+  EXPECT_EQ(w.nextField(), 3);
+
+  // Esc still ends a blank required entry, so that a form can be cancelled.
+  std::memset(phone, ' ', sizeof phone);
+  w.display();
+  w.select(2);
+  terminal.addKey(sc::kEsc);
+  EXPECT_EQ(w.accept(), 2);
+  EXPECT_EQ(w.keyCode(), sc::kEsc);
+}
+
+TEST(EntryEditing, WhatWasTypedIsStoredHoweverTheFocusLeaves) {
+  constexpr Control kControls[] = {
+      entry(2, 2, "s10", 0, kEntryColours),
+      entry(3, 2, "s10", attr::kLeftJustify, kEntryColours),
+      button(5, 2, "  &Ok  |", kButtonColours, sc::kEnter),
+  };
+  const ScreenStructure structure = windowOf(kControls);
+  char first[10];
+  char second[10];
+  std::memset(first, ' ', sizeof first);
+  std::memset(second, ' ', sizeof second);
+  // A click into the second entry (row 3, its fifth column), then Alt+O.
+  Keys keys = Keys() << "Ann";
+  keys.steps.push_back(sc::KeyStep::mouse(sc::kMouseLeft, 2, 5));
+  keys << "  Lee" << sc::altLetter('o');
+  sc::HeadlessTerminal terminal(25, 80, keys.steps);
+  Runtime runtime(terminal);
+  Window w(runtime, structure);
+  w.bind({first, second});
+  w.open();
+  EXPECT_EQ(w.accept(), 3);
+  EXPECT_EQ(std::string(first, 10), "Ann       ");
+  EXPECT_EQ(std::string(second, 10), "Lee       ");  // typed at column 4, then left-justified
+}
+
+TEST(EntryEditing, CursorStandsAtTheEditingPositionAndNotOnButtons) {
+  constexpr Control kControls[] = {
+      entry(2, 2, "p###-####p", 0, kEntryColours),
+      memo(4, 2, 3, 10, 0, kEntryColours),
+      button(8, 2, "  &Ok  |", kButtonColours, sc::kEnter),
+  };
+  const ScreenStructure structure = windowOf(kControls);
+  char phone[8];
+  char notes[40];
+  std::memset(phone, ' ', sizeof phone);
+  std::memset(notes, ' ', sizeof notes);
+  sc::HeadlessTerminal terminal(25, 80, (Keys() << "5551").steps);
+  Runtime runtime(terminal);
+  Window w(runtime, structure);
+  w.bind({phone, notes});
+  w.open();
+  EXPECT_THROW(w.accept(), sc::ScriptExhausted);
+  const sc::CellScreen& s = terminal.shown();
+  EXPECT_TRUE(s.cursorVisible);
+  EXPECT_EQ(s.cursorRow, 1);
+  EXPECT_EQ(s.cursorCol, 1 + 5);  // past the '-'
+
+  terminal.addKeys((Keys() << sc::kTab << "hello world" << sc::kUp).steps);
+  EXPECT_EQ(w.accept(), 1);
+  EXPECT_THROW(w.accept(), sc::ScriptExhausted);
+  EXPECT_EQ(terminal.shown().cursorRow, 3);  // "hello " / "world": Up from column 5 of the second line
+  EXPECT_EQ(terminal.shown().cursorCol, 1 + 5);
+
+  terminal.addKey(sc::kTab);
+  EXPECT_EQ(w.accept(), 2);
+  EXPECT_FALSE(runtime.screen().cursorVisible);  // on the button
+}
+
+TEST(MemoWrap, BreaksAfterTheLastBlankThatFits) {
+  struct Case {
+    const char* text;
+    int cols;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"", 10, {""}},
+      {"hello world again", 10, {"hello ", "world ", "again"}},
+      {"hello worl", 10, {"hello worl", ""}},              // full: the cursor goes on below
+      {"abcdefghijklmnop", 10, {"abcdefghij", "klmnop"}},   // a word longer than a line
+      {"0123456789 next", 10, {"0123456789", "next"}},      // the blank at the edge ends the line
+      {"ab\n\ncd\n", 10, {"ab", "", "cd", ""}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> got;
+    std::string_view text = c.text;
+    for (const MemoLine& line : wrapMemo(text, c.cols)) got.emplace_back(text.substr(line.start, line.length));
+    EXPECT_EQ(got, c.lines) << c.text;
+  }
+}
+
+class MemoTest : public ::testing::Test {
+ protected:
+  static constexpr Control kControls[] = {
+      memo(2, 3, 3, 20, attr::kInsert, kEntryColours),
+      button(6, 2, "  &Ok  |", kButtonColours, sc::kEnter),
+  };
+
+  void SetUp() override { notes.clear(); }
+
+  // Types into the memo until Tab leaves it.
+  void type(const Keys& keys) {
+    terminal.addKeys(keys.steps);
+    terminal.addKey(sc::kTab);
+    EXPECT_EQ(w.accept(), 1);
+    EXPECT_EQ(w.nextField(), 2);
+  }
+  std::string row(int r) { return sc::rowText(runtime.screen(), r).substr(2, 20); }
+
+  const ScreenStructure structure = windowOf(kControls);
+  sc::HeadlessTerminal terminal{25, 80};
+  Runtime runtime{terminal};
+  isam::MemoField<400> notes;
+  Window w{runtime, structure};
+};
+
+TEST_F(MemoTest, WrapsLineBreaksAndScrolls) {
+  w.bind({notes});
+  w.open();
+  type(Keys() << "Call after the budget meeting" << sc::kEnter << "two" << sc::kEnter << "three" << sc::kEnter
+              << "four");
+  EXPECT_EQ(notes.clipped(), "Call after the budget meeting\ntwo\nthree\nfour");
+  EXPECT_EQ(notes.view().size(), 400u);
+  // Left, the box shows its text from the top again.
+  EXPECT_EQ(row(1), "Call after the      ");
+  EXPECT_EQ(row(2), "budget meeting      ");
+  EXPECT_EQ(row(3), "two                 ");
+
+  w.select(1);
+  terminal.addKeys((Keys() << sc::kCtrlEnd).steps);
+  EXPECT_THROW(w.accept(), sc::ScriptExhausted);
+  EXPECT_EQ(row(1), "two                 ");  // scrolled to the cursor
+  EXPECT_EQ(row(3), "four                ");
+  EXPECT_EQ(runtime.screen().cursorRow, 3);
+  EXPECT_EQ(runtime.screen().cursorCol, 2 + 4);
+
+  // Backspace at the start of a line joins it to the one above.
+  terminal.addKeys((Keys() << sc::kHome << sc::kBackspace << sc::kTab).steps);
+  EXPECT_EQ(w.accept(), 1);
+  EXPECT_EQ(notes.clipped(), "Call after the budget meeting\ntwo\nthreefour");
+}
+
+TEST_F(MemoTest, EnterIsANewLineNotTheOkButton) {
+  w.bind({notes});
+  w.open();
+  type(Keys() << "a" << sc::kEnter << sc::kEnter << "b");
+  EXPECT_EQ(notes.clipped(), "a\n\nb");
+}
+
+TEST_F(MemoTest, RefusesMoreThanItsSizeAndCharactersWithoutACodePageByte) {
+  notes = std::string(398, 'x');
+  w.bind({notes});
+  w.open();
+  type(Keys() << sc::kCtrlEnd << "ab" << "c" << sc::kEnter << sc::kUnmappableCharacter);
+  EXPECT_EQ(notes.view(), std::string(398, 'x') + "ab");
+  EXPECT_EQ(terminal.beeps(), 3);
+}
+
+constexpr Control kChoiceControls[] = {
+    entry(2, 2, "s5", 0, kEntryColours),
+    optionGroup(3, 2, "Location:", kOptionColours),
+    option(3, 12, "Domestic"),
+    option(4, 12, "International"),
+    memo(5, 2, 2, 10, 0, kEntryColours),
+    entry(7, 2, "s5", 0, kEntryColours),
+    button(9, 2, "  &Ok  |", kButtonColours, sc::kEnter),
+};
+
+TEST(OptionGroup, AClickTakesAnOptionAndABlankFieldShowsNoneChosen) {
+  const ScreenStructure structure = windowOf(kChoiceControls);
+  char name[5], location[1], notes[20], other[5];
+  std::memset(name, ' ', 5);
+  location[0] = ' ';
+  std::memset(notes, ' ', 20);
+  std::memset(other, ' ', 5);
+  sc::HeadlessTerminal terminal(25, 80, {sc::KeyStep::mouse(sc::kMouseLeft, 3, 20)});
+  Runtime runtime(terminal);
+  Window w(runtime, structure);
+  w.bind({name, location, notes, other});
+  w.open();
+  EXPECT_EQ(runtime.screen().at(2, 12).ch, ' ');  // nothing chosen
+  EXPECT_EQ(runtime.screen().at(3, 12).ch, ' ');
+  EXPECT_EQ(w.accept(), 2);
+  EXPECT_EQ(location[0], 'I');
+  EXPECT_EQ(w.nextField(), 2);
+  EXPECT_EQ(runtime.screen().at(3, 12).ch, 7);
+
+  location[0] = ' ';
+  w.display();
+  EXPECT_EQ(runtime.screen().at(3, 12).ch, ' ');
+}
+
+TEST(DisabledFields, AreSkippedByTabAndClicksAndDrawnDisabled) {
+  const ScreenStructure structure = windowOf(kChoiceControls);
+  char name[5], location[1], notes[20], other[5];
+  std::memset(name, ' ', 5);
+  location[0] = ' ';
+  std::memset(notes, 'n', 20);
+  std::memset(other, ' ', 5);
+  sc::HeadlessTerminal terminal(25, 80);
+  Runtime runtime(terminal);
+  Window w(runtime, structure);
+  w.bind({name, location, notes, other});
+  w.open();
+  w.disable(2, 3);
+  const sc::CellScreen& s = runtime.screen();
+  EXPECT_EQ(s.at(2, 1).attr, 0x78);   // the group's label
+  EXPECT_EQ(s.at(3, 15).attr, 0x78);  // an option
+  EXPECT_EQ(s.at(4, 1), (sc::Cell{'n', 0x78}));  // the memo
+
+  // Clicks on a disabled option and on the disabled memo change nothing; Tab
+  // goes from the first entry straight to the last.
+  terminal.addKeys({sc::KeyStep::mouse(sc::kMouseLeft, 2, 14), sc::KeyStep::mouse(sc::kMouseLeft, 4, 3),
+                    sc::KeyStep{'x'}, sc::KeyStep{sc::kTab}});
+  EXPECT_EQ(w.accept(), 1);
+  EXPECT_EQ(w.nextField(), 4);
+  EXPECT_EQ(location[0], ' ');
+  EXPECT_EQ(std::string(name, 5), "x    ");
+  EXPECT_EQ(std::string(notes, 20), std::string(20, 'n'));
+  w.select(4);
+  terminal.addKey(sc::kShiftTab);
+  EXPECT_EQ(w.accept(), 4);
+  EXPECT_EQ(w.nextField(), 1);
+}
+
+}  // namespace
+}  // namespace vx::ui
