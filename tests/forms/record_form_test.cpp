@@ -268,5 +268,111 @@ TEST_F(RecordFormTest, ADuplicateNumberShowsTheFormsKeyLineAndGoesBackToTheForm)
   EXPECT_EQ(fileImage("HOUSE"), before);
 }
 
+// A key script written as text and key codes: Keys() << sc::kTab << "ann".
+struct Keys {
+  std::vector<sc::KeyStep> steps;
+  Keys& operator<<(std::string_view utf8) {
+    for (const sc::KeyStep& step : sc::textKeys(utf8)) steps.push_back(step);
+    return *this;
+  }
+  Keys& operator<<(int code) {
+    steps.push_back(sc::KeyStep{code});
+    return *this;
+  }
+};
+
+// Typed text reaches the file through each form's pictures and attributes.
+TEST_F(RecordFormTest, TypedFieldsAreStoredThroughTheFormsPictures) {
+  const int tab = sc::kTab;
+  struct Case {
+    const char* what;
+    void (*form)();
+    int pendingKey;
+    void (*setUp)();
+    Keys keys;
+    std::string (*stored)();
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"business add: capitalized, numbered 1, the é as its code page byte", UpdateBusiness, sc::kIns, [] {},
+       Keys() << tab << "josé" << tab << "o'neil smith" << tab << "acme corp" << kOk,
+       [] {
+         BUSINESS.set();
+         BUSINESS.next();
+         return std::to_string(BUS.BUSINESSNUMBER) + "|" + BUS.FIRSTNAME.str() + "|" + BUS.LASTNAME.str() + "|" +
+                std::string(BUS.COMPANY.clipped());
+       },
+       "1|Jos\x82           |O'neil Smith        |Acme Corp"},
+      {"senate add: every required field, party, pattern phone", UpdateSenate, sc::kIns, [] { addSenator(4, "Old"); },
+       Keys() << tab << "glenn" << tab << "john" << tab << tab << sc::kDown << ' ' << "oh" << tab << "hart" << tab
+              << "1234" << tab << "2243353" << kOk,
+       [] {
+         SEN.SENATENUMBER = 5;
+         isam::setFrom(SEN.CONGRESSNUMKEY);
+         SENATE.next();
+         return SEN.LASTNAME.str() + SEN.FIRSTNAME.str() + SEN.PARTY.str() + SEN.STATE.str() +
+                std::string(SEN.LOCATION.clipped()) + SEN.ZIP_4.str() + SEN.PHONE.str() +
+                std::to_string(SEN.SENATENUMBER);
+       },
+       "Glenn          John           ROHHART1234224-33535"},
+      {"house change: the district as a number", UpdateHouse, sc::kEnter,
+       [] {
+         addHouseMember(3, "Brown");
+         readCurrent(HOU.CONGRESSNUMKEY);
+       },
+       Keys() << tab << tab << tab << tab << tab << "12" << kOk,
+       [] {
+         HOUSE.set();
+         HOUSE.next();
+         return std::to_string(HOU.DISTRICT) + "|" + std::to_string(HOU.HOUSENUMBER);
+       },
+       "12|3"},
+      {"personal change in its transaction: the country", UpdatePersonal, sc::kEnter,
+       [] {
+         addPersonal(1, "Smith");
+         addPhone(0, 1, "Home");
+         readCurrent(PER.PERSONALNOKEY);
+       },
+       Keys() << tab << tab << tab << tab << tab << tab << tab << "canada" << kOk,
+       [] {
+         PERSONAL.set();
+         PERSONAL.next();
+         return std::string(PER.COUNTRY.clipped()) + "|" + std::string(PER.LASTNAME.clipped());
+       },
+       "Canada|Smith"},
+      {"domestic phone: area code and number", PerUpdatePhones, sc::kIns, [] { PER.PERSONALNUMBER = 6; },
+       Keys() << tab << ' ' << ' ' << "614" << "5550100" << kOk,
+       [] {
+         PHONES.set();
+         PHONES.next();
+         return PHO.INTLPHONE.str() + "|" + std::to_string(PHO.PERCONTROLNUMBER);
+       },
+       "(614)555-0100      |6"},
+      {"international phone: one free text", BusUpdatePhones, sc::kIns, [] { BUS.BUSINESSNUMBER = 9; },
+       Keys() << tab << ' ' << sc::kDown << ' ' << "+44 20 7946 0000" << kOk,
+       [] {
+         PHONES.set();
+         PHONES.next();
+         return PHO.INTLPHONE.str() + "|" + PHO.LOCATION.str() + std::to_string(PHO.BUSCONTROLNUMBER);
+       },
+       "+44 20 7946 0000   |I9"},
+      {"on-line service add", PerUpdateOLS, sc::kIns, [] { PER.PERSONALNUMBER = 3; },
+       Keys() << tab << "compuserve" << tab << "ann" << kOk,
+       [] {
+         OLS.set();
+         OLS.next();
+         return std::string(OLS.SERVICENAME.clipped()) + "|" + std::string(OLS.USERID.clipped()) + "|" +
+                std::to_string(OLS.BUSOLSNUMBER) + "/" + std::to_string(OLS.PEROLSNUMBER);
+       },
+       "Compuserve|Ann|0/3"},
+  };
+  for (const Case& c : cases) {
+    freshFiles();
+    c.setUp();
+    ASSERT_TRUE(run(c.form, c.pendingKey, c.keys.steps)) << c.what;
+    EXPECT_EQ(c.stored(), c.expected) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace forms::testing
