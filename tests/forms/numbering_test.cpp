@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "forms/forms.h"
+#include "forms/record_numbering.h"
 #include "tests/forms/form_test.h"
 #include "tests/forms/records.h"
 
@@ -83,6 +84,54 @@ TEST_F(NumberingTest, AFileWhoseHighestNumberFillsTheFieldAddsNothing) {
     EXPECT_EQ(file.records(), 1) << c.file;
     EXPECT_TRUE(file.verify().ok()) << c.file;
   }
+}
+
+// A file whose second unique key is not optional: every blank record after
+// the first one is refused with a duplicate key, whatever its number. The
+// search for a number must give up after a few rounds instead of for ever.
+struct TaggedRecord {
+  isam::LongField NUMBER;
+  isam::StringField<4> TAG;
+};
+constexpr isam::FieldDecl kTaggedFields[] = {
+    {"TAG:NUMBER", isam::FieldType::Long, 0, 4},
+    {"TAG:TAG", isam::FieldType::String, 4, 4},
+};
+constexpr uint16_t kNumberParts[] = {0};
+constexpr uint16_t kTagParts[] = {1};
+constexpr isam::KeyDecl kTaggedKeys[] = {
+    {"TAG:NUMBERKEY", true, kNumberParts},
+    {"TAG:TAGKEY", true, kTagParts, true, false},
+};
+constexpr isam::FileDecl kTaggedDecl{
+    .name = "TAGGED", .prefix = "TAG", .recordLength = sizeof(TaggedRecord), .fields = kTaggedFields,
+    .keys = kTaggedKeys, .memoLength = 0, .memoName = "",
+};
+
+TEST_F(NumberingTest, AnUnexplainedDuplicateEveryRoundEndsTheAddWithAMessage) {
+  TaggedRecord record{};
+  isam::KeyedFile file(kTaggedDecl, &record, nullptr);
+  file.create();
+  file.open();
+  record.NUMBER = 1;
+  record.TAG = "";
+  file.add();
+  ASSERT_EQ(isam::errorCode(), 0);
+
+  // Twice the message alone, the third time with the add given up.
+  terminal.addKeys({{sc::kEnter}, {sc::kEnter}});
+  EXPECT_THROW(RecordNumbering(file, record.NUMBER, isam::Key{&file, 1}).preAdd(), sc::ScriptExhausted);
+  // The first line has 46 characters, one more than the message line holds.
+  EXPECT_TRUE(shows("When adding a record, an unexplained Duplicat"));
+  EXPECT_TRUE(shows("The record has not been added"));
+
+  terminal.addKeys({{sc::kEnter}, {sc::kEnter}, {sc::kEnter}});
+  RecordNumbering numbering(file, record.NUMBER, isam::Key{&file, 1});
+  EXPECT_FALSE(numbering.preAdd());
+  EXPECT_FALSE(numbering.preAdded());
+  EXPECT_EQ(terminal.keysLeft(), 0u);
+  EXPECT_EQ(file.records(), 1);
+  file.close();
 }
 
 }  // namespace
