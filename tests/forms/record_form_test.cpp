@@ -356,6 +356,16 @@ TEST_F(RecordFormTest, TypedFieldsAreStoredThroughTheFormsPictures) {
          return PHO.INTLPHONE.str() + "|" + PHO.LOCATION.str() + std::to_string(PHO.BUSCONTROLNUMBER);
        },
        "+44 20 7946 0000   |I9"},
+      {"executive add with notes over two lines", UpdateExec, sc::kIns, [] {},
+       Keys() << tab << "state" << tab << "ann" << tab << tab << "lee" << tab << "4561414" << tab << "hello"
+              << sc::kEnter << "world" << kOk,
+       [] {
+         EXECUTIVE.set();
+         EXECUTIVE.next();
+         return std::string(EXE.DEPARTMENT.clipped()) + "|" + std::string(EXE.LASTNAME.clipped()) + "|" +
+                EXE.PHONE.str() + "|" + std::string(EXE.NOTES.clipped()) + "|" + std::to_string(EXE.EXECNUMBER);
+       },
+       "State|Lee|456-1414|hello\nworld|1"},
       {"on-line service add", PerUpdateOLS, sc::kIns, [] { PER.PERSONALNUMBER = 3; },
        Keys() << tab << "compuserve" << tab << "ann" << kOk,
        [] {
