@@ -5,9 +5,11 @@
 #include <iterator>
 #include <optional>
 
+#include "app/data_tool/code_page.h"
 #include "app/data_tool/csv.h"
 #include "app/data_tool/record_text.h"
 #include "data/data_files.h"
+#include "platform/isam/errors.h"
 
 namespace vx::data_tool {
 namespace {
@@ -18,7 +20,24 @@ using isam::FileDecl;
 using isam::KeyedFile;
 
 std::string lastError() {
-  return isam::errorText() + " (" + std::to_string(isam::errorCode()) + ")";
+  std::string text = isam::errorText() + " (" + std::to_string(isam::errorCode()) + ")";
+  std::string detail = isam::errorDetail();
+  return detail.empty() ? text : text + ": " + detail;
+}
+
+// A name from the input with its control characters made visible.
+std::string escaped(std::string_view text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) {
+      shown += {'\\', 'x', kHex[u >> 4], kHex[u & 15]};
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
 }
 
 std::string fileNames() {
@@ -107,7 +126,7 @@ std::optional<Header> readHeader(const DataFile& entry, const CsvRow& row, std::
   for (const std::string& name : row.cells) {
     std::optional<Column> column = findColumn(decl, name);
     if (!column) {
-      err << "vexlor-data: " << decl.name << " has no field named \"" << name << "\"\n";
+      err << "vexlor-data: " << decl.name << " has no field named \"" << escaped(name) << "\"\n";
       return std::nullopt;
     }
     for (const Column& earlier : header.columns) {
@@ -126,7 +145,7 @@ std::optional<Header> readHeader(const DataFile& entry, const CsvRow& row, std::
 }
 
 // Converts one CSV row; the problems found are appended to errors.
-LoadRow convertRow(const DataFile& entry, const Header& header, const CsvRow& row,
+LoadRow convertRow(const DataFile& entry, const Header& header, const CsvRow& row, bool raw,
                    std::vector<std::string>& errors) {
   const FileDecl& decl = entry.file->decl();
   LoadRow load{row.line, blankRecord(decl), std::string(decl.memoLength, ' '), false};
@@ -136,11 +155,14 @@ LoadRow convertRow(const DataFile& entry, const Header& header, const CsvRow& ro
                      std::to_string(header.columns.size()));
     return load;
   }
+  std::string stored;
   for (std::size_t i = 0; i < row.cells.size(); ++i) {
     const Column& column = header.columns[i];
-    std::string problem =
-        column.field < 0 ? parseMemo(row.cells[i], load.memo.data(), load.memo.size())
-                         : parseField(decl.fields[column.field], row.cells[i], load.record.data());
+    std::string problem = raw ? (stored = row.cells[i], "") : utf8ToStored(row.cells[i], column.field < 0, &stored);
+    if (problem.empty()) {
+      problem = column.field < 0 ? parseMemo(stored, load.memo.data(), load.memo.size())
+                                 : parseField(decl.fields[column.field], stored, load.record.data());
+    }
     if (!problem.empty()) errors.push_back(where + column.name + ": " + problem);
   }
   if (header.numberColumn >= 0) {
@@ -247,6 +269,79 @@ bool addRows(const DataFile& entry, const std::vector<LoadRow>& rows, std::ostre
   return true;
 }
 
+// The cells of the record in the buffer, as text; the memo left empty when asked.
+std::vector<std::string> recordCells(const DataFile& entry, const std::vector<Column>& columns, bool raw,
+                                     bool emptyMemo) {
+  const FileDecl& decl = entry.file->decl();
+  std::vector<std::string> cells;
+  for (const Column& column : columns) {
+    const bool memo = column.field < 0;
+    std::string text = memo ? (emptyMemo ? "" : formatMemo(entry.memo, decl.memoLength))
+                            : formatField(decl.fields[column.field], recordOf(entry));
+    cells.push_back(raw ? text : storedToUtf8(text, memo));
+  }
+  return cells;
+}
+
+// A problem line of verify, naming the file once.
+std::string problemLine(const DataFile& entry, const std::string& problem) {
+  const std::string_view name = entry.name;
+  if (problem.starts_with(name) && problem.size() > name.size() &&
+      (problem[name.size()] == '.' || problem[name.size()] == ':')) {
+    return problem;
+  }
+  return std::string(name) + ": " + problem;
+}
+
+bool emptyRow(const CsvRow& row) {
+  for (const std::string& cell : row.cells) {
+    if (cell.find_first_not_of(' ') != std::string::npos) return false;
+  }
+  return true;
+}
+
+// Record order by position, so that a record that cannot be read is passed
+// over and named instead of ending the dump.
+int dumpSalvaging(const DataFile& entry, const std::vector<Column>& columns, bool raw, std::ostream& out,
+                  std::ostream& err) {
+  KeyedFile& file = *entry.file;
+  const int32_t highest = file.highestPointer();
+  if (isam::errorCode() != isam::kNoError) {
+    err << "vexlor-data: reading " << entry.name << " failed: " << lastError() << "\n";
+    return kExitProblem;
+  }
+  int rows = 0, unreadable = 0, memosLeftEmpty = 0;
+  for (int32_t pointer = 1; pointer <= highest; ++pointer) {
+    file.get(pointer);
+    int code = isam::errorCode();
+    if (code == isam::kRecordNotFound) continue;  // a deleted record
+    bool emptyMemo = false;
+    if (code != isam::kNoError) {
+      const std::string problem = lastError();
+      if (entry.memo != nullptr) {
+        file.memoOff();
+        file.get(pointer);
+        code = isam::errorCode();
+        file.memoOn();
+      }
+      if (code != isam::kNoError) {
+        err << "record " << pointer << ": could not be read: " << problem << "\n";
+        ++unreadable;
+        continue;
+      }
+      err << "record " << pointer << ": written with an empty memo, its memo could not be read: " << problem << "\n";
+      emptyMemo = true;
+      ++memosLeftEmpty;
+    }
+    out << csvRow(recordCells(entry, columns, raw, emptyMemo));
+    ++rows;
+  }
+  if (unreadable == 0 && memosLeftEmpty == 0) return out ? kExitOk : kExitProblem;
+  err << "vexlor-data: " << entry.name << ": " << rows << " records written, " << unreadable
+      << " could not be read, " << memosLeftEmpty << " written with an empty memo\n";
+  return kExitProblem;
+}
+
 }  // namespace
 
 int verifyFiles(const std::vector<std::string>& names, std::ostream& out, std::ostream& err) {
@@ -260,53 +355,71 @@ int verifyFiles(const std::vector<std::string>& names, std::ostream& out, std::o
     for (const DataFile& entry : DataFiles()) files.emplace_back(&entry, false);
   }
   bool consistent = true;
+  bool anyPresent = false;
   for (auto [entry, named] : files) {
     bool present = false;
     std::vector<std::string> problems = problemsOf(*entry, named, present);
     if (!present && !named) continue;
-    for (const std::string& problem : problems) out << entry->name << ": " << problem << "\n";
+    anyPresent = true;
+    for (const std::string& problem : problems) out << problemLine(*entry, problem) << "\n";
     if (problems.empty()) out << entry->name << ": consistent\n";
     consistent = consistent && problems.empty();
   }
+  if (!anyPresent) out << "no data file was found (the files are " << fileNames() << ")\n";
   return consistent ? kExitOk : kExitProblem;
 }
 
-int rebuildFile(const std::string& name, std::ostream& out, std::ostream& err) {
+int rebuildFile(const std::string& name, bool salvage, std::ostream& out, std::ostream& err) {
   const DataFile* entry = lookUp(name, err);
   if (entry == nullptr) return kExitUsage;
   KeyedFile& file = *entry->file;
   file.open(isam::kReadWriteDenyAll);
   int code = isam::errorCode();
-  if (code == isam::kAccessDenied) {
+  if (code == isam::kAccessDenied && isam::errorDetail().find("share mode") != std::string::npos) {
     err << "vexlor-data: " << entry->name << " is in use by another program; close it there and try again\n";
     return kExitProblem;
   }
   if (code != isam::kNoError && code != isam::kKeyFileMustBeRebuilt) {
-    err << "vexlor-data: cannot open " << entry->name << ": " << lastError() << "\n";
+    err << "vexlor-data: cannot open " << entry->name << " to rebuild it: " << lastError() << "\n";
     return kExitProblem;
   }
-  file.build();
+  isam::SalvageReport report;
+  if (salvage) {
+    report = file.salvage();
+  } else {
+    file.build();
+  }
   if (isam::errorCode() != isam::kNoError) {
     err << "vexlor-data: the keys of " << entry->name << " could not be rebuilt: " << lastError() << "\n";
+    if (isam::errorCode() == isam::kDataFileDamaged && !salvage) {
+      err << "vexlor-data: `vexlor-data rebuild --salvage " << entry->name
+          << "` moves what cannot be read into " << entry->name << ".BAD and rebuilds over the rest\n";
+    }
     if (file.isOpen()) file.close();
     return kExitProblem;
   }
   file.close();
   out << entry->name << ": " << file.decl().keys.size() << " keys rebuilt\n";
-  return kExitOk;
+  if (report.clean()) return kExitOk;
+  err << "vexlor-data: " << entry->name << ": " << report.unreadableRecords.size()
+      << " records could not be read and " << report.lostMemos.size() << " memos could not be read; "
+      << "they were moved to " << report.setAsideFile << "\n";
+  for (int32_t pointer : report.unreadableRecords) err << "record " << pointer << ": moved out of the file\n";
+  for (int32_t pointer : report.lostMemos) err << "record " << pointer << ": kept with an empty memo\n";
+  return kExitProblem;
 }
 
-int dumpFile(const std::string& name, const std::string& keyName, std::ostream& out, std::ostream& err) {
+int dumpFile(const std::string& name, const DumpOptions& options, std::ostream& out, std::ostream& err) {
   const DataFile* entry = lookUp(name, err);
   if (entry == nullptr) return kExitUsage;
   KeyedFile& file = *entry->file;
   const FileDecl& decl = file.decl();
   int key = 0;
-  if (!keyName.empty()) {
-    key = findKey(decl, keyName);
+  if (!options.key.empty()) {
+    key = findKey(decl, options.key);
     if (key == 0) {
-      err << "vexlor-data: " << decl.name << " has no key named " << keyName << " (its keys are " << keyNames(decl)
-          << ")\n";
+      err << "vexlor-data: " << decl.name << " has no key named " << options.key << " (its keys are "
+          << keyNames(decl) << ")\n";
       return kExitUsage;
     }
   }
@@ -319,31 +432,41 @@ int dumpFile(const std::string& name, const std::string& keyName, std::ostream& 
   std::vector<std::string> cells;
   for (const Column& column : columns) cells.push_back(column.name);
   out << csvRow(cells);
+  if (options.salvage) {
+    int result = dumpSalvaging(*entry, columns, options.raw, out, err);
+    file.close();
+    return result;
+  }
   if (key > 0) {
     isam::set(isam::Key{&file, key});
   } else {
     file.set();
   }
+  int32_t rows = 0;
   while (true) {
     file.next();
     if (isam::errorCode() == isam::kRecordNotAvailable) break;
     if (isam::errorCode() != isam::kNoError) {
-      err << "vexlor-data: reading " << entry->name << " failed: " << lastError() << "\n";
+      err << "vexlor-data: reading " << entry->name << " stopped after " << rows << " records: " << lastError()
+          << "\n";
+      err << "vexlor-data: `vexlor-data dump --salvage " << entry->name << "` writes every record that can be read\n";
       file.close();
       return kExitProblem;
     }
-    cells.clear();
-    for (const Column& column : columns) {
-      cells.push_back(column.field < 0 ? formatMemo(entry->memo, decl.memoLength)
-                                       : formatField(decl.fields[column.field], recordOf(*entry)));
-    }
-    out << csvRow(cells);
+    out << csvRow(recordCells(*entry, columns, options.raw, false));
+    ++rows;
   }
+  const int32_t counted = file.records();
   file.close();
+  if (key == 0 && counted != rows) {
+    err << "vexlor-data: " << entry->name << " counts " << counted << " records but " << rows
+        << " could be read; `vexlor-data verify " << entry->name << "` says more\n";
+    return kExitProblem;
+  }
   return out ? kExitOk : kExitProblem;
 }
 
-int loadFile(const std::string& name, std::istream& in, std::ostream& out, std::ostream& err) {
+int loadFile(const std::string& name, bool raw, std::istream& in, std::ostream& out, std::ostream& err) {
   const DataFile* entry = lookUp(name, err);
   if (entry == nullptr) return kExitUsage;
   std::string text(std::istreambuf_iterator<char>(in), {});
@@ -360,7 +483,14 @@ int loadFile(const std::string& name, std::istream& in, std::ostream& out, std::
 
   std::vector<LoadRow> rows;
   std::vector<std::string> errors;
-  while ((result = reader.next(row)) == CsvReader::Result::Row) rows.push_back(convertRow(*entry, *header, row, errors));
+  int emptyRows = 0;
+  while ((result = reader.next(row)) == CsvReader::Result::Row) {
+    if (emptyRow(row)) {
+      ++emptyRows;
+      continue;
+    }
+    rows.push_back(convertRow(*entry, *header, row, raw, errors));
+  }
   if (result == CsvReader::Result::Error) errors.push_back(reader.error());
   if (!errors.empty()) {
     for (const std::string& error : errors) err << error << "\n";
@@ -375,7 +505,9 @@ int loadFile(const std::string& name, std::istream& in, std::ostream& out, std::
     err << "vexlor-data: nothing was loaded into " << entry->name << "\n";
     return kExitProblem;
   }
-  out << entry->name << ": " << rows.size() << (rows.size() == 1 ? " record" : " records") << " loaded\n";
+  out << entry->name << ": " << rows.size() << (rows.size() == 1 ? " record" : " records") << " loaded";
+  if (emptyRows > 0) out << " (" << emptyRows << (emptyRows == 1 ? " empty row" : " empty rows") << " skipped)";
+  out << "\n";
   return kExitOk;
 }
 

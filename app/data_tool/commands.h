@@ -17,12 +17,22 @@ constexpr int kExitUsage = 2;
 // data file present in the directory.
 int verifyFiles(const std::vector<std::string>& names, std::ostream& out, std::ostream& err);
 
-int rebuildFile(const std::string& name, std::ostream& out, std::ostream& err);
+// Rebuilds every key. A record or memo that cannot be read makes it refuse,
+// unless salvage: then those are moved to NAME.BAD, the keys are rebuilt over
+// the rest, and the exit code is kExitProblem with the counts.
+int rebuildFile(const std::string& name, bool salvage, std::ostream& out, std::ostream& err);
 
-// Every record as CSV, in record order or in the order of the named key.
-int dumpFile(const std::string& name, const std::string& keyName, std::ostream& out, std::ostream& err);
+struct DumpOptions {
+  std::string key;       // write in the order of this key ("" record order)
+  bool salvage = false;  // skip what cannot be read, naming it, instead of stopping
+  bool raw = false;      // the stored bytes, not UTF-8
+};
 
-// Adds the records of a CSV in one transaction; all or nothing.
-int loadFile(const std::string& name, std::istream& in, std::ostream& out, std::ostream& err);
+// Every record as CSV in UTF-8 (or the stored bytes when raw).
+int dumpFile(const std::string& name, const DumpOptions& options, std::ostream& out, std::ostream& err);
+
+// Adds the records of a CSV in one transaction; all or nothing. The CSV is
+// UTF-8 stored as code page 437, or stored as it is when raw.
+int loadFile(const std::string& name, bool raw, std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace vx::data_tool

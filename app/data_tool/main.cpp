@@ -18,7 +18,9 @@ struct Request {
   std::string directory;
   std::vector<std::string> files;
   std::string file;
-  std::string key;
+  DumpOptions dump;
+  bool salvage = false;
+  bool raw = false;
 };
 
 // CLI11 reports an unknown command only as a missing one; name it instead.
@@ -43,9 +45,9 @@ int run(CLI::App& app, const Request& request) {
     return kExitProblem;
   }
   if (app.got_subcommand("verify")) return verifyFiles(request.files, std::cout, std::cerr);
-  if (app.got_subcommand("rebuild")) return rebuildFile(request.file, std::cout, std::cerr);
-  if (app.got_subcommand("dump")) return dumpFile(request.file, request.key, std::cout, std::cerr);
-  return loadFile(request.file, std::cin, std::cout, std::cerr);
+  if (app.got_subcommand("rebuild")) return rebuildFile(request.file, request.salvage, std::cout, std::cerr);
+  if (app.got_subcommand("dump")) return dumpFile(request.file, request.dump, std::cout, std::cerr);
+  return loadFile(request.file, request.raw, std::cin, std::cout, std::cerr);
 }
 
 }  // namespace
@@ -61,11 +63,21 @@ int main(int argc, char** argv) {
   verify->add_option("FILE", request.files, "Data files to check (default: every one present)");
   CLI::App* rebuild = app.add_subcommand("rebuild", "Rebuild every key of a data file");
   rebuild->add_option("FILE", request.file, "The data file")->required();
-  CLI::App* dump = app.add_subcommand("dump", "Write the records of a data file as CSV to standard output");
+  rebuild->add_flag("--salvage", request.salvage,
+                    "Move records and memos that cannot be read into FILE.BAD and rebuild over the rest");
+  CLI::App* dump = app.add_subcommand("dump", "Write the records of a data file as CSV in UTF-8 to standard output");
   dump->add_option("FILE", request.file, "The data file")->required();
-  dump->add_option("--key", request.key, "Write the records in the order of this key (records without an entry in it are left out)")->option_text("NAME");
-  CLI::App* load = app.add_subcommand("load", "Add the records of a CSV from standard input, all or none");
+  CLI::Option* key =
+      dump->add_option("--key", request.dump.key,
+                       "Write the records in the order of this key (records without an entry in it are left out)")
+          ->option_text("NAME");
+  dump->add_flag("--salvage", request.dump.salvage,
+                 "Write every record that can be read, in record order, and list the others on standard error")
+      ->excludes(key);
+  dump->add_flag("--raw", request.dump.raw, "Write the stored bytes (code page 437) instead of UTF-8");
+  CLI::App* load = app.add_subcommand("load", "Add the records of a UTF-8 CSV from standard input, all or none");
   load->add_option("FILE", request.file, "The data file")->required();
+  load->add_flag("--raw", request.raw, "Store the bytes of the CSV as they are instead of reading UTF-8");
 
   if (!knownCommand(argc, argv, std::cerr)) return kExitUsage;
   try {

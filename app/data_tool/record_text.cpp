@@ -44,7 +44,10 @@ bool sameName(std::string_view declared, std::string_view wanted) {
 std::optional<long long> parseInteger(std::string_view text) {
   text = trim(text);
   if (text.empty()) return 0;
-  if (text.front() == '+') text.remove_prefix(1);
+  if (text.front() == '+') {
+    text.remove_prefix(1);
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text.front()))) return std::nullopt;
+  }
   long long value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
@@ -71,6 +74,7 @@ std::vector<Column> dumpColumns(const FileDecl& decl) {
 }
 
 std::optional<Column> findColumn(const FileDecl& decl, std::string_view name) {
+  name = trim(name);
   for (std::size_t i = 0; i < decl.fields.size(); ++i) {
     if (sameName(decl.fields[i].name, name)) return Column{std::string(decl.fields[i].name), int(i)};
   }

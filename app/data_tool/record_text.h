@@ -23,7 +23,7 @@ struct Column {
 std::vector<Column> dumpColumns(const isam::FileDecl& decl);
 
 // A header name: the full name ("BUS:LASTNAME") or the name without its
-// prefix ("LASTNAME"), in any letter case; any field may be named, group
+// prefix ("LASTNAME"), in any letter case, blanks around it ignored; any field may be named, group
 // members and overlays included. nullopt when the file has no such field.
 std::optional<Column> findColumn(const isam::FileDecl& decl, std::string_view name);
 

@@ -15,11 +15,11 @@
 namespace vx::isam {
 namespace {
 
-Status ioError(const char* what, int err) {
+Status ioError(const std::string& what, int err) {
   if (err == ENOSPC || err == EDQUOT) return Status(kDiskFull, what);
   if (err == ENOENT) return Status(kFileNotFound, what);
-  if (err == EACCES || err == EPERM || err == EROFS) return Status(kAccessDenied, what);
-  return Status(kIoError, std::string(what) + ": " + std::strerror(err));
+  if (err == EACCES || err == EPERM || err == EROFS) return Status(kAccessDenied, what + ": " + std::strerror(err));
+  return Status(kIoError, what + ": " + std::strerror(err));
 }
 
 class PosixFile final : public EnvFile {
@@ -113,7 +113,7 @@ class PosixEnv final : public Env {
       case OpenHow::CreateTruncate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     }
     int fd = ::open(path.c_str(), flags, 0644);
-    if (fd < 0) return ioError("open", errno);
+    if (fd < 0) return ioError("open " + path, errno);
     *file = std::make_unique<PosixFile>(fd);
     return Status::ok();
   }

@@ -18,6 +18,7 @@ constexpr size_t kFileEntry = kNameWidth + 8;
 constexpr size_t kRecordHeader = 16;
 constexpr size_t kRecordSize = kRecordHeader + kBlockSize;
 constexpr uint64_t kJournalLockByte = 0;
+constexpr uint64_t kCreationLockByte = 1;
 constexpr uint64_t kShrinkAbove = 4u << 20;
 
 struct FileEntry {
@@ -247,13 +248,32 @@ bool Journal::hot(Env* env, const std::string& directory) {
 
 Status Journal::recover(Env* env, const std::string& directory) {
   const std::string path = joinPath(directory, kJournalName);
-  if (!env->exists(path)) return Status::ok();
+  // Readers get here too: only an unfinished unit needs write access.
+  if (!hot(env, directory)) return Status::ok();
   std::unique_ptr<EnvFile> journal;
   Status s = env->open(path, OpenHow::ReadWrite, &journal);
+  if (s.code() == kAccessDenied) {
+    return Status(kAccessDenied, std::string(kJournalName) +
+                                     ": a unit of work was cut off and must be rolled back, which needs write access");
+  }
   if (!s.isOk()) return s;
   s = journal->lock(kJournalLockByte, 1, LockKind::Exclusive, true);
   if (!s.isOk()) return s;
   return recoverLocked(env, directory, journal.get());
+}
+
+Status Journal::lockCreation(Env* env, const std::string& directory, bool exclusive,
+                             std::unique_ptr<EnvFile>* holder) {
+  holder->reset();
+  const std::string path = joinPath(directory, kJournalName);
+  if (!exclusive && !env->exists(path)) return Status::ok();
+  std::unique_ptr<EnvFile> journal;
+  Status s = env->open(path, exclusive ? OpenHow::CreateReadWrite : OpenHow::ReadOnly, &journal);
+  if (!s.isOk()) return s;
+  s = journal->lock(kCreationLockByte, 1, exclusive ? LockKind::Exclusive : LockKind::Shared, true);
+  if (!s.isOk()) return s;
+  *holder = std::move(journal);
+  return Status::ok();
 }
 
 }  // namespace vx::isam

@@ -26,6 +26,14 @@ class Journal {
   static Status recover(Env* env, const std::string& directory);
   // True when the directory's journal has a valid header (cheap check).
   static bool hot(Env* env, const std::string& directory);
+  // The creation lock of the directory, a byte of the journal apart from the
+  // commit lock: held exclusively while a file set is created, shared while
+  // one is opened, so an opener never sees a set half made and two creators
+  // never build the same set at once. *holder keeps it until reset. A shared
+  // request in a directory without a journal holds nothing: no creator can
+  // be at work there, as creating starts by making the journal.
+  static Status lockCreation(Env* env, const std::string& directory, bool exclusive,
+                             std::unique_ptr<EnvFile>* holder);
 };
 
 std::string joinPath(const std::string& directory, const std::string& name);

@@ -41,6 +41,7 @@ namespace {
 struct Globals {
   int code = 0;
   std::string file;
+  std::string detail;
   Env* env = nullptr;
   bool inTransaction = false;
   int poisoned = 0;
@@ -55,9 +56,24 @@ Globals& g() {
 void report(int code, std::string_view file) {
   g().code = code;
   g().file = std::string(file);
+  g().detail.clear();
 }
 
-void report(const Status& s, std::string_view file) { report(s.code(), file); }
+// The engine names files by their full paths; users know them by name.
+std::string withoutDirectory(std::string text) {
+  std::string directory = currentEnv()->currentDirectory();
+  if (directory.empty()) return text;
+  if (directory.back() != '/') directory += '/';
+  for (size_t at = text.find(directory); at != std::string::npos; at = text.find(directory, at)) {
+    text.erase(at, directory.size());
+  }
+  return text;
+}
+
+void report(const Status& s, std::string_view file) {
+  report(s.code(), file);
+  if (!s.isOk() && !s.detail().empty()) g().detail = withoutDirectory(s.detail());
+}
 
 std::vector<uint8_t> pointerBytes(uint32_t p) {
   std::vector<uint8_t> b(4);
@@ -240,13 +256,24 @@ void KeyedFile::create() {
   report(Table::create(env, env->currentDirectory(), f.decl), f.decl.name);
 }
 
-void KeyedFile::build() {
-  Impl& f = *impl_;
+namespace {
+
+void rebuildKeys(Impl& f, bool salvage, SalvageReport* result) {
   if (!f.table) return report(kFileNotOpen, f.decl.name);
-  Status s = f.table->build();
+  Status s = f.table->build(salvage, result);
   f.cursorValid = false;
   revalidate(f);
   report(s, f.decl.name);
+}
+
+}  // namespace
+
+void KeyedFile::build() { rebuildKeys(*impl_, false, nullptr); }
+
+SalvageReport KeyedFile::salvage() {
+  SalvageReport result;
+  rebuildKeys(*impl_, true, &result);
+  return result;
 }
 
 void KeyedFile::close() {
@@ -293,6 +320,7 @@ VerifyReport KeyedFile::verify() {
   if (!s.isOk()) {
     r.problems.push_back(std::string(f.decl.name) + ": " + std::string(errorTextFor(s.code())) + " " + s.detail());
   }
+  for (std::string& problem : r.problems) problem = withoutDirectory(std::move(problem));
   report(kNoError, f.decl.name);
   return r;
 }
@@ -604,6 +632,7 @@ void rollback() {
 int errorCode() { return g().code; }
 std::string errorText() { return std::string(errorTextFor(g().code)); }
 std::string errorFile() { return g().code == 0 ? "" : g().file; }
+std::string errorDetail() { return g().code == 0 ? "" : g().detail; }
 
 void setEnv(Env* env) { g().env = env; }
 Env* currentEnv() { return g().env ? g().env : posixEnv(); }

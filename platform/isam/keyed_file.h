@@ -83,6 +83,14 @@ struct VerifyReport {
   bool ok() const { return problems.empty(); }
 };
 
+// What a salvage rebuild could not read and moved aside into NAME.BAD.
+struct SalvageReport {
+  std::vector<int32_t> unreadableRecords;  // gone from the file, their slots deleted
+  std::vector<int32_t> lostMemos;          // records kept with an empty memo
+  std::string setAsideFile;                // "PEOPLE.BAD" when anything was moved there
+  bool clean() const { return unreadableRecords.empty() && lostMemos.empty(); }
+};
+
 // A key of a file, addressed by its number (1 = first declared key).
 struct Key {
   KeyedFile* file;
@@ -110,8 +118,18 @@ class KeyedFile {
   // the other combinations of the two nibbles work too (0x42: writers sharing).
   // Locks are on open file descriptions: a fork()ed child must open its own.
   void open(int accessMode = kReadWriteDenyWrite);
-  void create();  // empty data file with its keys and memo store
-  void build();   // rebuild every key (and a missing memo store); needs the exclusive open
+  // An empty data file with its keys and memo store. Creators of one file are
+  // serialised; a data file already there (another process made it
+  // meanwhile) is left as it is and create succeeds, so open again after it.
+  void create();
+  // Rebuilds every key (and a missing memo store); needs the exclusive open.
+  // A record or memo that cannot be read makes it refuse with 92, leaving the
+  // file as it was; errorDetail() says how many and which.
+  void build();
+  // As build(), but unreadable records and memos are first appended to
+  // NAME.BAD (see docs/file-formats.md); those records leave the file and
+  // those memos become empty. The report lists what was moved.
+  SalvageReport salvage();
   void close();
   std::string name() const;  // the declared name (open or not)
   int32_t records();
@@ -176,6 +194,9 @@ void rollback();
 int errorCode();
 std::string errorText();
 std::string errorFile();  // "" when the last error names no file
+// What the last error was about, with the files named relative to their
+// directory ("PEOPLE.DAT: checksum of record 85"); "" when there is nothing more.
+std::string errorDetail();
 
 // The file system behind every file (tests install a fault-injecting one).
 void setEnv(Env* env);  // nullptr: the real file system

@@ -14,11 +14,16 @@ namespace {
 
 constexpr char kDataMagic[8] = {'V', 'X', 'D', 'A', 'T', 0, 0, 1};
 constexpr char kMemoMagic[8] = {'V', 'X', 'M', 'E', 'M', 0, 0, 1};
-constexpr uint32_t kFormatVersion = 1;
+constexpr uint32_t kFormatVersion = 2;      // data file: slots carry their memo's reference
+constexpr uint32_t kMemoFormatVersion = 1;
 constexpr uint8_t kLive = 'A';
 constexpr uint8_t kDeleted = 'D';
-constexpr size_t kSlotHeader = 5;  // state, checksum
+constexpr size_t kSlotHeader = 11;  // state, checksum, memo length, memo checksum
+constexpr size_t kSlotMemoLength = 5;
+constexpr size_t kSlotMemoChecksum = 7;
 constexpr size_t kMemoHeader = 6;  // checksum, length
+constexpr char kSetAsideMagic[8] = {'V', 'X', 'B', 'A', 'D', 0, 0, 1};
+constexpr size_t kListedPositions = 10;
 constexpr uint32_t kMaxPointer = 999999999u;  // positions stay under 10 digits
 constexpr size_t kScanBlocks = 256;
 
@@ -27,11 +32,45 @@ uint64_t randomId() {
   return generator() | 1;
 }
 
-uint32_t slotChecksum(uint32_t pointer, uint8_t state, const uint8_t* record, size_t length) {
+// Covers the position, the state, the memo reference and the record.
+uint32_t slotChecksum(uint32_t pointer, const uint8_t* slot, size_t recordLength) {
   uint8_t head[5];
   storeLe32(head, pointer);
-  head[4] = state;
-  return crc32c(record, length, crc32c(head, sizeof head));
+  head[4] = slot[0];
+  return crc32c(slot + kSlotMemoLength, kSlotHeader - kSlotMemoLength + recordLength, crc32c(head, sizeof head));
+}
+
+bool slotIntact(uint32_t pointer, const uint8_t* slot, size_t recordLength) {
+  return loadLe32(slot + 1) == slotChecksum(pointer, slot, recordLength);
+}
+
+MemoRef memoRefOf(const uint8_t* slot) {
+  return {loadLe16(slot + kSlotMemoLength), loadLe32(slot + kSlotMemoChecksum)};
+}
+
+// Why the slot of a position at or below the highest cannot be read; "" when it can.
+std::string slotProblem(uint32_t pointer, const uint8_t* slot, size_t recordLength) {
+  if (slot[0] == kDeleted) return "";
+  if (slot[0] == 0) return "record " + std::to_string(pointer) + " is missing (its slot reads as never used)";
+  if (slot[0] != kLive) return "record " + std::to_string(pointer) + " has an unknown state";
+  if (!slotIntact(pointer, slot, recordLength)) return "record " + std::to_string(pointer) + " fails its checksum";
+  return "";
+}
+
+// "5, 9, 12" with at most kListedPositions of them, then how many more.
+std::string positionList(const std::vector<uint32_t>& positions) {
+  std::string text;
+  for (size_t i = 0; i < positions.size() && i < kListedPositions; ++i) {
+    text += (i ? ", " : "") + std::to_string(positions[i]);
+  }
+  if (positions.size() > kListedPositions) {
+    text += " and " + std::to_string(positions.size() - kListedPositions) + " more";
+  }
+  return text;
+}
+
+std::string countOf(size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 uint32_t memoChecksum(uint32_t pointer, uint16_t length, const char* text) {
@@ -46,7 +85,7 @@ Status damaged(const std::string& what) { return Status(kDataFileDamaged, what);
 void encodeMemoHeader(uint8_t* block, uint32_t memoLength, uint64_t fileId) {
   std::memset(block, 0, kBlockSize);
   std::memcpy(block, kMemoMagic, 8);
-  storeLe32(block + 8, kFormatVersion);
+  storeLe32(block + 8, kMemoFormatVersion);
   storeLe32(block + 12, memoLength);
   storeLe64(block + 16, fileId);
   BlockFile::sealTrailer(block);
@@ -82,6 +121,9 @@ std::string dataPath(const std::string& directory, const FileDecl& decl) {
 }
 std::string memoPath(const std::string& directory, const FileDecl& decl) {
   return joinPath(directory, std::string(decl.name) + ".MEM");
+}
+std::string setAsidePath(const std::string& directory, const FileDecl& decl) {
+  return joinPath(directory, std::string(decl.name) + ".BAD");
 }
 std::string keyPath(const std::string& directory, const FileDecl& decl, size_t key) {
   static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -130,7 +172,10 @@ Status Table::writeHeader() {
 static Status parseDataHeader(const uint8_t* block, DataHeader* h) {
   if (std::memcmp(block, kDataMagic, 8) != 0) return damaged("not a data file");
   if (!BlockFile::trailerValid(block)) return damaged("data file header checksum");
-  if (loadLe32(block + 8) != kFormatVersion) return Status(kInvalidRecordDeclaration, "format version");
+  if (loadLe32(block + 8) != kFormatVersion) {
+    return Status(kInvalidRecordDeclaration, "format version " + std::to_string(loadLe32(block + 8)) +
+                                                 ", this program reads " + std::to_string(kFormatVersion));
+  }
   h->recordLength = loadLe32(block + 12);
   h->slotSize = loadLe32(block + 16);
   h->slotsPerBlock = loadLe32(block + 20);
@@ -170,12 +215,17 @@ Status Table::loadHeader() {
   return Status::ok();
 }
 
+void Table::markOutOfStep(bool* bad, const std::string& why) {
+  *bad = true;
+  if (outOfStep_.empty()) outOfStep_ = why;
+}
+
 Status Table::openMemo(bool* bad) {
   memo_.reset();
   if (decl_->memoLength == 0) return Status::ok();
   std::string path = memoPath(directory_, *decl_);
   if (!env_->exists(path)) {
-    *bad = true;
+    markOutOfStep(bad, path + " is missing");
     return Status::ok();
   }
   std::unique_ptr<EnvFile> file;
@@ -188,7 +238,7 @@ Status Table::openMemo(bool* bad) {
   if (memo_->blockCount() == 0 || !memo_->read(0, &block).isOk() || std::memcmp(block, kMemoMagic, 8) != 0 ||
       !BlockFile::trailerValid(block) || loadLe32(block + 12) != decl_->memoLength ||
       loadLe64(block + 16) != header_.fileId) {
-    *bad = true;
+    markOutOfStep(bad, path + " fails its checks");
   }
   return Status::ok();
 }
@@ -201,7 +251,7 @@ Status Table::openKeys(bool* bad) {
     trees_.emplace_back();
     std::string path = keyPath(directory_, *decl_, k);
     if (!env_->exists(path)) {
-      *bad = true;
+      markOutOfStep(bad, path + " is missing");
       continue;
     }
     std::unique_ptr<EnvFile> file;
@@ -214,7 +264,7 @@ Status Table::openKeys(bool* bad) {
     s = tree->load();
     if (!s.isOk() || tree->header().keySignature != codecs_[k].signature() ||
         tree->header().dataFileId != header_.fileId || tree->header().counter != header_.keyCounters[k]) {
-      *bad = true;
+      markOutOfStep(bad, path + " fails its checks or is out of step");
       continue;
     }
     trees_[k] = std::move(tree);
@@ -227,18 +277,16 @@ Status Table::openKeys(bool* bad) {
 Status Table::create(Env* env, const std::string& directory, const FileDecl& decl) {
   Status s = checkDeclaration(decl);
   if (!s.isOk()) return s;
+  // Nothing is made or cut before the creation lock is held, and a set that
+  // another creator finished meanwhile is left as it is: its data file
+  // appears last, when everything else is in place.
+  std::unique_ptr<EnvFile> creationLock;
+  s = Journal::lockCreation(env, directory, true, &creationLock);
+  if (!s.isOk()) return s;
   s = Journal::recover(env, directory);
   if (!s.isOk()) return s;
   const std::string path = dataPath(directory, decl);
-  std::unique_ptr<EnvFile> existing;
-  if (env->exists(path)) {
-    s = env->open(path, OpenHow::ReadWrite, &existing);
-    if (!s.isOk()) return s;
-    AccessMode all;
-    all.write = all.denyRead = all.denyWrite = true;
-    s = acquireShareMode(existing.get(), all);
-    if (!s.isOk()) return s;
-  }
+  if (env->exists(path)) return Status::ok();
   const uint64_t fileId = randomId();
   const uint64_t counter = 1;
   if (decl.memoLength > 0) {
@@ -311,12 +359,18 @@ Status Table::open(Env* env, const std::string& directory, const FileDecl& decl,
   t->decl_ = &decl;
   if (!AccessMode::parse(mode, &t->mode_)) return Status(kAccessDenied, "access mode");
   const std::string path = dataPath(directory, decl);
+  std::unique_ptr<EnvFile> creationLock;  // a set being created is waited for, not seen half made
+  s = Journal::lockCreation(env, directory, false, &creationLock);
+  if (!s.isOk() && s.code() != kAccessDenied) return s;
   if (!env->exists(path)) return Status(kFileNotFound, path);
   std::unique_ptr<EnvFile> file;
   s = env->open(path, t->mode_.write ? OpenHow::ReadWrite : OpenHow::ReadOnly, &file);
+  if (s.code() == kAccessDenied) {
+    return Status(kAccessDenied, path + ": no permission to " + (t->mode_.write ? "write" : "read") + " it");
+  }
   if (!s.isOk()) return s;
   s = acquireShareMode(file.get(), t->mode_);
-  if (!s.isOk()) return s;
+  if (!s.isOk()) return Status(s.code(), path + ": in use by another program (share mode)");
   t->data_ = std::make_unique<BlockFile>(std::move(file), path, false);
   s = Journal::recover(env, directory);
   if (!s.isOk()) return s;
@@ -331,10 +385,11 @@ Status Table::open(Env* env, const std::string& directory, const FileDecl& decl,
   if (s.isOk()) s = t->openKeys(&bad);
   if (!s.isOk()) return s;
   if (bad) {
-    if (!(t->mode_.exclusive() && t->mode_.write)) return Status(kKeyFileMustBeRebuilt, path);
+    const Status outOfStep(kKeyFileMustBeRebuilt, t->outOfStep_);
+    if (!(t->mode_.exclusive() && t->mode_.write)) return outOfStep;
     t->needsRebuild_ = true;
     *table = std::move(t);
-    return Status(kKeyFileMustBeRebuilt, path);
+    return outOfStep;
   }
   *table = std::move(t);
   return Status::ok();
@@ -517,33 +572,32 @@ Status Table::slotFor(uint32_t pointer, const uint8_t** slot) {
   return Status::ok();
 }
 
-Status Table::readRecord(uint32_t pointer, uint8_t* record, bool* live) {
+Status Table::readRecord(uint32_t pointer, uint8_t* record, bool* live, MemoRef* memo) {
   *live = false;
   if (pointer == 0 || pointer > header_.highest) return Status::ok();
   const uint8_t* slot = nullptr;
   Status s = slotFor(pointer, &slot);
   if (!s.isOk()) return s;
-  if (slot[0] != kLive) {
-    if (slot[0] == kDeleted || slot[0] == 0) return Status::ok();
-    return damaged(data_->path() + ": slot state of record " + std::to_string(pointer));
-  }
-  if (loadLe32(slot + 1) != slotChecksum(pointer, kLive, slot + kSlotHeader, header_.recordLength)) {
-    return damaged(data_->path() + ": checksum of record " + std::to_string(pointer));
-  }
+  std::string problem = slotProblem(pointer, slot, header_.recordLength);
+  if (!problem.empty()) return damaged(data_->path() + ": " + problem);
+  if (slot[0] != kLive) return Status::ok();
   std::memcpy(record, slot + kSlotHeader, header_.recordLength);
+  if (memo) *memo = memoRefOf(slot);
   *live = true;
   return Status::ok();
 }
 
-Status Table::writeSlot(uint32_t pointer, uint8_t state, const uint8_t* record) {
+Status Table::writeSlot(uint32_t pointer, uint8_t state, const uint8_t* record, MemoRef memo) {
   uint32_t block = 1 + (pointer - 1) / header_.slotsPerBlock;
   uint8_t* data = nullptr;
   Status s = data_->write(block, &data);
   if (!s.isOk()) return s;
   uint8_t* slot = data + size_t((pointer - 1) % header_.slotsPerBlock) * header_.slotSize;
   slot[0] = state;
+  storeLe16(slot + kSlotMemoLength, memo.length);
+  storeLe32(slot + kSlotMemoChecksum, memo.checksum);
   std::memcpy(slot + kSlotHeader, record, header_.recordLength);
-  storeLe32(slot + 1, slotChecksum(pointer, state, record, header_.recordLength));
+  storeLe32(slot + 1, slotChecksum(pointer, slot, header_.recordLength));
   return Status::ok();
 }
 
@@ -554,7 +608,7 @@ Status Table::nextLive(uint32_t from, bool forward, uint32_t* pointer, bool* fou
       const uint8_t* slot = nullptr;
       Status s = slotFor(static_cast<uint32_t>(p), &slot);
       if (!s.isOk()) return s;
-      if (slot[0] == kLive) {
+      if (slot[0] != kDeleted) {
         *pointer = static_cast<uint32_t>(p);
         *found = true;
         return Status::ok();
@@ -567,7 +621,7 @@ Status Table::nextLive(uint32_t from, bool forward, uint32_t* pointer, bool* fou
     const uint8_t* slot = nullptr;
     Status s = slotFor(p, &slot);
     if (!s.isOk()) return s;
-    if (slot[0] == kLive) {
+    if (slot[0] != kDeleted) {
       *pointer = p;
       *found = true;
       return Status::ok();
@@ -596,28 +650,42 @@ Status Table::extendMemo(uint32_t block) {
   return Status::ok();
 }
 
-Status Table::readMemo(uint32_t pointer, char* memo) {
-  const uint32_t length = decl_->memoLength;
-  std::memset(memo, ' ', length);
-  if (!memo_ || pointer == 0) return Status::ok();
+std::string Table::memoProblem(uint32_t pointer, MemoRef ref, const uint8_t** text) {
+  const std::string which = "the memo of record " + std::to_string(pointer);
+  if (!memo_) return which + " is missing (no memo file)";
+  if (ref.length > decl_->memoLength) return which + " has a wrong length";
   const MemoSlot place = memoSlot(pointer);
-  if (place.block >= memo_->blockCount()) return Status::ok();
+  if (place.block >= memo_->blockCount()) return which + " is missing (the memo file is cut short)";
   const uint8_t* data = nullptr;
   Status s = memo_->read(place.block, &data);
-  if (!s.isOk()) return s;
+  if (!s.isOk()) return which + " cannot be read: " + s.detail();
   const uint8_t* slot = data + place.offset;
-  uint32_t crc = loadLe32(slot);
-  uint16_t n = loadLe16(slot + 4);
-  if (crc == 0 && n == 0) return Status::ok();
-  const char* text = reinterpret_cast<const char*>(slot + kMemoHeader);
-  if (n > length || crc != memoChecksum(pointer, n, text)) {
-    return damaged(memo_->path() + ": memo of record " + std::to_string(pointer));
+  if (loadLe16(slot + 4) != ref.length || loadLe32(slot) != ref.checksum ||
+      ref.checksum != memoChecksum(pointer, ref.length, reinterpret_cast<const char*>(slot + kMemoHeader))) {
+    return which + " is damaged";
   }
-  std::memcpy(memo, text, n);
+  *text = slot + kMemoHeader;
+  return "";
+}
+
+Status Table::readMemo(uint32_t pointer, char* memo) {
+  std::memset(memo, ' ', decl_->memoLength);
+  if (decl_->memoLength == 0 || pointer == 0 || pointer > header_.highest) return Status::ok();
+  const uint8_t* slot = nullptr;
+  Status s = slotFor(pointer, &slot);
+  if (!s.isOk()) return s;
+  if (slot[0] != kLive || !slotIntact(pointer, slot, header_.recordLength)) return Status::ok();
+  const MemoRef ref = memoRefOf(slot);
+  if (ref.length == 0) return Status::ok();
+  const uint8_t* text = nullptr;
+  std::string problem = memoProblem(pointer, ref, &text);
+  if (!problem.empty()) return damaged(memoPath(directory_, *decl_) + ": " + problem);
+  std::memcpy(memo, text, ref.length);
   return Status::ok();
 }
 
-Status Table::writeMemo(uint32_t pointer, const char* memo) {
+Status Table::writeMemo(uint32_t pointer, const char* memo, MemoRef* ref) {
+  *ref = {};
   if (!memo_) return Status::ok();
   const uint32_t length = decl_->memoLength;
   const MemoSlot place = memoSlot(pointer);
@@ -636,6 +704,7 @@ Status Table::writeMemo(uint32_t pointer, const char* memo) {
   if (n > 0) std::memcpy(slot + kMemoHeader, memo, n);
   storeLe16(slot + 4, n);
   storeLe32(slot, memoChecksum(pointer, n, reinterpret_cast<const char*>(slot + kMemoHeader)));
+  *ref = {n, loadLe32(slot)};
   return Status::ok();
 }
 
@@ -697,8 +766,9 @@ Status Table::add(const uint8_t* record, const char* memo, uint32_t* pointer) {
     p = header_.highest + 1;
     header_.highest = p;
   }
-  s = writeSlot(p, kLive, record);
-  if (s.isOk() && decl_->memoLength > 0) s = writeMemo(p, memo);
+  MemoRef ref;
+  if (decl_->memoLength > 0) s = writeMemo(p, memo, &ref);
+  if (s.isOk()) s = writeSlot(p, kLive, record, ref);
   std::vector<uint8_t> entry;
   for (size_t k = 0; s.isOk() && k < codecs_.size(); ++k) {
     entry.resize(codecs_[k].entryWidth());
@@ -716,18 +786,19 @@ Status Table::add(const uint8_t* record, const char* memo, uint32_t* pointer) {
 Status Table::put(uint32_t pointer, const uint8_t* record, const char* memo) {
   std::vector<uint8_t> old(header_.recordLength);
   bool live = false;
-  Status s = readRecord(pointer, old.data(), &live);
+  MemoRef ref;
+  Status s = readRecord(pointer, old.data(), &live, &ref);
   if (!s.isOk()) return s;
   if (!live) return Status(kRecordNotFound, data_->path());
   s = checkUnique(record, pointer, old.data());
   if (!s.isOk()) return s;
-  s = writeSlot(pointer, kLive, record);
-  if (s.isOk() && memo && decl_->memoLength > 0) {
+  if (memo && decl_->memoLength > 0) {
     // An unchanged memo leaves its block (and the journal) alone.
     std::vector<char> stored(decl_->memoLength);
     Status r = readMemo(pointer, stored.data());
-    if (!r.isOk() || std::memcmp(stored.data(), memo, decl_->memoLength) != 0) s = writeMemo(pointer, memo);
+    if (!r.isOk() || std::memcmp(stored.data(), memo, decl_->memoLength) != 0) s = writeMemo(pointer, memo, &ref);
   }
+  if (s.isOk()) s = writeSlot(pointer, kLive, record, ref);
   std::vector<uint8_t> before, after;
   for (size_t k = 0; s.isOk() && k < codecs_.size(); ++k) {
     before.resize(codecs_[k].entryWidth());
@@ -833,30 +904,93 @@ size_t firstDuplicateValue(const EntryTable& t, size_t keyWidth) {
 
 }  // namespace
 
-Status Table::build() {
+// A missing memo store is made again and a damaged header rewritten; the
+// slots behind it are checked against their records' references later.
+Status Table::repairMemoStore() {
+  bool memoBad = false;
+  Status s = openMemo(&memoBad);
+  if (!s.isOk() || !(memoBad || (decl_->memoLength > 0 && !memo_))) return s;
+  std::unique_ptr<EnvFile> file;
+  const std::string path = memoPath(directory_, *decl_);
+  s = env_->open(path, env_->exists(path) ? OpenHow::ReadWrite : OpenHow::CreateReadWrite, &file);
+  if (!s.isOk()) return s;
+  std::vector<uint8_t> block(kBlockSize);
+  encodeMemoHeader(block.data(), decl_->memoLength, header_.fileId);
+  s = file->write(0, reinterpret_cast<const char*>(block.data()), kBlockSize);
+  if (s.isOk()) s = file->sync();
+  if (!s.isOk()) return s;
+  file.reset();
+  return openMemo(&memoBad);
+}
+
+Status Table::build(bool salvage, SalvageReport* report) {
   if (!(mode_.write && mode_.exclusive())) return Status(kAccessDenied, data_->path() + ": needs the exclusive open");
   if (inTransaction_) return Status(kTransactionError, "rebuild inside a transaction");
   trim();
+  Status s = buildKeys(salvage, report);
+  if (!s.isOk()) data_->discard();
+  return s;
+}
+
+Status Table::buildKeys(bool salvage, SalvageReport* report) {
   const uint32_t length = header_.recordLength;
   std::vector<uint8_t> records;
-  std::vector<uint32_t> pointers, deleted;
+  std::vector<uint32_t> pointers, deleted, unreadable, lostMemos;
+  std::vector<MemoRef> refs;
   Status s = scanSlots(data_->file(), header_, [&](uint32_t p, const uint8_t* slot) {
-    if (slot[0] == kLive) {
-      if (loadLe32(slot + 1) != slotChecksum(p, kLive, slot + kSlotHeader, length)) {
-        return damaged(data_->path() + ": checksum of record " + std::to_string(p));
-      }
+    if (!slotProblem(p, slot, length).empty()) {
+      unreadable.push_back(p);
+    } else if (slot[0] == kLive) {
       records.insert(records.end(), slot + kSlotHeader, slot + kSlotHeader + length);
       pointers.push_back(p);
+      refs.push_back(memoRefOf(slot));
     } else {
       deleted.push_back(p);
     }
     return Status::ok();
   });
+  if (s.isOk()) s = repairMemoStore();
   if (!s.isOk()) return s;
+  for (size_t i = 0; i < pointers.size(); ++i) {
+    const uint8_t* text = nullptr;
+    if (refs[i].length > 0 && !memoProblem(pointers[i], refs[i], &text).empty()) lostMemos.push_back(pointers[i]);
+  }
+  if (!salvage && (!unreadable.empty() || !lostMemos.empty())) {
+    std::string what;
+    if (!unreadable.empty()) {
+      what = countOf(unreadable.size(), "record", "records") + " cannot be read (" + positionList(unreadable) + ")";
+    }
+    if (!lostMemos.empty()) {
+      what += (what.empty() ? "" : ", ") + countOf(lostMemos.size(), "memo", "memos") + " cannot be read (records " +
+              positionList(lostMemos) + ")";
+    }
+    return damaged(data_->path() + ": " + what + "; a salvage rebuild moves them aside");
+  }
   std::vector<EntryTable> entries = collectEntries(*decl_, codecs_, records, pointers);
   for (size_t k = 0; k < codecs_.size(); ++k) {
     if (codecs_[k].unique() && firstDuplicateValue(entries[k], codecs_[k].keyWidth()) != std::string::npos) {
       return Status(kDuplicateKey, std::string(codecs_[k].decl().name) + " holds a value twice");
+    }
+  }
+  if (!unreadable.empty() || !lostMemos.empty()) {
+    std::vector<Unreadable> items;
+    for (uint32_t p : unreadable) items.push_back({p, false});
+    for (uint32_t p : lostMemos) items.push_back({p, true});
+    std::string file;
+    s = setAside(items, &file);
+    if (!s.isOk()) return s;
+    if (report) {
+      report->unreadableRecords.assign(unreadable.begin(), unreadable.end());
+      report->lostMemos.assign(lostMemos.begin(), lostMemos.end());
+      report->setAsideFile = baseName(file);
+    }
+    // The records leave the file through the deleted chain; the memos are dropped.
+    deleted.insert(deleted.end(), unreadable.begin(), unreadable.end());
+    std::sort(deleted.begin(), deleted.end());
+    for (uint32_t p : lostMemos) {
+      size_t i = size_t(std::lower_bound(pointers.begin(), pointers.end(), p) - pointers.begin());
+      s = writeSlot(p, kLive, records.data() + i * length, MemoRef{});
+      if (!s.isOk()) return s;
     }
   }
   const uint64_t counter = header_.counter + 1;
@@ -884,25 +1018,9 @@ Status Table::build() {
       return s;
     }
   }
-  bool memoBad = false;
-  s = openMemo(&memoBad);
-  if (!s.isOk()) return s;
-  if (memoBad || (decl_->memoLength > 0 && !memo_)) {
-    std::unique_ptr<EnvFile> file;
-    const std::string path = memoPath(directory_, *decl_);
-    s = env_->open(path, env_->exists(path) ? OpenHow::ReadWrite : OpenHow::CreateReadWrite, &file);
-    if (!s.isOk()) return s;
-    std::vector<uint8_t> block(kBlockSize);
-    encodeMemoHeader(block.data(), decl_->memoLength, header_.fileId);
-    s = file->write(0, reinterpret_cast<const char*>(block.data()), kBlockSize);
-    if (s.isOk()) s = file->sync();
-    if (!s.isOk()) return s;
-    file.reset();
-    s = openMemo(&memoBad);
-    if (!s.isOk()) return s;
-  }
-  // Memos cut off with the end of the store come back empty (zero-filled
-  // slots, grown by the file system rather than through the cache).
+  // A store cut short grows back to the length the records need (zero-filled
+  // slots, grown by the file system rather than through the cache); the
+  // memos it lost were refused or set aside above.
   if (memo_ && memo_->blockCount() < memoBlocksNeeded()) {
     s = memo_->file()->truncate(uint64_t(memoBlocksNeeded()) * kBlockSize);
     if (s.isOk()) s = memo_->file()->sync();
@@ -943,11 +1061,58 @@ Status Table::build() {
   return Status::ok();
 }
 
+// Appends what cannot be read to NAME.BAD and makes it durable, before the
+// file lets go of any of it.
+Status Table::setAside(const std::vector<Unreadable>& items, std::string* file) {
+  *file = setAsidePath(directory_, *decl_);
+  const bool fresh = !env_->exists(*file);
+  std::unique_ptr<EnvFile> out;
+  Status s = env_->open(*file, OpenHow::CreateReadWrite, &out);
+  if (!s.isOk()) return s;
+  uint64_t at = 0;
+  s = out->size(&at);
+  if (!s.isOk()) return s;
+  std::vector<uint8_t> bytes;
+  if (at == 0) {
+    bytes.resize(24);
+    std::memcpy(bytes.data(), kSetAsideMagic, 8);
+    storeLe32(bytes.data() + 8, 1);
+    storeLe32(bytes.data() + 12, header_.slotSize);
+    storeLe32(bytes.data() + 16, memo_ ? uint32_t(kMemoHeader + decl_->memoLength) : 0);
+  }
+  for (const Unreadable& item : items) {
+    const uint8_t* slot = nullptr;
+    s = slotFor(item.pointer, &slot);
+    if (!s.isOk()) return s;
+    size_t start = bytes.size();
+    bytes.resize(start + 5);
+    bytes[start] = item.memoOnly ? 2 : 1;
+    storeLe32(bytes.data() + start + 1, item.pointer);
+    bytes.insert(bytes.end(), slot, slot + header_.slotSize);
+    const uint8_t* memoSlotBytes = nullptr;
+    if (memo_ && memoSlot(item.pointer).block < memo_->blockCount()) {
+      const uint8_t* data = nullptr;
+      if (memo_->read(memoSlot(item.pointer).block, &data).isOk()) memoSlotBytes = data + memoSlot(item.pointer).offset;
+    }
+    const size_t memoBytes = memo_ ? kMemoHeader + decl_->memoLength : 0;
+    bytes.push_back(memoSlotBytes ? 1 : 0);
+    if (memoSlotBytes) {
+      bytes.insert(bytes.end(), memoSlotBytes, memoSlotBytes + memoBytes);
+    } else {
+      bytes.insert(bytes.end(), memoBytes, 0);
+    }
+  }
+  s = out->write(at, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (s.isOk()) s = out->sync();
+  if (s.isOk() && fresh) s = env_->syncDirectory(directory_);
+  return s;
+}
+
 Status Table::verify(std::vector<std::string>* problems) {
   auto problem = [&](const std::string& text) { problems->push_back(text); };
   const uint32_t length = header_.recordLength;
   std::vector<uint8_t> records;
-  std::vector<uint32_t> pointers;
+  std::vector<uint32_t> pointers, unreadable, lostMemos;
   std::vector<uint8_t> state(size_t(header_.highest) + 1, 0);
   std::vector<uint32_t> links(size_t(header_.highest) + 1, 0);
   const std::string& path = data_->path();
@@ -957,18 +1122,25 @@ Status Table::verify(std::vector<std::string>* problems) {
     Status s = slotFor(p, &slot);
     if (!s.isOk()) return s;
     state[p] = slot[0];
+    std::string why = slotProblem(p, slot, length);
+    if (!why.empty()) {
+      if (unreadable.size() < kListedPositions) problem(path + ": " + why);
+      unreadable.push_back(p);
+      continue;
+    }
     if (slot[0] == kLive) {
-      if (loadLe32(slot + 1) != slotChecksum(p, kLive, slot + kSlotHeader, length)) {
-        problem(path + ": record " + std::to_string(p) + " fails its checksum");
-        continue;
-      }
       records.insert(records.end(), slot + kSlotHeader, slot + kSlotHeader + length);
       pointers.push_back(p);
-    } else if (slot[0] == kDeleted) {
+      const MemoRef ref = memoRefOf(slot);
+      const uint8_t* text = nullptr;
+      if (ref.length > 0 && memo_ && !memoProblem(p, ref, &text).empty()) lostMemos.push_back(p);
+    } else {
       links[p] = loadLe32(slot + kSlotHeader);
-    } else if (slot[0] != 0) {
-      problem(path + ": record " + std::to_string(p) + " has an unknown state");
     }
+  }
+  if (unreadable.size() > kListedPositions) {
+    problem(path + ": " + countOf(unreadable.size(), "record", "records") + " cannot be read in all (" +
+            positionList(unreadable) + ")");
   }
   if (pointers.size() != header_.live) {
     problem(path + ": header counts " + std::to_string(header_.live) + " records, the file holds " +
@@ -988,13 +1160,9 @@ Status Table::verify(std::vector<std::string>* problems) {
     }
   }
   if (memo_) {
-    if (memo_->blockCount() < memoBlocksNeeded()) {
-      problem(memo_->path() + ": shorter than the records need (memos are lost)");
-    }
-    std::vector<char> memo(decl_->memoLength);
-    for (uint32_t p : pointers) {
-      Status s = readMemo(p, memo.data());
-      if (!s.isOk()) problem(s.detail());
+    if (!lostMemos.empty()) {
+      problem(memo_->path() + ": " + countOf(lostMemos.size(), "memo is", "memos are") +
+              " missing or damaged (records " + positionList(lostMemos) + ")");
     }
   } else if (decl_->memoLength > 0) {
     problem(memoPath(directory_, *decl_) + ": missing");

@@ -32,6 +32,14 @@ struct DataHeader {
   uint64_t keyCounters[64] = {};
 };
 
+// What a data slot says of its record's memo: its length (0: none) and the
+// checksum of its memo slot, so a memo slot that was lost or zeroed is told
+// apart from an empty memo.
+struct MemoRef {
+  uint16_t length = 0;
+  uint32_t checksum = 0;
+};
+
 class Table {
  public:
   static Status create(Env* env, const std::string& directory, const FileDecl& decl);
@@ -67,8 +75,12 @@ class Table {
   bool inTransaction() const { return inTransaction_; }
   void setInTransaction(bool on) { inTransaction_ = on; }
 
-  Status readRecord(uint32_t pointer, uint8_t* record, bool* live);
-  Status readMemo(uint32_t pointer, char* memo);  // blank padded to memoLength
+  // A slot at or below the highest position that is neither live nor deleted
+  // (zeroed, unknown state) or fails its checksum is damage (kDataFileDamaged).
+  Status readRecord(uint32_t pointer, uint8_t* record, bool* live, MemoRef* memo = nullptr);
+  // Blank padded to memoLength; a memo that does not match its record's
+  // reference is damage.
+  Status readMemo(uint32_t pointer, char* memo);
   // The next live position after `from` (forward) or before it (backward).
   Status nextLive(uint32_t from, bool forward, uint32_t* pointer, bool* found);
   Status add(const uint8_t* record, const char* memo, uint32_t* pointer);
@@ -76,7 +88,11 @@ class Table {
   Status erase(uint32_t pointer);
   Status duplicate(size_t key, const uint8_t* record, uint32_t self, bool* found);
 
-  Status build();
+  // Rebuilds every key. Unreadable records or memos make it refuse with
+  // kDataFileDamaged, unless salvage: then they are appended to NAME.BAD,
+  // the records leave the file (their slots join the deleted chain), the
+  // memos become empty, and the keys are built over the rest.
+  Status build(bool salvage = false, SalvageReport* report = nullptr);
   Status verify(std::vector<std::string>* problems);
 
   // Units of work (several tables may share one).
@@ -93,12 +109,22 @@ class Table {
   Status loadHeader();
   void storeHeader(uint8_t* block) const;
   Status writeHeader();
+  void markOutOfStep(bool* bad, const std::string& why);
   Status openMemo(bool* bad);
   Status openKeys(bool* bad);
   Status refreshIfChanged();
   Status slotFor(uint32_t pointer, const uint8_t** slot);
-  Status writeSlot(uint32_t pointer, uint8_t state, const uint8_t* record);
-  Status writeMemo(uint32_t pointer, const char* memo);
+  Status writeSlot(uint32_t pointer, uint8_t state, const uint8_t* record, MemoRef memo = {});
+  Status writeMemo(uint32_t pointer, const char* memo, MemoRef* ref);
+  // Empty when the memo slot matches ref, else what is wrong with it.
+  std::string memoProblem(uint32_t pointer, MemoRef ref, const uint8_t** text);
+  struct Unreadable {
+    uint32_t pointer;
+    bool memoOnly;
+  };
+  Status setAside(const std::vector<Unreadable>& items, std::string* file);
+  Status repairMemoStore();
+  Status buildKeys(bool salvage, SalvageReport* report);
   struct MemoSlot {
     uint32_t block;
     size_t offset;
@@ -115,6 +141,7 @@ class Table {
   AccessMode mode_;
   bool sync_ = true;
   bool needsRebuild_ = false;
+  std::string outOfStep_;  // the first memo or key file found missing or out of step
   bool broken_ = false;  // the files could not be put back after a failed write-out
   bool inTransaction_ = false;
   bool holdsTransactionByte_ = false;
@@ -132,5 +159,6 @@ class Table {
 std::string dataPath(const std::string& directory, const FileDecl& decl);
 std::string memoPath(const std::string& directory, const FileDecl& decl);
 std::string keyPath(const std::string& directory, const FileDecl& decl, size_t key);
+std::string setAsidePath(const std::string& directory, const FileDecl& decl);
 
 }  // namespace vx::isam

@@ -398,7 +398,7 @@ bool Window::handleMouse(int key) {
                : c.kind == ControlKind::kEntry ? fieldWidth(f)
                                                : c.cols;
     if (mouse.row < row || mouse.row >= row + rows || mouse.col < col || mouse.col >= col + cols) continue;
-    if (!enterable(field)) return false;
+    if (!enterable(field)) continue;  // an enabled field may share the cell
     if (c.kind == ControlKind::kButton) return complete(field, field);
     if (c.kind == ControlKind::kEntry || c.kind == ControlKind::kMemo) {
       return clickInto(field, mouse.row - row, mouse.col - col);
@@ -434,7 +434,13 @@ void Window::draw() {
   }
   for (std::size_t i = 0; i < structure_.controls.size(); ++i) drawControl(painter, static_cast<int>(i));
   runtime_.screen().cursorVisible = false;
-  for (int field = 1; field <= lastField(); ++field) drawField(painter, field);
+  // Entries may share cells (the phone number's domestic and international
+  // forms): the ones that can be entered are drawn over the others.
+  for (bool enabledPass : {false, true}) {
+    for (int field = 1; field <= lastField(); ++field) {
+      if (state(field).enabled == enabledPass) drawField(painter, field);
+    }
+  }
   if (menu_) menu_->draw(painter);
 }
 

@@ -5,6 +5,9 @@
 // The accept model: accept() runs until one field is completed or one button
 // is pressed (or an item of the window's menu is chosen) and returns; field()
 // says which (menu items give their negative code), keyCode() which key.
+//
+// Typing in entries and memo boxes changes what the window shows; the bound
+// variable takes it when the focus leaves the field, whichever way it leaves.
 #pragma once
 
 #include <initializer_list>

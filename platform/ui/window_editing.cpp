@@ -16,6 +16,29 @@ namespace {
 
 bool isEditingKind(ControlKind kind) { return kind == ControlKind::kEntry || kind == ControlKind::kMemo; }
 
+bool isTyped(int key) { return sc::isCharacter(key) || key == sc::kUnmappableCharacter; }
+
+bool isEntryKey(int key) {
+  switch (key) {
+    case sc::kBackspace: case sc::kDel: case sc::kLeft: case sc::kRight: case sc::kHome: case sc::kEnd:
+    case sc::kCtrlLeft: case sc::kCtrlRight: case sc::kIns:
+      return true;
+    default:
+      return isTyped(key);
+  }
+}
+
+bool isMemoKey(int key) {
+  switch (key) {
+    case sc::kEnter: case sc::kBackspace: case sc::kDel: case sc::kLeft: case sc::kRight: case sc::kUp:
+    case sc::kDown: case sc::kHome: case sc::kEnd: case sc::kPgUp: case sc::kPgDn: case sc::kCtrlHome:
+    case sc::kCtrlEnd: case sc::kIns:
+      return true;
+    default:
+      return isTyped(key);
+  }
+}
+
 }  // namespace
 
 bool Window::editable(int field) const {
@@ -110,12 +133,9 @@ std::optional<bool> Window::handleEntryKey(int field, int key) {
     default:
       break;
   }
-  bool isEditingKey = sc::isCharacter(key) || key == sc::kUnmappableCharacter || key == sc::kBackspace ||
-                      key == sc::kDel || key == sc::kLeft || key == sc::kRight || key == sc::kHome ||
-                      key == sc::kEnd || key == sc::kCtrlLeft || key == sc::kCtrlRight || key == sc::kIns;
-  if (!isEditingKey) return std::nullopt;
+  if (!isEntryKey(key)) return std::nullopt;
   if (!entryEditor_ || editing_ != field) {  // display-only: shown, never changed
-    if (sc::isCharacter(key) || key == sc::kUnmappableCharacter) runtime_.beep();
+    if (isTyped(key)) runtime_.beep();
     return false;
   }
   EntryEditor& editor = *entryEditor_;
@@ -148,14 +168,9 @@ std::optional<bool> Window::handleEntryKey(int field, int key) {
 std::optional<bool> Window::handleMemoKey(int field, int key) {
   if (key == sc::kTab) return leave(field, stepFocus(field, 1));
   if (key == sc::kShiftTab) return leave(field, stepFocus(field, -1));
-  bool isEditingKey = sc::isCharacter(key) || key == sc::kUnmappableCharacter || key == sc::kEnter ||
-                      key == sc::kBackspace || key == sc::kDel || key == sc::kLeft || key == sc::kRight ||
-                      key == sc::kUp || key == sc::kDown || key == sc::kHome || key == sc::kEnd ||
-                      key == sc::kPgUp || key == sc::kPgDn || key == sc::kCtrlHome || key == sc::kCtrlEnd ||
-                      key == sc::kIns;
-  if (!isEditingKey) return std::nullopt;
-  if (!memoEditor_ || editing_ != field) {
-    if (sc::isCharacter(key) || key == sc::kUnmappableCharacter || key == sc::kEnter) runtime_.beep();
+  if (!isMemoKey(key)) return std::nullopt;
+  if (!memoEditor_ || editing_ != field) {  // display-only
+    if (isTyped(key) || key == sc::kEnter) runtime_.beep();
     return false;
   }
   MemoEditor& editor = *memoEditor_;

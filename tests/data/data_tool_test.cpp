@@ -1,12 +1,17 @@
 // vexlor-data run as a process in a fresh directory.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -155,6 +160,7 @@ TEST_F(DataToolTest, UnknownNamesAndOptionsExitWithTwo) {
       {"load PHONES", "PHO:INTLPHONE,PHO:AREACODE\nx,y\n", "name the same data"},
       {"load PHONES", "PHO:PHONETYPE,PHONETYPE\nx,y\n", "name the same data"},
       {"dump BUSINESS --colour", "", "--colour"},
+      {"dump BUSINESS --salvage --key BUS:COMPANYKEY", "", "excludes"},
       {"frobnicate", "", "frobnicate"},
       {"", "", ""},
   };
@@ -200,6 +206,235 @@ TEST_F(DataToolTest, RebuildRefusesAFileOpenElsewhere) {
   EXPECT_EQ(run("dump BUSINESS").exitCode, 0);  // readers are still let in
   BUSINESS.close();
   EXPECT_EQ(run("rebuild BUSINESS").exitCode, 0);
+}
+
+int rowsOf(const std::string& csv) { return static_cast<int>(std::count(csv.begin(), csv.end(), '\n')) - 1; }
+
+void flipByte(const std::filesystem::path& path, std::uintmax_t offset) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekg(static_cast<std::streamoff>(offset));
+  char c = 0;
+  file.get(c);
+  file.seekp(static_cast<std::streamoff>(offset));
+  file.put(static_cast<char>(c ^ 0x20));
+}
+
+void zeroBlock(const std::filesystem::path& path, std::uintmax_t block) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(static_cast<std::streamoff>(block * 4096));
+  const std::string zeros(4096, '\0');
+  file.write(zeros.data(), zeros.size());
+}
+
+// 435 members of the House, each with a memo: slots of 92 + 11 bytes, 39 to a
+// data block; memo slots of 406 bytes, 10 to a memo block.
+std::string houseCsv() {
+  std::string csv = "HOU:LASTNAME,HOU:FIRSTNAME,HOU:NOTES\n";
+  for (int i = 1; i <= 435; ++i) csv += "Member" + std::to_string(i) + ",First,notes of " + std::to_string(i) + "\n";
+  return csv;
+}
+
+TEST_F(DataToolTest, DamageIsReportedAndSalvageSetsItAside) {
+  ASSERT_EQ(run("load HOUSE", houseCsv()).exitCode, 0);
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> damage;
+    std::string verifySays;
+    std::string dumpSays;
+    int salvagedRows;
+    int unreadable;
+    int memosLost;
+  };
+  const Case cases[] = {
+      {"memo block zeroed", [](const auto& d) { zeroBlock(d / "HOUSE.MEM", 20); },
+       "HOUSE.MEM: 10 memos are missing or damaged (records 191,", "the memo of record 191 is damaged", 435, 0, 10},
+      {"memo file cut short", [](const auto& d) { std::filesystem::resize_file(d / "HOUSE.MEM", 3 * 4096); },
+       "HOUSE.MEM: 415 memos are missing", "the memo of record 21 is missing", 435, 0, 415},
+      {"data block zeroed", [](const auto& d) { zeroBlock(d / "HOUSE.DAT", 5); },
+       "HOUSE.DAT: record 157 is missing", "record 157 is missing", 435 - 39, 39, 0},
+      {"byte of a record flipped", [](const auto& d) { flipByte(d / "HOUSE.DAT", 3 * 4096 + 5 * 103 + 11 + 31); },
+       "HOUSE.DAT: record 84 fails its checksum", "record 84 fails its checksum", 434, 1, 0},
+      {"byte of the first memo flipped", [](const auto& d) { flipByte(d / "HOUSE.MEM", 4096 + 6 + 2); },
+       "HOUSE.MEM: 1 memo is missing or damaged (records 1)", "the memo of record 1 is damaged", 435, 0, 1},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string sub = "damaged" + std::to_string(++n);
+    std::filesystem::create_directory(dir_.path() / sub);
+    for (const char* file : {"HOUSE.DAT", "HOUSE.MEM", "HOUSE.K01", "HOUSE.K02", "HOUSE.K03", "HOUSE.K04"}) {
+      std::filesystem::copy_file(dir_.path() / file, dir_.path() / sub / file);
+    }
+    c.damage(dir_.path() / sub);
+    const std::string at = "-C " + sub + " ";
+
+    ToolResult verify = run(at + "verify");
+    EXPECT_EQ(verify.exitCode, 1);
+    EXPECT_NE(verify.out.find(c.verifySays), std::string::npos) << verify.out;
+
+    ToolResult dump = run(at + "dump HOUSE");
+    EXPECT_EQ(dump.exitCode, 1);
+    EXPECT_NE(dump.err.find(c.dumpSays), std::string::npos) << dump.err;
+    EXPECT_NE(dump.err.find("dump --salvage HOUSE"), std::string::npos) << dump.err;
+
+    ToolResult salvaged = run(at + "dump --salvage HOUSE");
+    EXPECT_EQ(salvaged.exitCode, 1);
+    EXPECT_EQ(rowsOf(salvaged.out), c.salvagedRows);
+    EXPECT_NE(salvaged.err.find(std::to_string(c.salvagedRows) + " records written, " + std::to_string(c.unreadable) +
+                                " could not be read, " + std::to_string(c.memosLost) + " written with an empty memo"),
+              std::string::npos)
+        << salvaged.err;
+
+    ToolResult refused = run(at + "rebuild HOUSE");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("cannot be read"), std::string::npos) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / sub / "HOUSE.BAD"));
+
+    ToolResult rebuilt = run(at + "rebuild --salvage HOUSE");
+    EXPECT_EQ(rebuilt.exitCode, 1);
+    EXPECT_NE(rebuilt.err.find(std::to_string(c.unreadable) + " records could not be read and " +
+                               std::to_string(c.memosLost) + " memos could not be read; they were moved to HOUSE.BAD"),
+              std::string::npos)
+        << rebuilt.err;
+    EXPECT_TRUE(std::filesystem::exists(dir_.path() / sub / "HOUSE.BAD"));
+    EXPECT_EQ(run(at + "verify HOUSE").exitCode, 0);
+    ToolResult after = run(at + "dump HOUSE");
+    EXPECT_EQ(after.exitCode, 0) << after.err;
+    EXPECT_EQ(rowsOf(after.out), c.salvagedRows);
+  }
+}
+
+// Runs the tool without write access to the directory: as nobody when run by
+// root, else with the directory and its files made read-only.
+class ReadOnlyDirectoryTest : public DataToolTest {
+ protected:
+  static constexpr int kCannotRun = 125;  // no unprivileged user, or it cannot reach the tool
+  ToolResult runReadOnly(const std::vector<std::string>& arguments) {
+    const std::string outPath = (dir_.path() / "out.txt").string(), errPath = (dir_.path() / "err.txt").string();
+    int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::dup2(out, 1);
+      ::dup2(err, 2);
+      int none = ::open("/dev/null", O_RDONLY);
+      ::dup2(none, 0);
+      if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(kCannotRun);
+      if (::chdir(dir_.path().c_str()) != 0 || ::access(VEXLOR_DATA_TOOL, X_OK) != 0) ::_exit(kCannotRun);
+      std::vector<char*> argv{const_cast<char*>(VEXLOR_DATA_TOOL)};
+      for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(VEXLOR_DATA_TOOL, argv.data());
+      ::_exit(kCannotRun);
+    }
+    ::close(out);
+    ::close(err);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(outPath), readFile(errPath)};
+  }
+
+  void setWritable(bool on) {
+    if (::geteuid() == 0) return;
+    for (const auto& file : std::filesystem::directory_iterator(dir_.path())) {
+      if (file.path().filename().string().starts_with("HOUSE.") || file.path().filename() == "VEXLOR.JNL") {
+        ::chmod(file.path().c_str(), on ? 0644 : 0444);
+      }
+    }
+    ::chmod(dir_.path().c_str(), on ? 0755 : 0555);
+  }
+};
+
+TEST_F(ReadOnlyDirectoryTest, ReadsNeedNoWriteAccessAndRefusalsNameTheirCause) {
+  ASSERT_EQ(run("load HOUSE", "HOU:LASTNAME,HOU:NOTES\nAdams,a note\nBaker,\n").exitCode, 0);
+  setWritable(false);
+  ToolResult dump = runReadOnly({"dump", "HOUSE"});
+  if (dump.exitCode == kCannotRun) {
+    setWritable(true);
+    GTEST_SKIP() << "cannot run the tool without write access here (as nobody, when run by root)";
+  }
+  EXPECT_EQ(dump.exitCode, 0) << dump.err;
+  EXPECT_EQ(rowsOf(dump.out), 2);
+  ToolResult verify = runReadOnly({"verify"});
+  EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
+  EXPECT_NE(verify.out.find("HOUSE: consistent"), std::string::npos) << verify.out;
+  ToolResult rebuild = runReadOnly({"rebuild", "HOUSE"});
+  EXPECT_EQ(rebuild.exitCode, 1);
+  EXPECT_EQ(rebuild.err.find("in use by another program"), std::string::npos) << rebuild.err;
+  EXPECT_NE(rebuild.err.find("HOUSE.DAT: no permission to write it"), std::string::npos) << rebuild.err;
+  ToolResult load = runReadOnly({"load", "HOUSE"});
+  EXPECT_EQ(load.exitCode, 1);
+  setWritable(true);
+}
+
+TEST_F(DataToolTest, TextIsUtf8OutsideAndCodePage437Inside) {
+  const std::string names =
+      "BUS:LASTNAME,BUS:FIRSTNAME,BUS:COMPANY,BUS:NOTES\r\n"
+      "Müller,José,Peña & Straße,\"┌──┐ box\r\n└──┘ ½ ñ\"\r\n";
+  ASSERT_EQ(run("load BUSINESS", names).exitCode, 0);
+  ToolResult dump = run("dump BUSINESS");
+  EXPECT_EQ(dump.out.substr(dump.out.find("\r\n") + 2),
+            "José,Müller,Peña & Straße,,,,,,,1,\"┌──┐ box\r\n└──┘ ½ ñ\"\r\n");
+  // Stored as code page 437: one byte a character (é is 0x82, ü 0x81, ß 0xE1).
+  const std::string stored = readFile(dir_.path() / "BUSINESS.DAT");
+  EXPECT_NE(stored.find("M\x81ller"), std::string::npos);
+  EXPECT_NE(stored.find("Jos\x82"), std::string::npos);
+  EXPECT_NE(stored.find("Stra\xE1" "e"), std::string::npos);
+  ToolResult raw = run("dump --raw BUSINESS");
+  EXPECT_NE(raw.out.find("Jos\x82,M\x81ller"), std::string::npos) << raw.out;
+
+  struct Refusal {
+    std::string row;
+    std::string message;
+  };
+  const Refusal refusals[] = {
+      {"Łukasz,x,\n", "line 2: BUS:LASTNAME: character 1: \"Ł\" (U+0141) has no code page 437 form"},
+      {"Ok,Tab\there,\n", "line 2: BUS:FIRSTNAME: character 4: control character U+0009 is not allowed here"},
+      {"Ok,x,\"a\x01line\"\n", "line 2: BUS:NOTES: character 2: control character U+0001"},
+      {"Bad\xC3,x,\n", "line 2: BUS:LASTNAME: character 4: not valid UTF-8"},
+      {"Euro,€,\n", "line 2: BUS:FIRSTNAME: character 1: \"€\" (U+20AC) has no code page 437 form"},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.message);
+    ToolResult load = run("load BUSINESS", "BUS:LASTNAME,BUS:FIRSTNAME,BUS:NOTES\n" + r.row);
+    EXPECT_EQ(load.exitCode, 1);
+    EXPECT_NE(load.err.find(r.message), std::string::npos) << load.err;
+    EXPECT_NE(load.err.find("nothing was loaded"), std::string::npos);
+  }
+  EXPECT_EQ(run("dump BUSINESS").out, dump.out);
+
+  // --raw copies the stored bytes both ways, byte for byte.
+  std::filesystem::create_directory(dir_.path() / "copy");
+  ASSERT_EQ(run("-C copy load --raw BUSINESS", raw.out).exitCode, 0);
+  EXPECT_EQ(run("-C copy dump --raw BUSINESS").out, raw.out);
+  EXPECT_EQ(run("-C copy dump BUSINESS").out, dump.out);
+}
+
+TEST_F(DataToolTest, SmallLoadAndVerifyFaults) {
+  ToolResult nothing = run("verify");
+  EXPECT_EQ(nothing.exitCode, 0);
+  EXPECT_NE(nothing.out.find("no data file was found"), std::string::npos) << nothing.out;
+
+  ToolResult sign = run("load BUSINESS", "BUS:LASTNAME,BUS:BUSINESSNUMBER\nx,+-5\n");
+  EXPECT_EQ(sign.exitCode, 1);
+  EXPECT_NE(sign.err.find("line 2: BUS:BUSINESSNUMBER: not a whole number"), std::string::npos) << sign.err;
+
+  std::string header = std::string("BUS:LAST\0NAME", 13) + "\nx\n";
+  ToolResult nul = run("load BUSINESS", header);
+  EXPECT_EQ(nul.exitCode, 2);
+  EXPECT_NE(nul.err.find("no field named \"BUS:LAST\\x00NAME\""), std::string::npos) << nul.err;
+
+  ToolResult loose = run("load BUSINESS", " lastname , BUS:BusinessNumber \nAdams,+7\n,,\n , \n");
+  ASSERT_EQ(loose.exitCode, 0) << loose.err;
+  EXPECT_NE(loose.out.find("BUSINESS: 1 record loaded (2 empty rows skipped)"), std::string::npos) << loose.out;
+  EXPECT_EQ(run("dump BUSINESS").out.substr(run("dump BUSINESS").out.find("\r\n") + 2), ",Adams,,,,,,,,7,\r\n");
+
+  std::filesystem::remove(dir_.path() / "BUSINESS.K02");
+  ToolResult broken = run("-C . verify BUSINESS");
+  EXPECT_EQ(broken.exitCode, 1);
+  EXPECT_EQ(broken.out.find(dir_.path().string()), std::string::npos) << broken.out;
+  EXPECT_EQ(broken.out.find("BUSINESS: BUSINESS"), std::string::npos) << broken.out;
+  EXPECT_NE(broken.out.find("BUSINESS"), std::string::npos) << broken.out;
 }
 
 }  // namespace

@@ -445,23 +445,43 @@ TEST_F(KeyedFileTest, MissingKeyFileGives46AndBuildRepairs) {
   EXPECT_EQ(errorCode(), 0);
 }
 
-// Every record has its memo slot, so a memo store cut short has lost memos:
-// verify says so, and a rebuild gives the records empty memos again.
-TEST_F(KeyedFileTest, MemoStoreCutShortIsReportedAndRebuildRestoresIt) {
+// Every record knows whether it has a memo, so a memo store cut short has
+// lost memos: verify says so, a plain rebuild refuses naming them, and a
+// salvage rebuild moves them aside and keeps the records with empty memos.
+TEST_F(KeyedFileTest, MemoStoreCutShortIsReportedAndSalvageSetsTheLostMemosAside) {
   for (int i = 1; i <= 300; ++i) addPerson("F", "L", i, 0, "memo " + std::to_string(i));
   people.file.close();
   std::filesystem::resize_file("PEOPLE.MEM", 3 * 4096);
   people.file.open();
   ASSERT_EQ(errorCode(), 0);
   EXPECT_FALSE(people.file.verify().ok());
+  people.file.get(300);
+  EXPECT_EQ(errorCode(), kDataFileDamaged);
+  EXPECT_NE(errorDetail().find("PEOPLE.MEM: the memo of record 300 is missing"), std::string::npos) << errorDetail();
+  people.file.memoOff();
+  people.file.get(300);
+  EXPECT_EQ(errorCode(), 0);
+  EXPECT_EQ(people.rec.number.get(), 300);
+  people.file.memoOn();
   people.file.close();
   people.file.open(kReadWriteDenyAll);
   people.file.build();
+  EXPECT_EQ(errorCode(), kDataFileDamaged);
+  EXPECT_NE(errorDetail().find("memos cannot be read (records "), std::string::npos) << errorDetail();
+  EXPECT_FALSE(std::filesystem::exists("PEOPLE.BAD"));
+  SalvageReport salvaged = people.file.salvage();
   ASSERT_EQ(errorCode(), 0) << errorText();
+  EXPECT_TRUE(salvaged.unreadableRecords.empty());
+  ASSERT_FALSE(salvaged.lostMemos.empty());
+  EXPECT_EQ(salvaged.lostMemos.back(), 300);
+  EXPECT_EQ(salvaged.setAsideFile, "PEOPLE.BAD");
+  EXPECT_TRUE(std::filesystem::exists("PEOPLE.BAD"));
   EXPECT_TRUE(people.file.verify().ok());
+  EXPECT_EQ(people.file.records(), 300);
   people.file.get(1);
   EXPECT_EQ(people.memo(), "memo 1");
   people.file.get(300);
+  EXPECT_EQ(errorCode(), 0);
   EXPECT_EQ(people.memo(), "");
   people.file.close();
   people.file.open();

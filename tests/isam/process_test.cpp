@@ -8,12 +8,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <set>
 #include <thread>
 
+#include "platform/isam/errors.h"
+#include "tests/isam/fault_env.h"
 #include "tests/isam/test_files.h"
 
 namespace vx::isam::testing {
@@ -307,6 +313,146 @@ TEST_F(ProcessTest, ReaderNeverSeesHalfACommit) {
   EXPECT_EQ(result.receive(60000), 0);
   EXPECT_EQ(exitCodeOf(reader), 0);
   p.file.close();
+}
+
+// A creator as the program and the data tool are: open, and when the file
+// is not there create it (after `delay`, which widens the race) and open
+// again; then add kRows records numbered from `first` in one unit. The exit
+// code is 0 once the unit is committed, else the error code.
+int createAndLoad(int32_t first, int delayMs, int go) {
+  constexpr int kRows = 20;
+  int32_t signal = 0;
+  if (::read(go, &signal, sizeof signal) != sizeof signal) return 99;
+  People p;
+  p.file.open();
+  if (errorCode() == kFileNotFound) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    p.file.create();
+    p.file.open();
+  }
+  if (errorCode() != 0) return errorCode();
+  beginTransaction(2, {&p.file});
+  for (int i = 0; i < kRows && errorCode() == 0; ++i) {
+    p.fill("C", "Creator", first + i, 0, "row");
+    p.file.add();
+  }
+  if (errorCode() != 0) return errorCode();
+  commit();
+  return errorCode();
+}
+
+// Two processes that find no file and create it at the same moment, round
+// after round with the second one's create later and later: each either
+// loads all its rows into the one file or is refused cleanly with none.
+TEST(CreatorsTest, TwoCreatorsOfOneFileLoseNothing) {
+  struct BackWhenDone {
+    std::filesystem::path dir = std::filesystem::current_path();
+    ~BackWhenDone() { std::filesystem::current_path(dir); }
+  } backWhenDone;
+  const auto base = std::filesystem::temp_directory_path() / ("vx-create-" + std::to_string(::getpid()));
+  for (int round = 0; round < 16; ++round) {
+    const auto dir = base / std::to_string(round);
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t first = spawn([&] { return createAndLoad(1000, 0, go[0]); });
+    pid_t second = spawn([&] { return createAndLoad(2000, (round % 8) * 4, go[0]); });
+    int32_t start = 1;
+    (void)!::write(go[1], &start, sizeof start);
+    (void)!::write(go[1], &start, sizeof start);
+    const int codes[] = {exitCodeOf(first), exitCodeOf(second)};
+    ::close(go[0]);
+    ::close(go[1]);
+    People p;
+    p.file.open();
+    ASSERT_EQ(errorCode(), 0) << "round " << round << ": " << errorText() << " " << errorDetail();
+    EXPECT_TRUE(p.file.verify().ok()) << "round " << round;
+    int32_t expected = 0;
+    for (int c = 0; c < 2; ++c) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", creator " + std::to_string(c + 1));
+      EXPECT_TRUE(codes[c] == 0 || codes[c] == kAccessDenied || codes[c] == kFileLocked) << "gave " << codes[c];
+      int found = 0;
+      for (int i = 0; i < 20; ++i) {
+        p.rec.number = 1000 * (c + 1) + i;
+        found += duplicate(p.numberKey()) ? 1 : 0;
+      }
+      EXPECT_EQ(found, codes[c] == 0 ? 20 : 0);
+      if (codes[c] == 0) expected += 20;
+    }
+    EXPECT_EQ(p.file.records(), expected) << "round " << round;
+    p.file.close();
+    if (::testing::Test::HasFailure()) break;
+  }
+  std::filesystem::current_path(backWhenDone.dir);
+  std::error_code ignored;
+  std::filesystem::remove_all(base, ignored);
+}
+
+// In a child without write access to the directory (nobody, when run by
+// root): opens for reading and checks the open's code and what it names.
+int openWithoutWriteAccess(int expectedCode, const std::string& expectedDetail) {
+  if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 125;
+  People p;
+  p.file.open(kReadOnlyDenyNone);
+  if (errorCode() != expectedCode) return 1;
+  if (errorDetail().find(expectedDetail) == std::string::npos) return 2;
+  if (expectedCode == 0 && p.file.records() != 20) return 3;
+  return 0;
+}
+
+class ReadOnlyTest : public TempDirTest {
+ protected:
+  void setWritable(bool on) {
+    if (::geteuid() == 0) return;  // the child drops root instead
+    for (const auto& file : std::filesystem::directory_iterator(dir_)) ::chmod(file.path().c_str(), on ? 0644 : 0444);
+    ::chmod(dir_.c_str(), on ? 0755 : 0555);
+  }
+  int inChild(int code, const std::string& detail) {
+    setWritable(false);
+    int result = exitCodeOf(spawn([&] { return openWithoutWriteAccess(code, detail); }));
+    setWritable(true);
+    return result;
+  }
+};
+
+// Reading needs write access only to roll back a unit that was cut off, and
+// the refusal says so; with write access the roll-back then happens.
+TEST_F(ReadOnlyTest, ReadingNeedsWriteAccessOnlyToRollBackACutOffUnit) {
+  FaultEnv env;
+  setEnv(&env);
+  {
+    People p;
+    p.file.create();
+    p.file.open();
+    for (int i = 1; i <= 20; ++i) {
+      p.fill("F", "L", i, 0, "memo");
+      p.file.add();
+    }
+    beginTransaction(2, {&p.file});
+    for (int i = 21; i <= 40; ++i) {
+      p.fill("F", "Cut", i, 0, "memo");
+      p.file.add();
+    }
+    env.crashAtWrite(3);
+    commit();
+    ASSERT_TRUE(env.crashed());
+    p.file.close();
+  }
+  env.restartAfterCrash(false, 1);
+  setEnv(nullptr);
+  for (const auto& [path, node] : env.nodes()) {
+    std::ofstream(dir_ / std::filesystem::path(path).filename(), std::ios::binary) << node->data;
+  }
+  const int refused = inChild(kAccessDenied, "VEXLOR.JNL: a unit of work was cut off and must be rolled back");
+  if (refused == 125) GTEST_SKIP() << "cannot drop root privileges here (run by root, no user nobody)";
+  EXPECT_EQ(refused, 0);
+  People p;
+  p.file.open();
+  ASSERT_EQ(errorCode(), 0);
+  EXPECT_EQ(p.file.records(), 20);
+  p.file.close();
+  EXPECT_EQ(inChild(kNoError, ""), 0);
 }
 
 TEST_F(ProcessTest, WriterKilledAtRandomMomentsLosesNothingAcknowledged) {

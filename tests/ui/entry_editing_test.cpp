@@ -440,5 +440,39 @@ TEST(DisabledFields, AreSkippedByTabAndClicksAndDrawnDisabled) {
   EXPECT_EQ(w.nextField(), 1);
 }
 
+// The phone form's number: area code and number side by side, or the
+// international number over both, sharing the same 19 bytes.
+TEST(DisabledFields, EntriesSharingCellsShowAndTakeClicksForTheEnabledOne) {
+  constexpr Control kControls[] = {
+      entry(2, 2, "p(###)p", 0, kEntryColours),
+      entry(2, 2, "s19", 0, kEntryColours),
+      entry(2, 7, "p###-####p", 0, kEntryColours),
+      button(4, 2, "  &Ok  |", kButtonColours, sc::kEnter),
+  };
+  const ScreenStructure structure = windowOf(kControls);
+  char number[19];
+  std::memcpy(number, "(202)555-1234      ", 19);
+  sc::HeadlessTerminal terminal(25, 80);
+  Runtime runtime(terminal);
+  Window w(runtime, structure);
+  w.bind({std::span<char>(number, 5), std::span<char>(number, 19), std::span<char>(number + 5, 8)});
+  w.open();
+  w.disable(2);
+  w.select(3);
+  w.draw();
+  const sc::CellScreen& s = runtime.screen();
+  EXPECT_EQ(s.at(1, 1), (sc::Cell{'(', 0x7E}));
+  EXPECT_EQ(s.at(1, 6), (sc::Cell{'5', 0x07}));  // the focused number
+  EXPECT_EQ(s.at(1, 14).attr, 0x78);             // the rest of the international entry
+
+  w.disable(1);
+  w.disable(3);
+  w.enable(2);
+  terminal.addKeys({sc::KeyStep::mouse(sc::kMouseLeft, 1, 3), sc::KeyStep{sc::kTab}});
+  EXPECT_EQ(w.accept(), 2);  // the click went through the disabled area code
+  EXPECT_EQ(s.at(1, 1), (sc::Cell{'(', 0x7E}));
+  EXPECT_EQ(s.at(1, 9), (sc::Cell{'-', 0x7E}));  // not the disabled number's colour
+}
+
 }  // namespace
 }  // namespace vx::ui

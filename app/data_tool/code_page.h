@@ -1,0 +1,19 @@
+// Text between the files, which hold code page 437 (the screen's character
+// set), and the UTF-8 of the CSV a dump writes and a load reads.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vx::data_tool {
+
+// The UTF-8 form of stored bytes, each shown as the screen shows it; in a
+// memo, carriage returns and line feeds stay line breaks.
+std::string storedToUtf8(std::string_view stored, bool memo);
+
+// The stored form of UTF-8 text into *stored; "" when done, else what is
+// wrong and where ("character 3: U+0142 has no code page 437 form"). Control
+// characters are refused, except carriage returns and line feeds in a memo.
+std::string utf8ToStored(std::string_view utf8, bool memo, std::string* stored);
+
+}  // namespace vx::data_tool
