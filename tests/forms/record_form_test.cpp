@@ -184,24 +184,31 @@ TEST_F(RecordFormTest, BlankRequiredFieldKeepsOkFromWriting) {
 
 TEST_F(RecordFormTest, PhoneEntriesFollowTheLocation) {
   // Row 13 of the 17 x 42 window: the area code at 19, the number at 24, the
-  // international entry over both; column 33 belongs to the international entry only.
+  // international entry over both to column 37.
   struct Case {
     std::vector<sc::KeyStep> keys;
+    uint8_t areaCode;       // at 13,19
     uint8_t number;         // at 13,24
-    uint8_t international;  // at 13,33
+    uint8_t international;  // at 13,33, past the number
+    std::string shown;      // 13,19 to 13,37
   };
   const sc::KeyStep tab{sc::kTab}, down{sc::kDown}, space{' '};
+  std::vector<sc::KeyStep> international = {tab, tab, down, space};
+  for (const sc::KeyStep& key : sc::textKeys("+44 20 7946 0000")) international.push_back(key);
   const Case cases[] = {
-      {{}, 0x7E, 0x78},                                    // a new record: no location chosen
-      {{tab, tab, down, space}, 0x78, 0x07},               // International: the focus moves to its entry
-      {{tab, tab, down, space, {sc::kShiftTab}, {sc::kUp}, space}, 0x7E, 0x78},  // and Domestic again
+      {{}, 0x7E, 0x7E, 0x78, std::string(19, ' ')},  // a new record: no location chosen
+      // International: the focus moves to its entry, which shows whole over the other two.
+      {international, 0x07, 0x07, 0x07, "+44 20 7946 0000   "},
+      {{tab, tab, down, space, {sc::kShiftTab}, {sc::kUp}, space}, 0x07, 0x7E, 0x78, "(   )              "},
   };
   for (const Case& c : cases) {
     freshFiles();
     PER.PERSONALNUMBER = 6;
     EXPECT_FALSE(run(PerUpdatePhones, sc::kIns, c.keys));
-    EXPECT_EQ(cell(17, 42, 13, 24).attr, c.number);
-    EXPECT_EQ(cell(17, 42, 13, 33).attr, c.international);
+    EXPECT_EQ(cell(17, 42, 13, 19).attr, c.areaCode) << c.shown;
+    EXPECT_EQ(cell(17, 42, 13, 24).attr, c.number) << c.shown;
+    EXPECT_EQ(cell(17, 42, 13, 33).attr, c.international) << c.shown;
+    EXPECT_EQ(text(17, 42, 13, 19, 19), c.shown);
   }
 }
 
