@@ -122,7 +122,7 @@ TEST_F(NumberingTest, AnUnexplainedDuplicateEveryRoundEndsTheAddWithAMessage) {
   terminal.addKeys({{sc::kEnter}, {sc::kEnter}});
   EXPECT_THROW(RecordNumbering(file, record.NUMBER, isam::Key{&file, 1}).preAdd(), sc::ScriptExhausted);
   // The first line has 46 characters, one more than the message line holds.
-  EXPECT_TRUE(shows("When adding a record, an unexplained Duplicat"));
+  EXPECT_TRUE(shows("When adding a record, an unexplained Duplicate"));  // 46 characters, whole
   EXPECT_TRUE(shows("The record has not been added"));
 
   terminal.addKeys({{sc::kEnter}, {sc::kEnter}, {sc::kEnter}});
