@@ -1,6 +1,6 @@
 #include "app/shell/globals.h"
 
-vx::isam::StringField<45> MessageLine1;
-vx::isam::StringField<45> MessageLine2;
+vx::isam::StringField<47> MessageLine1;
+vx::isam::StringField<47> MessageLine2;
 vx::isam::StringField<47> MessageLine3;
 vx::isam::StringField<64> ReportDestination;

@@ -4,8 +4,9 @@
 
 #include "platform/isam/fields.h"
 
-extern vx::isam::StringField<45> MessageLine1;
-extern vx::isam::StringField<45> MessageLine2;
-// The third line holds up to 47 characters: the longest message line is shown whole.
+// The message lines are centred in 45 columns; each holds up to 47 characters,
+// so that the two longest message lines (46 and 47) are shown whole.
+extern vx::isam::StringField<47> MessageLine1;
+extern vx::isam::StringField<47> MessageLine2;
 extern vx::isam::StringField<47> MessageLine3;
 extern vx::isam::StringField<64> ReportDestination;

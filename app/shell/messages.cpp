@@ -20,12 +20,12 @@ constexpr std::string_view kLineEnd = "\n\r";  // line feed, then carriage retur
 constexpr std::size_t kMaxText = 180;
 
 // The message window: 9 x 53, centred, black on light grey in a red block frame.
-// The third line is two columns wider, one on each side, so that the longest
-// message line (47 characters) is shown whole while shorter ones stand where
-// the other two do.
+// Each line is centred in 45 columns from column 5; its field is two columns
+// wider, one on each side, so that a line of up to 47 characters (the longest
+// messages have 46 and 47) is shown whole.
 constexpr Control kMessageControls[] = {
-    vx::ui::entry(3, 5, "s45", vx::ui::attr::kDisplayOnly, kLineColours),  // 1 MessageLine1
-    vx::ui::entry(4, 5, "s45", vx::ui::attr::kDisplayOnly, kLineColours),  // 2 MessageLine2
+    vx::ui::entry(3, 4, "s47", vx::ui::attr::kDisplayOnly, kLineColours),  // 1 MessageLine1
+    vx::ui::entry(4, 4, "s47", vx::ui::attr::kDisplayOnly, kLineColours),  // 2 MessageLine2
     vx::ui::entry(5, 4, "s47", vx::ui::attr::kDisplayOnly, kLineColours),  // 3 MessageLine3
     vx::ui::button(7, 24, "  &Ok  |", kButtonColours),                     // 4
 };
@@ -51,15 +51,10 @@ std::string centred(std::string_view text, int width) {
   return out;
 }
 
+// A line that fits in 45 columns gets one more blank in front, since its field
+// starts a column to the left of the 45.
 template <std::size_t N>
 void centreLine(vx::isam::StringField<N>& line) {
-  line = centred(line.view(), kLineWidth);
-}
-
-// The third line is shown one column further left: a line that fits in 45
-// columns gets one more blank in front, so it stands where the others do.
-template <std::size_t N>
-void centreWideLine(vx::isam::StringField<N>& line) {
   std::string_view text = trimmed(line.view());
   line = text.size() <= kLineWidth ? " " + centred(text, kLineWidth) : centred(text, static_cast<int>(N));
 }
@@ -79,7 +74,7 @@ void ShowMessage() {
   runtime.selectDefaultColours();
   centreLine(MessageLine1);
   centreLine(MessageLine2);
-  centreWideLine(MessageLine3);
+  centreLine(MessageLine3);
   window.open();
   window.display();
   window.select(kOkButton);

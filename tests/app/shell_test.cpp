@@ -73,10 +73,12 @@ TEST_F(ShellTest, ShowMessageCentresTheLinesAndClearsThem) {
   EXPECT_EQ(runtime.windowCount(), 0);
 }
 
-TEST_F(ShellTest, ShowMessageShowsTheLongLockedLineWhole) {
+TEST_F(ShellTest, ShowMessageShowsTheLongestLinesWhole) {
+  MessageLine1 = "When adding a record, an unexplained Duplicate";
   MessageLine3 = "is already locked.  You may retry the operation";
   ASSERT_EQ(MessageLine3.clipped().size(), 47u);
   EXPECT_THROW(ShowMessage(), sc::ScriptExhausted);
+  EXPECT_EQ(messageRow(3), "   When adding a record, an unexplained Duplicate  ");
   EXPECT_EQ(messageRow(5), "  is already locked.  You may retry the operation  ");
 }
 
