@@ -321,6 +321,26 @@ TEST_F(ListViewTest, AnEmptyFileShowsTheRecordTheFormAdded) {
   EXPECT_EQ(colour(20, 43), 0x17);
 }
 
+// The road through the real business form: the first contact added from an
+// empty list, shown highlighted, then deleted, which opens the form to add
+// again; cancelling that closes the list.
+TEST_F(ListViewTest, TheBusinessFormAddsTheFirstContactAndDeletesTheLast) {
+  std::vector<sc::KeyStep> keys = {{sc::kTab}};  // from the action message to the first name
+  for (const sc::KeyStep& k : sc::textKeys("Ann")) keys.push_back(k);
+  keys.push_back({sc::kTab});
+  for (const sc::KeyStep& k : sc::textKeys("Lee")) keys.push_back(k);
+  keys.push_back({sc::altLetter('o')});
+  ASSERT_FALSE(run(BusShowByName, keys));
+  EXPECT_EQ(clippedText(kBusinessRow, kBusinessCol, 74), "  Lee, Ann");
+  EXPECT_EQ(colour(kBusinessRow, kBusinessCol), 0x0F);
+  EXPECT_EQ(colour(20, 29), 0x17);  // Change enabled
+  ASSERT_EQ(BUSINESS.records(), 1);
+
+  EXPECT_TRUE(run(BusShowByName, {{sc::kDel}, {sc::altLetter('o')}, {sc::kEsc}}));
+  EXPECT_EQ(terminal.keysLeft(), 0u);
+  EXPECT_EQ(BUSINESS.records(), 0);
+}
+
 TEST_F(ListViewTest, AnEmptyAttachedFileOpensTheFormAndCancelReturnsToTheContact) {
   addBusiness(1, "A");
   EnsureFileOpen(PHONES);
