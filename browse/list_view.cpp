@@ -86,10 +86,10 @@ class ListProcedure {
         add();
         return true;
       case kChangeButton:
-        callForm(sc::kEnter);
+        callFormForHighlighted(sc::kEnter);
         return true;
       case kDeleteButton:
-        callForm(sc::kDel);
+        callFormForHighlighted(sc::kDel);
         return true;
       case kExitButton:
         return false;
@@ -106,9 +106,16 @@ class ListProcedure {
 
   void listKey(int key) {
     if (key == sc::kIns) return add();
-    // Change and delete need a highlighted record.
-    if (rows_.empty()) return;
-    if (key == sc::kDel || key == sc::kEnter || key == sc::kMouseSelect) callForm(key);
+    if (key == sc::kDel || key == sc::kEnter || key == sc::kMouseSelect) callFormForHighlighted(key);
+  }
+
+  // Change and delete work on the highlighted record as the driver has just
+  // read it again. There is none when the list is empty, or when another
+  // station has deleted the record meanwhile: then the form is not called
+  // with what the buffer still holds, and the driver reads the page again.
+  void callFormForHighlighted(int keyCode) {
+    if (rows_.empty() || view_.file.position().empty()) return;
+    callForm(keyCode);
   }
 
   void add() {

@@ -123,6 +123,7 @@ class Window {
   bool leave(int field, int next);
   std::optional<bool> handleEditing(int key);  // none: not a key of the focused entry or memo
   std::optional<bool> handleEntryKey(int field, int key);
+  std::optional<bool> displayOnlyKey(int field, int key);
   std::optional<bool> handleMemoKey(int field, int key);
   bool clickInto(int field, int row, int col);
   OptionHit optionAt(screen::MousePos mouse) const;

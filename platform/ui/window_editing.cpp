@@ -134,10 +134,7 @@ std::optional<bool> Window::handleEntryKey(int field, int key) {
       break;
   }
   if (!isEntryKey(key)) return std::nullopt;
-  if (!entryEditor_ || editing_ != field) {  // display-only: shown, never changed
-    if (isTyped(key)) runtime_.beep();
-    return false;
-  }
+  if (!entryEditor_ || editing_ != field) return displayOnlyKey(field, key);
   EntryEditor& editor = *entryEditor_;
   switch (key) {
     case sc::kUnmappableCharacter: runtime_.beep(); break;
@@ -163,6 +160,21 @@ std::optional<bool> Window::handleEntryKey(int field, int key) {
       }
   }
   return false;
+}
+
+// A display-only entry is shown, never changed. A character typed while it has
+// the focus (a form's action message, before the first field) goes on to the
+// next field that can take it, so the user can start typing at once.
+std::optional<bool> Window::displayOnlyKey(int field, int key) {
+  if (!isTyped(key)) return false;
+  int next = stepFocus(field, 1);
+  if (next == 0 || next == field || !editable(next)) {
+    runtime_.beep();
+    return false;
+  }
+  next_ = next;
+  followFocus();
+  return handleEditing(key);
 }
 
 std::optional<bool> Window::handleMemoKey(int field, int key) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/shell/file_open.h"
@@ -59,6 +60,25 @@ void phonesForm() {
   PHO.PHONETYPE = "Home";
   PHONES.add();
 }
+
+// A terminal on which another station acts when the script has come down to
+// a given number of keys.
+class StationTerminal : public sc::HeadlessTerminal {
+ public:
+  using HeadlessTerminal::HeadlessTerminal;
+  void actWhenKeysLeft(std::size_t keys, std::function<void()> act) {
+    actAt_ = keys;
+    act_ = std::move(act);
+  }
+  int readKey(int timeoutMs) override {
+    if (act_ && keysLeft() == actAt_) std::exchange(act_, nullptr)();
+    return HeadlessTerminal::readKey(timeoutMs);
+  }
+
+ private:
+  std::size_t actAt_ = 0;
+  std::function<void()> act_;
+};
 
 class ListViewTest : public ::testing::Test {
  protected:
@@ -117,7 +137,7 @@ class ListViewTest : public ::testing::Test {
   uint8_t colour(int row, int col) const { return terminal.shown().at(row - 1, col - 1).attr; }
 
   vx::testing::TempDir dir;
-  sc::HeadlessTerminal terminal{25, 80};
+  StationTerminal terminal{25, 80};
   ui::Runtime runtime{terminal};
 };
 
@@ -402,6 +422,28 @@ TEST_F(ListViewTest, ControlsCallTheFormWithThePendingKeyCode) {
     EXPECT_EQ(formCalls, c.calls) << c.what;
     EXPECT_EQ(terminal.keysLeft(), 0u) << c.what;
   }
+}
+
+TEST_F(ListViewTest, ARecordAnotherStationDeletedIsNotHandedToTheForm) {
+  addBusiness(1, "A");
+  addBusiness(2, "B");
+  ListView view = BusShowByNameView();
+  view.form = cancellingBusinessForm;
+  terminal.actWhenKeysLeft(1, [] {  // before Enter: the other station deletes A
+    BusBuffer other;
+    isam::KeyedFile station(kBusinessDecl, static_cast<BusRecord*>(&other), other.NOTES.bytes);
+    station.open(0x42);
+    station.set();
+    station.next();
+    ASSERT_EQ(other.LASTNAME.clipped(), "A");
+    station.erase();
+    ASSERT_EQ(isam::errorCode(), 0);
+    station.close();
+  });
+  EXPECT_FALSE(run([&] { ShowList(view); }, {{sc::kEnter}}));
+  EXPECT_TRUE(formCalls.empty());
+  EXPECT_EQ(clippedText(kBusinessRow, kBusinessCol, 74), "  B,");
+  EXPECT_EQ(clippedText(kBusinessRow + 1, kBusinessCol, 74), "");
 }
 
 }  // namespace

@@ -112,6 +112,31 @@ TEST(EntryEditing, TextPicturesAndAttributes) {
   }
 }
 
+// A form's first field is its display-only action message: what is typed
+// there goes on into the first field that takes typing.
+TEST(EntryEditing, TypingOnADisplayOnlyEntryGoesOnToTheNextField) {
+  const Control controls[] = {
+      entry(1, 2, "s10", attr::kDisplayOnly, kEntryColours),
+      entry(2, 2, "s10", attr::kCapitalize, kEntryColours),
+      button(4, 2, "  &Ok  |", kButtonColours, sc::kEnter),
+  };
+  const ScreenStructure structure = windowOf(controls);
+  char message[10];
+  char name[10];
+  std::memcpy(message, "added     ", 10);
+  std::memset(name, ' ', 10);
+  sc::HeadlessTerminal terminal(25, 80, (Keys() << "jane" << sc::kTab).steps);
+  Runtime runtime(terminal);
+  Window w(runtime, structure);
+  w.bind({message, name});
+  w.open();
+  EXPECT_EQ(w.nextField(), 1);
+  EXPECT_EQ(w.accept(), 2);
+  EXPECT_EQ(std::string(name, 10), "Jane      ");
+  EXPECT_EQ(std::string(message, 10), "added     ");
+  EXPECT_EQ(terminal.beeps(), 0);
+}
+
 TEST(EntryEditing, NumberPicturesReadAndStoreNumberFields) {
   const Control controls[] = {
       entry(2, 2, "n2.0", attr::kOverwrite, kEntryColours),

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The everyday road through the real program in a tmux pane of 80 x 25:
+# Business, View Files, Show by Name on an empty directory opens the add form
+# at once; a contact is typed and written; its Phones list takes a phone; back
+# on the title, Exit; a second start shows the contact and its phone again.
+# Usage: typical_road.sh VEXLOR TMUX
+set -u
+
+vexlor=$1
+tmux_bin=$2
+socket="vexlor-road-$$"
+work=$(mktemp -d)
+tmx() { "$tmux_bin" -L "$socket" -f /dev/null "$@"; }
+cleanup() {
+  tmx kill-server >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- screen ---"
+  tmx capture-pane -p -t road 2>/dev/null
+  exit 1
+}
+
+screen_text() { tmx capture-pane -p -t road; }
+
+wait_for() {
+  for _ in $(seq 1 50); do
+    if screen_text 2>/dev/null | grep -qF -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "the screen never showed \"$1\""
+}
+
+wait_gone() {
+  for _ in $(seq 1 50); do
+    if ! screen_text 2>/dev/null | grep -qF -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "the screen still shows \"$1\""
+}
+
+# Keys one at a time, so that Esc and Alt keys never run together.
+keys() {
+  for k in "$@"; do
+    tmx send-keys -t road "$k"
+    sleep 0.08
+  done
+}
+type_text() {
+  tmx send-keys -t road -l "$1"
+  sleep 0.1
+}
+
+start() {
+  rm -f "$work/exit"
+  tmx new-session -d -s road -x 80 -y 25 \
+    "cd '$work' && ESCDELAY=25 '$vexlor'; echo \"EXIT:\$?\" > '$work/exit'; sleep 5" \; \
+    set -sg escape-time 10 || fail "tmux did not start"
+  wait_for "Business/Personal/Government Address Book"
+}
+
+stop() {
+  keys F10 Left Enter  # Exit, from the bar
+  for _ in $(seq 1 50); do
+    [[ -s "$work/exit" ]] && break
+    sleep 0.1
+  done
+  [[ -s "$work/exit" ]] || fail "the program did not end"
+  [[ $(cat "$work/exit") == "EXIT:0" ]] || fail "exit status: $(cat "$work/exit")"
+  tmx kill-session -t road >/dev/null 2>&1
+}
+
+open_business_by_name() {
+  keys F10 Enter Enter Enter  # Business, View Files, Show by Name
+}
+
+start
+open_business_by_name
+# An empty file: the list opens the add form at once.
+wait_for "Update Business File"
+wait_for "Record will be added"
+type_text "jane"
+keys Tab
+type_text "doe"
+keys Tab
+type_text "acme tools"
+keys M-o
+wait_gone "Update Business File"
+wait_for "Business File by Last Name"
+wait_for "Doe, Jane"
+wait_for "Acme Tools"
+
+# The contact's phones: an empty file opens the add form at once.
+keys M-p
+wait_for "Update Phone Lists"
+keys Space Tab Space Tab  # Work; Domestic
+type_text "2025551234"
+keys M-o
+wait_gone "Update Phone Lists"
+wait_for "Show Business Phone File"
+wait_for "(202)555-1234"
+keys Escape
+wait_gone "Show Business Phone File"
+wait_for "Business File by Last Name"
+keys Escape
+wait_gone "Business File by Last Name"
+stop
+
+# A second start finds the contact and its phone again.
+start
+open_business_by_name
+wait_for "Doe, Jane"
+keys M-p
+wait_for "(202)555-1234"
+keys Escape
+wait_gone "Show Business Phone File"
+keys Escape
+wait_gone "Business File by Last Name"
+stop
+echo "PASS"
