@@ -228,7 +228,10 @@ void TtyTerminal::readTty() {
   throw TerminalLost("the terminal hung up");
 }
 
+// While the notice stands in for the screen, the user cannot see what a key
+// would do (press a button, type into a field): such keys are dropped.
 void TtyTerminal::queue(const std::vector<KeyEvent>& events) {
+  if (showingNotice_) return;
   queue_.insert(queue_.end(), events.begin(), events.end());
 }
 

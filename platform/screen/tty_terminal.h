@@ -40,7 +40,8 @@ class TtyTerminal : public Terminal {
 
   TermSize size() const override;
   // Shows the screen; a terminal smaller than it shows a notice instead, and
-  // the screen comes back whole once the terminal is large enough.
+  // the screen comes back whole once the terminal is large enough. Keys that
+  // arrive while the notice is shown are dropped.
   void present(const CellScreen& screen) override;
   // kResize after a size change or a resume from a stop: redraw everything.
   int readKey(int timeoutMs = -1) override;

@@ -247,6 +247,47 @@ TEST(TtyTerminal, SmallTerminalShowsTheNoticeAndComesBackWhole) {
   EXPECT_NE(run.output.find("READY", repaint), std::string::npos);
 }
 
+// Keys typed while the notice hides the screen would act on what the user
+// cannot see (Esc cancelling a form, Enter pressing Ok): they are dropped, and
+// typing counts again once the screen is back.
+TEST(TtyTerminal, KeysTypedWhileTheNoticeIsShownAreDropped) {
+  int step = 0;
+  std::chrono::steady_clock::time_point typedAt;
+  PtyRun run = runOnPty(
+      [](TtyTerminal& tty) {
+        CellScreen screen = readyScreen();
+        if (tty.readKey() != kResize) return 1;
+        tty.present(screen);  // the notice
+        if (tty.readKey() != kResize) return 2;  // not the keys typed meanwhile
+        tty.present(screen);
+        return tty.readKey(3000) == 'y' ? 0 : 3;
+      },
+      [&](int master, pid_t, const std::string& out) {
+        winsize ws{};
+        if (step == 0 && ready(out)) {
+          ws.ws_row = 20;
+          ws.ws_col = 70;
+          ioctl(master, TIOCSWINSZ, &ws);
+          step = 1;
+        } else if (step == 1 && out.find("has 70 columns by 20 rows.") != std::string::npos) {
+          std::string keys = "x\r\x1b[<0;10;5M\x1b[<0;10;5m";
+          EXPECT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+          typedAt = std::chrono::steady_clock::now();
+          step = 2;
+        } else if (step == 2 && std::chrono::steady_clock::now() - typedAt > std::chrono::milliseconds(200)) {
+          ws.ws_row = 25;
+          ws.ws_col = 80;
+          ioctl(master, TIOCSWINSZ, &ws);
+          step = 3;
+        } else if (step == 3 && out.rfind("READY") > out.find("has 70 columns by 20 rows.")) {
+          EXPECT_EQ(write(master, "y", 1), 1);
+          step = 4;
+        }
+      });
+  EXPECT_TRUE(run.exited());
+  EXPECT_EQ(run.exitCode(), 0);
+}
+
 TEST(TtyTerminal, WidthProbeDecidesTheGlyphs) {
   struct Case {
     const char* answer;  // nullptr: the terminal does not answer
