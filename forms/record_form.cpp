@@ -99,7 +99,12 @@ bool RecordForm::chooseAction() {
         form_.file.clearBuffer(isam::Clear::Blank);
         return true;
       }
-      if (!numbering_->preAdd()) return false;
+      if (!numbering_->preAdd()) {
+        // The search read other records; as after a cancelled add, none is
+        // current, so the list stays where it was.
+        form_.file.get(0);
+        return false;
+      }
       action_ = kChange;  // the blank record is there: Ok writes over it
       return true;
     case sc::kEnter:

@@ -82,6 +82,9 @@ TEST_F(NumberingTest, AFileWhoseHighestNumberFillsTheFieldAddsNothing) {
 
     ASSERT_TRUE(run(c.form, sc::kIns, {{sc::kEnter}})) << c.file;  // leaves without its window
     EXPECT_EQ(file.records(), 1) << c.file;
+    // Nothing current, as after a cancelled add: the list keeps its highlighted
+    // row instead of jumping to the record the search for a number read.
+    EXPECT_EQ(file.pointer(), 0) << c.file;
     EXPECT_TRUE(file.verify().ok()) << c.file;
   }
 }
