@@ -63,10 +63,13 @@ bool LinkedRecords::anyReferenced() {
   return false;
 }
 
+// Rolled back before the message waits for the user: a transaction held
+// while the message stands would stop the other stations' reads and writes
+// on these files for as long as nobody presses Ok.
 void LinkedRecords::refuse() {
+  isam::rollback();
   ShowLines("This record is referenced from other file(s)", "Linking field(s) have been restricted from",
             "change and have been reset to original values");
-  isam::rollback();
 }
 
 bool LinkedRecords::finish() {

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/shell/file_open.h"
@@ -25,6 +27,25 @@ namespace sc = vx::screen;
 namespace isam = vx::isam;
 
 inline const int kOk = sc::altLetter('o');  // presses Ok from any field
+
+// A headless terminal that runs an action (another station's) the first time
+// the program waits for a key with only `keys` keys of its script left.
+class StationTerminal : public sc::HeadlessTerminal {
+ public:
+  using HeadlessTerminal::HeadlessTerminal;
+  void actWhenKeysLeft(std::size_t keys, std::function<void()> act) {
+    actAt_ = keys;
+    act_ = std::move(act);
+  }
+  int readKey(int timeoutMs) override {
+    if (act_ && keysLeft() == actAt_) std::exchange(act_, nullptr)();
+    return HeadlessTerminal::readKey(timeoutMs);
+  }
+
+ private:
+  std::size_t actAt_ = 0;
+  std::function<void()> act_;
+};
 
 class FormTest : public ::testing::Test {
  protected:
@@ -83,7 +104,7 @@ class FormTest : public ::testing::Test {
   }
 
   vx::testing::TempDir dir;
-  sc::HeadlessTerminal terminal{25, 80};
+  StationTerminal terminal{25, 80};
   vx::ui::Runtime runtime{terminal};
 };
 

@@ -175,5 +175,29 @@ TEST_F(LinkedRecordsTest, ALockedFileGivesTheLockedMessageAndLeavesOnlyCancel) {
   }
 }
 
+// While the refusal waits for Ok no transaction is open: one held there would
+// stop every other station's reads and writes of the three files until
+// somebody pressed Ok.
+TEST_F(LinkedRecordsTest, TheRefusalMessageHoldsNoTransaction) {
+  for (const ContactForm* k : {&kBusiness, &kPersonal}) {
+    freshFiles();
+    k->add(1, "Adams");
+    addPhone(k->business(1), k->personal(1), "Work");
+    bool refusalShown = false;
+    int beginWhileShown = -1;
+    terminal.actWhenKeysLeft(1, [&] {
+      refusalShown = shows("This record is referenced from other file(s)");
+      isam::beginTransaction(2, {&PHONES});  // refused inside an open transaction
+      beginWhileShown = isam::errorCode();
+      if (beginWhileShown == 0) isam::rollback();
+    });
+    handOver(*k, 1);
+    EXPECT_FALSE(run(k->form, sc::kDel, {{kOk}, {sc::kEnter}})) << k->name;
+    EXPECT_TRUE(refusalShown) << k->name;
+    EXPECT_EQ(beginWhileShown, 0) << k->name;
+    EXPECT_EQ(FindDataFile(k->file)->file->records(), 1) << k->name;
+  }
+}
+
 }  // namespace
 }  // namespace forms::testing
