@@ -1,7 +1,7 @@
 #include "browse/list_view.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "app/shell/file_open.h"
