@@ -50,5 +50,5 @@ ListView BusShowByCompanyView() {
 
 using namespace vx::browse;
 
-void BusShowByName() { ShowList(BusShowByNameView()); }
-void BusShowByCompany() { ShowList(BusShowByCompanyView()); }
+void BusShowByName() { showList(BusShowByNameView()); }
+void BusShowByCompany() { showList(BusShowByCompanyView()); }

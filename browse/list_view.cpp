@@ -202,6 +202,6 @@ class ListProcedure {
 
 }  // namespace
 
-void ShowList(const ListView& view) { ListProcedure(view).run(); }
+void showList(const ListView& view) { ListProcedure(view).run(); }
 
 }  // namespace vx::browse

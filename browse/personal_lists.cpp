@@ -32,4 +32,4 @@ ListView PerShowByNameView() {
 
 using namespace vx::browse;
 
-void PerShowByName() { ShowList(PerShowByNameView()); }
+void PerShowByName() { showList(PerShowByNameView()); }

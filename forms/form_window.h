@@ -80,9 +80,9 @@ inline int cancelField(const vx::ui::Window& window) { return window.lastField()
 
 // When the field to enter next has just been disabled, moves the focus to the
 // first enabled field after `field`, so that typing and Tab keep working.
-void FocusEnabledFieldAfter(vx::ui::Window& window, int field);
+void focusEnabledFieldAfter(vx::ui::Window& window, int field);
 
 // Every field disabled but Cancel, which gets the focus: the form can only be left.
-void LeaveOnlyCancel(vx::ui::Window& window);
+void leaveOnlyCancel(vx::ui::Window& window);
 
 }  // namespace forms

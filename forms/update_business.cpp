@@ -36,7 +36,7 @@ void bind(vx::ui::Window& window, vx::ui::Binding actionMessage) {
 }  // namespace
 
 void UpdateBusiness() {
-  forms::RunRecordForm({
+  forms::runRecordForm({
       .window = kWindow,
       .file = BUSINESS,
       .bind = bind,

@@ -29,7 +29,7 @@ void bind(vx::ui::Window& window, vx::ui::Binding actionMessage) {
 }  // namespace
 
 void UpdateExec() {
-  forms::RunRecordForm({
+  forms::runRecordForm({
       .window = kWindow,
       .file = EXECUTIVE,
       .bind = bind,

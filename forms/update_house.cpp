@@ -38,7 +38,7 @@ void bind(vx::ui::Window& window, vx::ui::Binding actionMessage) {
 }  // namespace
 
 void UpdateHouse() {
-  forms::RunRecordForm({
+  forms::runRecordForm({
       .window = kWindow,
       .file = HOUSE,
       .bind = bind,

@@ -27,7 +27,7 @@ void bind(vx::ui::Window& window, vx::ui::Binding actionMessage) {
 }
 
 void runOlsForm(const vx::ui::ScreenStructure& window, void (*setLink)()) {
-  forms::RunRecordForm({
+  forms::runRecordForm({
       .window = window,
       .file = OLS,
       .bind = bind,

@@ -37,7 +37,7 @@ void bind(vx::ui::Window& window, vx::ui::Binding actionMessage) {
 }  // namespace
 
 void UpdatePersonal() {
-  forms::RunRecordForm({
+  forms::runRecordForm({
       .window = kWindow,
       .file = PERSONAL,
       .bind = bind,

@@ -57,7 +57,7 @@ void enableEntriesForLocation(vx::ui::Window& window) {
 }
 
 void runPhoneForm(const vx::ui::ScreenStructure& window, void (*setLink)()) {
-  forms::RunRecordForm({
+  forms::runRecordForm({
       .window = window,
       .file = PHONES,
       .bind = bind,

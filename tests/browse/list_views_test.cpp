@@ -439,7 +439,7 @@ TEST_F(ListViewTest, AnEmptyAttachedListWaitsOnInsert) {
   BUS.BUSINESSNUMBER = 2;
   ListView view = BusShowPhonesView();
   view.form = phonesForm;
-  ASSERT_FALSE(run([&] { ShowList(view); }, {}));
+  ASSERT_FALSE(run([&] { showList(view); }, {}));
   EXPECT_TRUE(formCalls.empty());
   EXPECT_EQ(clippedText(kPhonesTop + 3, kPhonesLeft + 6, 32), "");
   // Insert has the focus; Change and Delete are disabled.
@@ -449,7 +449,7 @@ TEST_F(ListViewTest, AnEmptyAttachedListWaitsOnInsert) {
   EXPECT_EQ(colour(kPhonesTop + 11, kPhonesLeft + 43), 0x17);
 
   // Enter on Insert adds a phone of this contact; Change and Delete come back.
-  ASSERT_FALSE(run([&] { ShowList(view); }, {{sc::kEnter}}));
+  ASSERT_FALSE(run([&] { showList(view); }, {{sc::kEnter}}));
   EXPECT_EQ(formCalls, (std::vector<FormCall>{{sc::kIns, "", "2"}}));
   EXPECT_EQ(clippedText(kPhonesTop + 3, kPhonesLeft + 6, 32), " Home     \xB3");
   EXPECT_EQ(colour(kPhonesTop + 3, kPhonesLeft + 6), 0x0F);
@@ -471,7 +471,7 @@ TEST_F(ListViewTest, AnEmptyFileOpensTheFormToAddAndCancelClosesTheList) {
 TEST_F(ListViewTest, AnEmptyFileShowsTheRecordTheFormAdded) {
   ListView view = BusShowByNameView();
   view.form = businessForm;
-  ASSERT_FALSE(run([&] { ShowList(view); }, {}));
+  ASSERT_FALSE(run([&] { showList(view); }, {}));
   EXPECT_EQ(formCalls, (std::vector<FormCall>{{sc::kIns, "", ""}}));
   EXPECT_EQ(clippedText(kBusinessRow, kBusinessCol, 74), "  New,");
   EXPECT_EQ(colour(kBusinessRow, kBusinessCol), 0x0F);
@@ -508,7 +508,7 @@ TEST_F(ListViewTest, AnEmptyAttachedFileOpensTheFormAndCancelReturnsToTheContact
     notePhoneCall();
     PHONES.get(0);
   };
-  EXPECT_TRUE(run([&] { ShowList(view); }, {}));
+  EXPECT_TRUE(run([&] { showList(view); }, {}));
   EXPECT_EQ(formCalls, (std::vector<FormCall>{{sc::kIns, "", "1"}}));  // the contact's number handed over
   EXPECT_EQ(PHONES.records(), 0);
 }
@@ -524,7 +524,7 @@ TEST_F(ListViewTest, DeletingTheLastRecordOpensTheFormToAdd) {
       BUSINESS.get(0);
     }
   };
-  EXPECT_TRUE(run([&] { ShowList(view); }, {{sc::kDel}}));
+  EXPECT_TRUE(run([&] { showList(view); }, {{sc::kDel}}));
   EXPECT_EQ(formCalls, (std::vector<FormCall>{{sc::kDel, "Only", ""}, {sc::kIns, "", ""}}));
   EXPECT_EQ(BUSINESS.records(), 0);
   EXPECT_TRUE(BUSINESS.verify().ok());
@@ -556,7 +556,7 @@ TEST_F(ListViewTest, ControlsCallTheFormWithThePendingKeyCode) {
   };
   for (const Case& c : cases) {
     formCalls.clear();
-    ASSERT_FALSE(run([&] { ShowList(view); }, c.keys)) << c.what;
+    ASSERT_FALSE(run([&] { showList(view); }, c.keys)) << c.what;
     EXPECT_EQ(formCalls, c.calls) << c.what;
     EXPECT_EQ(terminal.keysLeft(), 0u) << c.what;
   }
@@ -578,7 +578,7 @@ TEST_F(ListViewTest, ARecordAnotherStationDeletedIsNotHandedToTheForm) {
     ASSERT_EQ(isam::errorCode(), 0);
     station.close();
   });
-  EXPECT_FALSE(run([&] { ShowList(view); }, {{sc::kEnter}}));
+  EXPECT_FALSE(run([&] { showList(view); }, {{sc::kEnter}}));
   EXPECT_TRUE(formCalls.empty());
   EXPECT_EQ(clippedText(kBusinessRow, kBusinessCol, 74), "  B,");
   EXPECT_EQ(clippedText(kBusinessRow + 1, kBusinessCol, 74), "");
