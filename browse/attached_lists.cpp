@@ -80,7 +80,7 @@ ListView PerShowPhonesView() {
 
 using namespace vx::browse;
 
-void BusShowOLS() { ShowList(BusShowOLSView()); }
-void PerShowOLS() { ShowList(PerShowOLSView()); }
-void BusShowPhones() { ShowList(BusShowPhonesView()); }
-void PerShowPhones() { ShowList(PerShowPhonesView()); }
+void BusShowOLS() { showList(BusShowOLSView()); }
+void PerShowOLS() { showList(PerShowOLSView()); }
+void BusShowPhones() { showList(BusShowPhonesView()); }
+void PerShowPhones() { showList(PerShowPhonesView()); }

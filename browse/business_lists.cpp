@@ -13,17 +13,7 @@ namespace vx::browse {
 
 namespace {
 
-// 25 x 80; list field at (5, 4), 13 rows of 74; buttons at the bottom.
-constexpr std::array<Control, 8> kBusinessFamily = {
-    underline(4, 4, 74),
-    listField(5, 4, 13, 74),  // 1
-    insertButton(20, 15),     // 2
-    changeButton(20, 29),     // 3
-    deleteButton(20, 43),     // 4
-    exitButton(20, 57),       // 5
-    servicesButton(23, 25),   // 6
-    phonesButton(23, 48),     // 7
-};
+constexpr auto kBusinessFamily = contactFamily(48);
 
 constexpr ui::Title kByNameTitles[] = {title(29, "Business File by Last Name")};
 constexpr auto kByNameControls =
@@ -60,5 +50,5 @@ ListView BusShowByCompanyView() {
 
 using namespace vx::browse;
 
-void BusShowByName() { ShowList(BusShowByNameView()); }
-void BusShowByCompany() { ShowList(BusShowByCompanyView()); }
+void BusShowByName() { showList(BusShowByNameView()); }
+void BusShowByCompany() { showList(BusShowByCompanyView()); }

@@ -55,5 +55,5 @@ ListView ExeShowByNameView() { return {kByNameWindow, EXECUTIVE, EXE.NAMEKEY, Ex
 
 using namespace vx::browse;
 
-void ExeShowByDept() { ShowList(ExeShowByDeptView()); }
-void ExeShowByName() { ShowList(ExeShowByNameView()); }
+void ExeShowByDept() { showList(ExeShowByDeptView()); }
+void ExeShowByName() { showList(ExeShowByNameView()); }

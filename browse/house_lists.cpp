@@ -86,6 +86,6 @@ ListView RepShowByStateView() { return {kByStateWindow, HOUSE, HOU.STATEKEY, Rep
 
 using namespace vx::browse;
 
-void RepShowByName() { ShowList(RepShowByNameView()); }
-void RepShowByParty() { ShowList(RepShowByPartyView()); }
-void RepShowByState() { ShowList(RepShowByStateView()); }
+void RepShowByName() { showList(RepShowByNameView()); }
+void RepShowByParty() { showList(RepShowByPartyView()); }
+void RepShowByState() { showList(RepShowByStateView()); }

@@ -1,7 +1,7 @@
 #include "browse/list_view.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "app/shell/file_open.h"
@@ -202,6 +202,6 @@ class ListProcedure {
 
 }  // namespace
 
-void ShowList(const ListView& view) { ListProcedure(view).run(); }
+void showList(const ListView& view) { ListProcedure(view).run(); }
 
 }  // namespace vx::browse

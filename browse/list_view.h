@@ -34,6 +34,6 @@ struct ListView {
   void (*phonesList)() = nullptr;    // field 7
 };
 
-void ShowList(const ListView& view);
+void showList(const ListView& view);
 
 }  // namespace vx::browse

@@ -64,6 +64,22 @@ constexpr std::array<Control, N + M> withHeadings(const Control (&headings)[N], 
   return out;
 }
 
+// The business and personal lists: 25 x 80; list field at (5, 4), 13 rows of
+// 74, under headings on row 3; buttons at the bottom. Only the Phones button's
+// column differs between the two files.
+constexpr std::array<Control, 8> contactFamily(int phonesCol) {
+  return {
+      underline(4, 4, 74),
+      listField(5, 4, 13, 74),      // 1
+      insertButton(20, 15),         // 2
+      changeButton(20, 29),         // 3
+      deleteButton(20, 43),         // 4
+      exitButton(20, 57),           // 5
+      servicesButton(23, 25),       // 6
+      phonesButton(23, phonesCol),  // 7
+  };
+}
+
 // The House, Senate and Executive lists: 25 x 80; list field at (6, 4), 14
 // rows of 74, under headings on rows 3 and 4.
 inline constexpr std::array<Control, 6> kGovernmentFamily = {

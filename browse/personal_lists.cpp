@@ -14,18 +14,7 @@ namespace vx::browse {
 namespace {
 
 constexpr ui::Title kTitles[] = {title(30, "Personal Files by Name")};
-constexpr Control kControls[] = {
-    heading(3, 12, "Name"),
-    heading(3, 45, "Address"),
-    underline(4, 4, 74),
-    listField(5, 4, 13, 74),  // 1
-    insertButton(20, 15),     // 2
-    changeButton(20, 29),     // 3
-    deleteButton(20, 43),     // 4
-    exitButton(20, 57),       // 5
-    servicesButton(23, 25),   // 6
-    phonesButton(23, 47),     // 7
-};
+constexpr auto kControls = withHeadings({heading(3, 12, "Name"), heading(3, 45, "Address")}, contactFamily(47));
 constexpr ui::ScreenStructure kWindow = listWindow("PerShowByName", 25, 80, kTitles, kControls);
 
 }  // namespace
@@ -43,4 +32,4 @@ ListView PerShowByNameView() {
 
 using namespace vx::browse;
 
-void PerShowByName() { ShowList(PerShowByNameView()); }
+void PerShowByName() { showList(PerShowByNameView()); }

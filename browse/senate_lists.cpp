@@ -80,6 +80,6 @@ ListView SenShowByStateView() { return {kByStateWindow, SENATE, SEN.STATEKEY, Se
 
 using namespace vx::browse;
 
-void SenShowByName() { ShowList(SenShowByNameView()); }
-void SenShowByParty() { ShowList(SenShowByPartyView()); }
-void SenShowByState() { ShowList(SenShowByStateView()); }
+void SenShowByName() { showList(SenShowByNameView()); }
+void SenShowByParty() { showList(SenShowByPartyView()); }
+void SenShowByState() { showList(SenShowByStateView()); }

@@ -6,14 +6,14 @@
 
 namespace forms {
 
-void ShowLines(std::string_view line1, std::string_view line2, std::string_view line3) {
+void showLines(std::string_view line1, std::string_view line2, std::string_view line3) {
   MessageLine1 = line1;
   MessageLine2 = line2;
   MessageLine3 = line3;
   ShowMessage();
 }
 
-std::string ErrorLine(std::string_view prefix, std::string_view separator) {
+std::string errorLine(std::string_view prefix, std::string_view separator) {
   std::string line(prefix);
   line += std::to_string(vx::isam::errorCode());
   line += separator;

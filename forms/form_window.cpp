@@ -2,14 +2,14 @@
 
 namespace forms {
 
-void LeaveOnlyCancel(vx::ui::Window& window) {
+void leaveOnlyCancel(vx::ui::Window& window) {
   window.disable(1, window.lastField());
   window.enable(cancelField(window));
   window.select(cancelField(window));
   window.display();
 }
 
-void FocusEnabledFieldAfter(vx::ui::Window& window, int field) {
+void focusEnabledFieldAfter(vx::ui::Window& window, int field) {
   if (window.nextField() == 0 || window.enabled(window.nextField())) return;
   for (int step = 1; step <= window.lastField(); ++step) {
     const int next = (field - 1 + step) % window.lastField() + 1;

@@ -17,7 +17,12 @@ constexpr vx::ui::Colours kEntryColours = vx::ui::colours(0x7E, 0x07, 0x78);
 constexpr vx::ui::Colours kPromptColours = vx::ui::colours(0x71, 0x74, 0x78, 0x7F, 0x7F);
 constexpr vx::ui::Colours kOptionColours = vx::ui::colours(0x71, 0x7E, 0x78, 0x7E, 0x7F);
 constexpr vx::ui::Colours kButtonColours = vx::ui::colours(0x17, 0x47, 0x18, 0x1F, 0x4F);
+constexpr uint8_t kWindowColour = 0x70;
 constexpr uint8_t kFrameColour = 0x71;
+constexpr uint8_t kTitleColour = 0x1F;
+
+// The title on the frame's top row.
+constexpr vx::ui::Title title(int col, std::string_view text) { return vx::ui::Title{1, col, text, kTitleColour}; }
 
 constexpr uint32_t kRequired = attr::kRequired;
 constexpr uint32_t kUpperCase = attr::kUpperCase;
@@ -40,6 +45,14 @@ constexpr vx::ui::Control entry(int row, int col, std::string_view picture, uint
 constexpr vx::ui::Control optionGroup(int row, int col, std::string_view text) {
   return vx::ui::optionGroup(row, col, text, kOptionColours);
 }
+// A text that stands before a field, such as the fixed part of a ZIP code.
+constexpr vx::ui::Control fixedText(int row, int col, std::string_view text) {
+  return vx::ui::fixedText(row, col, text, kPromptColours.normal);
+}
+// One blank cell in the frame colour.
+constexpr vx::ui::Control paintedCell(int row, int col) {
+  return vx::ui::fill(row, col, row, col, ' ', kFrameColour);
+}
 // The 3 x 50 notes box of 400 characters.
 constexpr vx::ui::Control notes(int row, int col, uint32_t attributes) {
   return vx::ui::memo(row, col, 3, 50, attributes, kEntryColours);
@@ -56,7 +69,7 @@ constexpr vx::ui::ScreenStructure formWindow(std::string_view name, int rows, in
                                              std::span<const vx::ui::Title> titles,
                                              std::span<const vx::ui::Control> controls) {
   return vx::ui::ScreenStructure{
-      name, rows, cols, vx::ui::Placement::centre(), 0x70,
+      name, rows, cols, vx::ui::Placement::centre(), kWindowColour,
       vx::ui::Frame{vx::ui::FrameKind::kBlocks, kFrameColour}, titles, controls,
   };
 }
@@ -67,9 +80,9 @@ inline int cancelField(const vx::ui::Window& window) { return window.lastField()
 
 // When the field to enter next has just been disabled, moves the focus to the
 // first enabled field after `field`, so that typing and Tab keep working.
-void FocusEnabledFieldAfter(vx::ui::Window& window, int field);
+void focusEnabledFieldAfter(vx::ui::Window& window, int field);
 
 // Every field disabled but Cancel, which gets the focus: the form can only be left.
-void LeaveOnlyCancel(vx::ui::Window& window);
+void leaveOnlyCancel(vx::ui::Window& window);
 
 }  // namespace forms

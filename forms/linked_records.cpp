@@ -38,12 +38,12 @@ bool LinkedRecords::begin(vx::ui::Window& window) {
   const std::string cause = isam::errorText();
   isam::rollback();
   if (locked) {
-    ShowLines("The transaction cannot be completed at ", "at this time.  One or more of the files",
+    showLines("The transaction cannot be completed at ", "at this time.  One or more of the files",
               "is already locked.  You may retry the operation");
   } else {
-    ShowLines("The transaction cannot be completed", "at this time.  The error posted was: ", cause);
+    showLines("The transaction cannot be completed", "at this time.  The error posted was: ", cause);
   }
-  LeaveOnlyCancel(window);
+  leaveOnlyCancel(window);
   return false;
 }
 
@@ -68,15 +68,15 @@ bool LinkedRecords::anyReferenced() {
 // on these files for as long as nobody presses Ok.
 void LinkedRecords::refuse() {
   isam::rollback();
-  ShowLines("This record is referenced from other file(s)", "Linking field(s) have been restricted from",
+  showLines("This record is referenced from other file(s)", "Linking field(s) have been restricted from",
             "change and have been reset to original values");
 }
 
 bool LinkedRecords::finish() {
   if (isam::errorCode() != 0) {
-    std::string error = ErrorLine("Error: ", " ");
+    std::string error = errorLine("Error: ", " ");
     isam::rollback();
-    ShowLines("Unable to complete the transaction", error, "Files have been restored to original values");
+    showLines("Unable to complete the transaction", error, "Files have been restored to original values");
     return false;
   }
   isam::commit();

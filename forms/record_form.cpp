@@ -144,7 +144,7 @@ void RecordForm::acceptLoop() {
       window_.display();
     } else if (form_.entryRule && field == form_.entryRule->field) {
       form_.entryRule->apply(window_);
-      FocusEnabledFieldAfter(window_, field);
+      focusEnabledFieldAfter(window_, field);
       window_.display();
     } else if (field == ok) {
       // Every field is accepted again so that its own checks apply (a blank required entry).
@@ -174,7 +174,7 @@ bool RecordForm::completed() {
     return false;
   }
   showWriteError();
-  LeaveOnlyCancel(window_);
+  leaveOnlyCancel(window_);
   return false;
 }
 
@@ -204,7 +204,7 @@ void RecordForm::showDuplicateKey() {
 }
 
 void RecordForm::showWriteError() {
-  ShowLines(kWriteErrorLines[action_ - 1], form_.fileLine, ErrorLine("Code:", ": "));
+  showLines(kWriteErrorLines[action_ - 1], form_.fileLine, errorLine("Code:", ": "));
 }
 
 void RecordForm::cancel() {
@@ -214,6 +214,6 @@ void RecordForm::cancel() {
 
 }  // namespace
 
-void RunRecordForm(const FormDescription& form) { RecordForm(form).run(); }
+void runRecordForm(const FormDescription& form) { RecordForm(form).run(); }
 
 }  // namespace forms

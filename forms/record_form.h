@@ -49,6 +49,6 @@ struct FormDescription {
 };
 
 // Runs the form to its end; the window is closed and freed on every way out.
-void RunRecordForm(const FormDescription& form);
+void runRecordForm(const FormDescription& form);
 
 }  // namespace forms

@@ -19,7 +19,7 @@ constexpr int kMaxUnexplained = 3;
 
 void showNoNumberLeft(int64_t highest) {
   std::string line2 = "The highest number, " + std::to_string(highest) + ", is in use.";
-  ShowLines("No record number is left for a new record", line2, "The record has not been added");
+  showLines("No record number is left for a new record", line2, "The record has not been added");
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ bool RecordNumbering::preAdd() {
         break;
     }
   }
-  ShowLines("When adding a record, an unexplained Duplicate", "error was encountered.",
+  showLines("When adding a record, an unexplained Duplicate", "error was encountered.",
             "The record has not been added");
   return false;
 }
@@ -70,7 +70,7 @@ bool RecordNumbering::findNextNumber() {
     return true;
   }
   if (isam::errorCode() != 0) {
-    ShowLines("Unable to READ keyed record", "Cannot continue update....", ErrorLine("Error: ", " "));
+    showLines("Unable to READ keyed record", "Cannot continue update....", errorLine("Error: ", " "));
     return false;
   }
   if (number_.get() >= number_.highest()) {
@@ -104,11 +104,11 @@ RecordNumbering::Step RecordNumbering::addBlankRecord() {
 
 RecordNumbering::Step RecordNumbering::unexplainedDuplicate() {
   if (++unexplained_ >= kMaxUnexplained) {
-    ShowLines("When adding a record, an unexplained Duplicate", "error was encountered.",
+    showLines("When adding a record, an unexplained Duplicate", "error was encountered.",
               "The record has not been added");
     return Step::kLeave;
   }
-  ShowLines("When adding a record, an unexplained Duplicate", "error was encountered.");
+  showLines("When adding a record, an unexplained Duplicate", "error was encountered.");
   return Step::kRetry;
 }
 

@@ -40,7 +40,6 @@ class RecordNumbering {
   // deleted (reported); the form then leaves at once.
   bool removePreAdded();
 
-  const NumberField& number() const { return number_; }
   vx::isam::Key key() const { return key_; }
 
  private:

@@ -10,7 +10,7 @@ namespace {
 
 using namespace forms;
 
-constexpr vx::ui::Title kTitles[] = {{1, 31, "Update Business File", 0x1F}};
+constexpr vx::ui::Title kTitles[] = {title(31, "Update Business File")};
 constexpr vx::ui::Control kControls[] = {
     actionMessage(3, 26),                                                                                   // 1
     prompt(5, 12, "Firstname:"), entry(5, 23, "s15", kRequired | kLeftJustify | kCapitalize | kInsert),     // 2
@@ -36,7 +36,7 @@ void bind(vx::ui::Window& window, vx::ui::Binding actionMessage) {
 }  // namespace
 
 void UpdateBusiness() {
-  forms::RunRecordForm({
+  forms::runRecordForm({
       .window = kWindow,
       .file = BUSINESS,
       .bind = bind,

@@ -8,7 +8,7 @@ namespace {
 
 using namespace forms;
 
-constexpr vx::ui::Title kTitles[] = {{1, 25, "Update Executive Branch File", 0x1F}};
+constexpr vx::ui::Title kTitles[] = {title(25, "Update Executive Branch File")};
 constexpr vx::ui::Control kControls[] = {
     actionMessage(3, 24),                                                                                   // 1
     prompt(5, 12, "Department:"), entry(5, 25, "s30", kLeftJustify | kCapitalize | kInsert),                // 2
@@ -29,7 +29,7 @@ void bind(vx::ui::Window& window, vx::ui::Binding actionMessage) {
 }  // namespace
 
 void UpdateExec() {
-  forms::RunRecordForm({
+  forms::runRecordForm({
       .window = kWindow,
       .file = EXECUTIVE,
       .bind = bind,

@@ -7,11 +7,9 @@
 namespace {
 
 using namespace forms;
-using vx::ui::fill;
-using vx::ui::fixedText;
 using vx::ui::option;
 
-constexpr vx::ui::Title kTitles[] = {{1, 21, "Update House of Representatives File", 0x1F}};
+constexpr vx::ui::Title kTitles[] = {title(21, "Update House of Representatives File")};
 constexpr vx::ui::Control kControls[] = {
     actionMessage(3, 24),                                                                                    // 1
     prompt(5, 4, "Last"), entry(5, 24, "s15", kRequired | kLeftJustify | kCapitalize | kInsert),             // 2
@@ -22,7 +20,7 @@ constexpr vx::ui::Control kControls[] = {
     prompt(7, 16, "State:"), entry(7, 24, "s2", kRequired | kLeftJustify | kUpperCase | kInsert),            // 6
     prompt(8, 13, "District:"), entry(8, 24, "n2.0", kOverwrite),                                            // 7
     prompt(9, 13, "Location:"), entry(9, 24, "s20", kRequired | kLeftJustify | kUpperCase | kInsert),        // 8
-    prompt(10, 16, "Zip_4:"), fixedText(10, 24, "20515 -", 0x71),
+    prompt(10, 16, "Zip_4:"), fixedText(10, 24, "20515 -"),
     entry(10, 32, "s4", kRequired | kLeftJustify | kUpperCase | kInsert),                                    // 9
     prompt(11, 16, "Phone:"), entry(11, 24, "p###-####p", kRequired | kLeftJustify | kUpperCase | kInsert),  // 10
     prompt(12, 18, "Fax:"), entry(12, 24, "p###-####p", kLeftJustify | kUpperCase | kInsert),                // 11
@@ -40,7 +38,7 @@ void bind(vx::ui::Window& window, vx::ui::Binding actionMessage) {
 }  // namespace
 
 void UpdateHouse() {
-  forms::RunRecordForm({
+  forms::runRecordForm({
       .window = kWindow,
       .file = HOUSE,
       .bind = bind,

@@ -11,7 +11,7 @@ namespace {
 
 using namespace forms;
 
-constexpr vx::ui::Title kTitles[] = {{1, 19, "Update On Line Service File", 0x1F}};
+constexpr vx::ui::Title kTitles[] = {title(19, "Update On Line Service File")};
 constexpr vx::ui::Control kControls[] = {
     actionMessage(2, 18),                                                                   // 1
     prompt(5, 8, "Service Name:"), entry(5, 22, "s12", kRequired | kCapitalize | kInsert),  // 2
@@ -27,7 +27,7 @@ void bind(vx::ui::Window& window, vx::ui::Binding actionMessage) {
 }
 
 void runOlsForm(const vx::ui::ScreenStructure& window, void (*setLink)()) {
-  forms::RunRecordForm({
+  forms::runRecordForm({
       .window = window,
       .file = OLS,
       .bind = bind,

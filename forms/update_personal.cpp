@@ -12,7 +12,7 @@ namespace {
 
 using namespace forms;
 
-constexpr vx::ui::Title kTitles[] = {{1, 31, "Update Personal File", 0x1F}};
+constexpr vx::ui::Title kTitles[] = {title(31, "Update Personal File")};
 constexpr vx::ui::Control kControls[] = {
     actionMessage(3, 26),                                                                      // 1
     prompt(5, 12, "First Name:"), entry(5, 24, "s15", kLeftJustify | kCapitalize | kInsert),   // 2
@@ -37,7 +37,7 @@ void bind(vx::ui::Window& window, vx::ui::Binding actionMessage) {
 }  // namespace
 
 void UpdatePersonal() {
-  forms::RunRecordForm({
+  forms::runRecordForm({
       .window = kWindow,
       .file = PERSONAL,
       .bind = bind,

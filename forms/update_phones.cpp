@@ -21,7 +21,7 @@ constexpr int kAreaCodeField = 4;
 constexpr int kInternationalField = 5;
 constexpr int kNumberField = 6;
 
-constexpr vx::ui::Title kTitles[] = {{1, 13, "Update Phone Lists", 0x1F}};
+constexpr vx::ui::Title kTitles[] = {title(13, "Update Phone Lists")};
 constexpr vx::ui::Control kControls[] = {
     actionMessage(3, 7),                                                               // 1
     box(5, 7, 9, 36, kFrameColour),
@@ -57,7 +57,7 @@ void enableEntriesForLocation(vx::ui::Window& window) {
 }
 
 void runPhoneForm(const vx::ui::ScreenStructure& window, void (*setLink)()) {
-  forms::RunRecordForm({
+  forms::runRecordForm({
       .window = window,
       .file = PHONES,
       .bind = bind,

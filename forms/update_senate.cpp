@@ -7,11 +7,9 @@
 namespace {
 
 using namespace forms;
-using vx::ui::fill;
-using vx::ui::fixedText;
 using vx::ui::option;
 
-constexpr vx::ui::Title kTitles[] = {{1, 30, "Update Senate File", 0x1F}};
+constexpr vx::ui::Title kTitles[] = {title(30, "Update Senate File")};
 constexpr vx::ui::Control kControls[] = {
     actionMessage(3, 24),                                                                                    // 1
     prompt(5, 5, "Last"), entry(5, 25, "s15", kRequired | kLeftJustify | kCapitalize | kInsert),             // 2
@@ -21,7 +19,7 @@ constexpr vx::ui::Control kControls[] = {
     option(6, 25, "D"), option(6, 32, "R"), option(6, 39, "I"), option(6, 46, "L"),
     prompt(7, 17, "State:"), entry(7, 25, "s2", kRequired | kLeftJustify | kUpperCase | kInsert),            // 6
     prompt(8, 14, "Location:"), entry(8, 25, "s20", kRequired | kLeftJustify | kUpperCase | kInsert),        // 7
-    prompt(9, 17, "Zip_4:"), fixedText(9, 25, "20510 -", 0x71), fill(9, 32, 9, 32, ' ', kFrameColour),
+    prompt(9, 17, "Zip_4:"), fixedText(9, 25, "20510 -"), paintedCell(9, 32),
     entry(9, 33, "s4", kRequired | kLeftJustify | kUpperCase | kInsert),                                     // 8
     prompt(10, 17, "Phone:"), entry(10, 25, "p###-####p", kRequired | kLeftJustify | kUpperCase | kInsert),  // 9
     prompt(11, 19, "Fax:"), entry(11, 25, "p###-####p", kLeftJustify | kUpperCase | kInsert),                // 10
@@ -39,7 +37,7 @@ void bind(vx::ui::Window& window, vx::ui::Binding actionMessage) {
 }  // namespace
 
 void UpdateSenate() {
-  forms::RunRecordForm({
+  forms::runRecordForm({
       .window = kWindow,
       .file = SENATE,
       .bind = bind,

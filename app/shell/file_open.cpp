@@ -14,15 +14,17 @@ namespace {
 // work on one directory; their changes are kept apart by the file manager's
 // write and transaction locks.
 constexpr int kSharedReadWrite = 0x42;
+// A composed message line is cut to the width the message window centres in.
+constexpr std::size_t kLineWidth = 45;
 
 std::string codeAndText(int code) { return std::to_string(code) + " - " + std::string(isam::errorTextFor(code)); }
 
 [[noreturn]] void returnToDos(int code) { throw vx::ui::Halt{code}; }
 
 void showLines(std::string_view line1, std::string_view line2, std::string_view line3) {
-  MessageLine1 = line1.substr(0, 45);
-  MessageLine2 = line2.substr(0, 45);
-  MessageLine3 = line3.substr(0, 45);
+  MessageLine1 = line1.substr(0, kLineWidth);
+  MessageLine2 = line2.substr(0, kLineWidth);
+  MessageLine3 = line3.substr(0, kLineWidth);
   ShowMessage();
 }
 
@@ -54,8 +56,8 @@ void rebuildKeys(isam::KeyedFile& file) {
 
 [[noreturn]] void invalidDeclaration(isam::KeyedFile& file) {
   int code = isam::errorCode();
-  showLines("Error accessing: " + file.name(), "Code: " + std::to_string(code) + " " + std::string(isam::errorTextFor(code)),
-            "Press OK to return to DOS");
+  showLines("Error accessing: " + file.name(),
+            "Code: " + std::to_string(code) + " " + std::string(isam::errorTextFor(code)), "Press OK to return to DOS");
   returnToDos(isam::kInvalidRecordDeclaration);
 }
 
@@ -74,7 +76,7 @@ void EnsureFileOpen(isam::KeyedFile& file) {
       rebuildKeys(file);
       break;
     case isam::kInvalidRecordDeclaration:
-      invalidDeclaration(file);
+      invalidDeclaration(file);  // ends the program
     default:
       break;
   }

@@ -474,7 +474,9 @@ void Window::drawField(Painter& painter, int field) {
   const Control& c = controlOf(f);
   bool focused = field == next_ && !(menu_ && menu_->active());
   const Colours& k = c.colours;
-  uint8_t a = !f.enabled ? k.disabled : focused ? k.selected : k.normal;
+  // A display-only entry with the focus is not lit: nothing can be typed there.
+  bool lit = focused && !(c.attributes & attr::kDisplayOnly);
+  uint8_t a = !f.enabled ? k.disabled : lit ? k.selected : k.normal;
   uint8_t hot = !f.enabled ? k.disabled : focused ? k.hotSelected : k.hot;
   int row = screenRow(c.row);
   int col = screenCol(c.col);

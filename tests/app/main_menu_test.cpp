@@ -9,11 +9,14 @@
 #include <tuple>
 #include <vector>
 
+#include "app/shell/file_open.h"
 #include "app/start_up.h"
+#include "data/data_files.h"
 #include "platform/screen/headless_terminal.h"
 #include "platform/screen/key_codes.h"
 #include "platform/ui/runtime.h"
 #include "platform/ui/window.h"
+#include "tests/data/temp_dir.h"
 
 namespace {
 
@@ -239,30 +242,44 @@ TEST_F(MainMenuLoop, BarAndDropDownColoursOnScreen) {
   EXPECT_EQ(t.at(1, 12), (sc::Cell{219, 0x71}));  // the list closed: the title is back
 }
 
+// The entry's place on the bar, then its place in each list down to it.
+std::vector<int> positionsOf(const ui::MenuTree& tree, int index) {
+  std::vector<int> positions;
+  for (int at = index; at >= 0; at = tree.node(at).parent) {
+    int parent = tree.node(at).parent;
+    const std::vector<int>& siblings = parent < 0 ? tree.bar() : tree.node(parent).children;
+    positions.insert(positions.begin(),
+                     static_cast<int>(std::find(siblings.begin(), siblings.end(), at) - siblings.begin()));
+  }
+  return positions;
+}
+
+// The keys that choose the entry from the idle bar: along the bar, then
+// down each list it opens.
+std::vector<sc::KeyStep> keysTo(const ui::MenuTree& tree, int index) {
+  std::vector<int> positions = positionsOf(tree, index);
+  std::vector<sc::KeyStep> keys{{kF10}};
+  keys.insert(keys.end(), static_cast<std::size_t>(positions[0]), sc::KeyStep{sc::kRight});
+  for (std::size_t level = 1; level < positions.size(); ++level) {
+    keys.push_back({sc::kEnter});  // opens the list the entry is in
+    keys.insert(keys.end(), static_cast<std::size_t>(positions[level]), sc::KeyStep{sc::kDown});
+  }
+  keys.push_back({sc::kEnter});
+  return keys;
+}
+
 // Every entry of the real tree is reached from the bar by keys and by clicks:
 // items deliver their code and leave the bar idle, menus open their list.
 TEST(MainMenuTree, EveryEntryIsReachedByKeysAndByClicks) {
   ui::MenuTree tree(MainMenuBar);
   for (int index = 0; index < tree.size(); ++index) {
-    // The positions from the bar down to the entry.
-    std::vector<int> positions;
-    for (int at = index; at >= 0; at = tree.node(at).parent) {
-      int parent = tree.node(at).parent;
-      const std::vector<int>& siblings = parent < 0 ? tree.bar() : tree.node(parent).children;
-      positions.insert(positions.begin(),
-                       static_cast<int>(std::find(siblings.begin(), siblings.end(), at) - siblings.begin()));
-    }
+    std::vector<int> positions = positionsOf(tree, index);
     const ui::MenuTree::Node& node = tree.node(index);
     int code = node.code;
 
     ui::MenuBar byKeys(MainMenuBar);
-    ui::MenuBar::Result result = byKeys.handleKey(kF10, {}, 25, 80);
-    for (int i = 0; i < positions[0]; ++i) result = byKeys.handleKey(sc::kRight, {}, 25, 80);
-    for (std::size_t level = 1; level < positions.size(); ++level) {
-      result = byKeys.handleKey(sc::kEnter, {}, 25, 80);  // opens the list the entry is in
-      for (int i = 0; i < positions[level]; ++i) result = byKeys.handleKey(sc::kDown, {}, 25, 80);
-    }
-    result = byKeys.handleKey(sc::kEnter, {}, 25, 80);
+    ui::MenuBar::Result result;
+    for (const sc::KeyStep& key : keysTo(tree, index)) result = byKeys.handleKey(key.code, {}, 25, 80);
 
     ui::MenuBar byClicks(MainMenuBar);
     ui::MenuBar::Result clicked;
@@ -287,6 +304,43 @@ TEST(MainMenuTree, EveryEntryIsReachedByKeysAndByClicks) {
         EXPECT_FALSE(bar->active()) << how << " " << code;
       }
     }
+  }
+}
+
+// The real dispatch: each View item opens its own list (every file holds a
+// record that no list shows, so no form opens by itself).
+TEST(MainMenuDispatch, EachViewItemOpensItsList) {
+  struct Case {
+    int code;
+    const char* title;
+  };
+  const Case cases[] = {
+      {-3, "Business File by Last Name"},
+      {-4, "Business File by Company"},
+      {-13, "Personal Files by Name"},
+      {-23, "House of Representatives by Last Name"},
+      {-24, "House of Representatives List by Party"},
+      {-25, "House of Representatives List by State"},
+      {-27, "Executive Branch by Department"},
+      {-28, "Executive Branch by Name"},
+      {-30, "U.S. Senate List by Last Name"},
+      {-31, "U.S. Senate List by Party"},
+      {-32, "U.S. Senate List by State"},
+  };
+  ui::MenuTree tree(MainMenuBar);
+  for (const Case& c : cases) {
+    vx::testing::TempDir dir;
+    sc::HeadlessTerminal terminal(25, 80, keysTo(tree, -c.code - 1));
+    ui::Runtime runtime(terminal);
+    for (const DataFile& f : DataFiles()) {
+      EnsureFileOpen(*f.file);
+      f.file->clearBuffer();
+      f.file->add();  // blank: in no optional key
+    }
+    EXPECT_THROW(MainMenu(), sc::ScriptExhausted) << c.code;
+    EXPECT_NE(sc::rowText(terminal.shown(), 0).find(c.title), std::string::npos)
+        << c.code << ": " << sc::rowText(terminal.shown(), 0);
+    for (const DataFile& f : DataFiles()) f.file->close();
   }
 }
 

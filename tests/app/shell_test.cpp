@@ -49,6 +49,16 @@ class ShellTest : public ::testing::Test {
   vx::ui::Runtime runtime{terminal};
 };
 
+// The exit code EnsureFileOpen(BUSINESS) ends the program with; -1 when it returns.
+int haltCodeOfEnsureFileOpen() {
+  try {
+    EnsureFileOpen(BUSINESS);
+  } catch (const vx::ui::Halt& halt) {
+    return halt.code;
+  }
+  return -1;
+}
+
 TEST_F(ShellTest, ShowMessageCentresTheLinesAndClearsThem) {
   MessageLine1 = "This record is referenced from other file(s)";  // 44: one blank before
   MessageLine3 = std::string(45, 'x');                              // 45: unchanged
@@ -185,12 +195,7 @@ TEST_F(ShellTest, EnsureFileOpenEndsWith46WhenAnotherStationHoldsTheFileToRebuil
   EXPECT_EQ(messageRow(5).substr(3, 45), "          Press OK to return to DOS          ");
   terminal.addKey(sc::kEnter);  // the keys are still invalid
   terminal.addKey(sc::kEnter);  // and cannot be repaired
-  try {
-    EnsureFileOpen(BUSINESS);
-    ADD_FAILURE() << "no halt";
-  } catch (const vx::ui::Halt& halt) {
-    EXPECT_EQ(halt.code, 46);
-  }
+  EXPECT_EQ(haltCodeOfEnsureFileOpen(), 46);
 }
 
 TEST_F(ShellTest, EnsureFileOpenEndsWith47ForAnotherRecordLayout) {
@@ -203,12 +208,7 @@ TEST_F(ShellTest, EnsureFileOpenEndsWith47ForAnotherRecordLayout) {
   EXPECT_EQ(messageRow(3).substr(3, 45), "          Error accessing: BUSINESS          ");
   EXPECT_EQ(messageRow(4).substr(3, 45), "     Code: 47 Invalid Record Declaration     ");
   terminal.addKey(sc::kEnter);
-  try {
-    EnsureFileOpen(BUSINESS);
-    ADD_FAILURE() << "no halt";
-  } catch (const vx::ui::Halt& halt) {
-    EXPECT_EQ(halt.code, 47);
-  }
+  EXPECT_EQ(haltCodeOfEnsureFileOpen(), 47);
 }
 
 TEST_F(ShellTest, EnsureFileOpenReportsARefusedOpenAndEndsWithItsCode) {
@@ -221,12 +221,7 @@ TEST_F(ShellTest, EnsureFileOpenReportsARefusedOpenAndEndsWithItsCode) {
   EXPECT_NE(shown.find("Cause: BUSINESS File could not be opened"), std::string::npos) << shown;
   EXPECT_NE(shown.find("Error: 5 - Access Denied"), std::string::npos) << shown;
   terminal.addKey(sc::kEnter);
-  try {
-    EnsureFileOpen(BUSINESS);
-    ADD_FAILURE() << "no halt";
-  } catch (const vx::ui::Halt& halt) {
-    EXPECT_EQ(halt.code, 5);  // never 0 after a reported failure
-  }
+  EXPECT_EQ(haltCodeOfEnsureFileOpen(), 5);  // never 0 after a reported failure
 }
 
 TEST_F(ShellTest, TwoStationsOpenOneFileSideBySide) {

@@ -238,6 +238,144 @@ TEST_F(ListViewTest, EveryListOpensCentredWithItsTitleAndEscPressesExit) {
   }
 }
 
+// One record in every file, of the business and personal contacts number 5,
+// so that no list is empty.
+void oneRecordInEveryFile() {
+  for (const DataFile& f : DataFiles()) {
+    EnsureFileOpen(*f.file);
+    f.file->clearBuffer();
+  }
+  BUS.BUSINESSNUMBER = 5;
+  BUS.LASTNAME = "Smith";
+  BUS.COMPANY = "Acme";
+  BUSINESS.add();
+  PER.PERSONALNUMBER = 5;
+  PER.LASTNAME = "Doe";
+  PERSONAL.add();
+  HOU.HOUSENUMBER = 1;
+  HOU.LASTNAME = "Pace";
+  HOUSE.add();
+  SEN.SENATENUMBER = 1;
+  SEN.LASTNAME = "Roe";
+  SENATE.add();
+  EXE.EXECNUMBER = 1;
+  EXE.LASTNAME = "Kerr";
+  EXECUTIVE.add();
+  OLS.BUSOLSNUMBER = 5;
+  OLS.add();
+  OLS.clearBuffer();
+  OLS.PEROLSNUMBER = 5;
+  OLS.add();
+  PHO.BUSCONTROLNUMBER = 5;
+  PHONES.add();
+  PHONES.clearBuffer();
+  PHO.PERCONTROLNUMBER = 5;
+  PHONES.add();
+}
+
+TEST_F(ListViewTest, EveryListShowsItsHeadingsListFieldAndButtons) {
+  struct Text {
+    int row, col;  // inside the window
+    std::string text;
+  };
+  struct Family {
+    int listRow, listCol, listRows, listWidth;
+    std::vector<Text> buttons;  // as shown: the hot letter's '&' and the closing '|' are not
+  };
+  // Insert, Change, Delete, Exit, and in the contact lists On Line Services and Phones.
+  auto buttonsAt = [](std::vector<std::pair<int, int>> places) {
+    const char* const kShown[] = {"  Insert  ", "  Change  ",         "  Delete  ",
+                                  "  Exit  ",   " On Line Services ", " Phones "};
+    std::vector<Text> out;
+    for (std::size_t i = 0; i < places.size(); ++i) out.push_back({places[i].first, places[i].second, kShown[i]});
+    return out;
+  };
+  const Family business{5, 4, 13, 74, buttonsAt({{20, 15}, {20, 29}, {20, 43}, {20, 57}, {23, 25}, {23, 48}})};
+  const Family personal{5, 4, 13, 74, buttonsAt({{20, 15}, {20, 29}, {20, 43}, {20, 57}, {23, 25}, {23, 47}})};
+  const Family government{6, 4, 14, 74, buttonsAt({{22, 11}, {22, 25}, {22, 39}, {22, 63}})};
+  const Family services{5, 5, 10, 54, buttonsAt({{5, 62}, {7, 62}, {9, 62}, {12, 63}})};
+  const Family phones{4, 7, 10, 32, buttonsAt({{4, 43}, {6, 43}, {8, 43}, {12, 44}})};
+  struct Case {
+    const char* name;
+    void (*procedure)();
+    int top, left;  // the window's screen corner
+    const Family& family;
+    std::vector<Text> headings;
+    int underlineRow;  // 0: none
+  };
+  const Case cases[] = {
+      {"BusShowByName", BusShowByName, 1, 1, business, {{3, 10, "Contact Name"}, {3, 47, "Company Name"}}, 4},
+      {"BusShowByCompany", BusShowByCompany, 1, 1, business, {{3, 10, "Company Name"}, {3, 47, "Contact Name"}}, 4},
+      {"PerShowByName", PerShowByName, 1, 1, personal, {{3, 12, "Name"}, {3, 45, "Address"}}, 4},
+      {"RepShowByName", RepShowByName, 1, 1, government,
+       {{3, 57, "Phone"}, {3, 67, "Fax"}, {4, 15, "Name"}, {4, 44, "P"}, {4, 46, "ST"}, {4, 50, "DT"},
+        {4, 57, "(202)"}, {4, 67, "(202)"}},
+       5},
+      {"RepShowByParty", RepShowByParty, 1, 1, government,
+       {{3, 57, "Phone"}, {3, 68, "Fax"}, {4, 7, "P"}, {4, 9, "ST"}, {4, 23, "Name"}, {4, 51, "DT"}, {4, 57, "(202)"},
+        {4, 68, "(202)"}},
+       5},
+      {"RepShowByState", RepShowByState, 1, 1, government,
+       {{3, 57, "Phone"}, {3, 68, "Fax"}, {4, 7, "ST"}, {4, 10, "P"}, {4, 23, "Name"}, {4, 51, "DT"},
+        {4, 57, "(202)"}, {4, 68, "(202)"}},
+       5},
+      {"ExeShowByDept", ExeShowByDept, 1, 1, government,
+       {{3, 69, "Phone"}, {4, 10, "Department"}, {4, 41, "Name"}, {4, 69, "(202)"}}, 5},
+      {"ExeShowByName", ExeShowByName, 1, 1, government,
+       {{3, 69, "Phone"}, {4, 10, "Name"}, {4, 41, "Department"}, {4, 69, "(202)"}}, 5},
+      {"SenShowByName", SenShowByName, 1, 1, government,
+       {{3, 53, "Phone"}, {3, 66, "Fax"}, {4, 17, "Name"}, {4, 44, "P ST"}, {4, 53, "(202)"}, {4, 66, "(202)"}}, 5},
+      {"SenShowByParty", SenShowByParty, 1, 1, government,
+       {{3, 55, "Phone"}, {3, 66, "Fax"}, {4, 8, "P"}, {4, 10, "ST"}, {4, 24, "Name"}, {4, 55, "(202)"},
+        {4, 66, "(202)"}},
+       5},
+      {"SenShowByState", SenShowByState, 1, 1, government,
+       {{3, 55, "Phone"}, {3, 66, "Fax"}, {4, 8, "ST"}, {4, 11, "P"}, {4, 24, "Name"}, {4, 55, "(202)"},
+        {4, 66, "(202)"}},
+       5},
+      {"BusShowOLS", BusShowOLS, 5, 3, services, {{3, 7, "Service"}, {3, 15, "Name"}, {3, 29, "User's ID"}}, 4},
+      {"PerShowOLS", PerShowOLS, 5, 3, services, {{3, 7, "Service"}, {3, 15, "Name"}, {3, 29, "User's ID"}}, 4},
+      {"BusShowPhones", BusShowPhones, 6, 11, phones, {}, 0},
+      {"PerShowPhones", PerShowPhones, 6, 11, phones, {}, 0},
+  };
+  oneRecordInEveryFile();
+  for (const Case& c : cases) {
+    BUS.BUSINESSNUMBER = 5;
+    PER.PERSONALNUMBER = 5;
+    ASSERT_FALSE(run(c.procedure, {})) << c.name;
+    auto at = [&](const Text& t) {
+      return text(c.top + t.row - 1, c.left + t.col - 1, static_cast<int>(t.text.size()));
+    };
+    auto attrAt = [&](int row, int col) { return static_cast<int>(colour(c.top + row - 1, c.left + col - 1)); };
+    for (const Text& h : c.headings) {
+      EXPECT_EQ(at(h), h.text) << c.name << " heading at " << h.row << "," << h.col;
+      EXPECT_EQ(attrAt(h.row, h.col), 0x71) << c.name << " " << h.text;
+    }
+    const Family& f = c.family;
+    if (c.underlineRow > 0) {
+      const std::string line(static_cast<std::size_t>(f.listWidth), '\xCD');
+      EXPECT_EQ(at({c.underlineRow, f.listCol, line}), line) << c.name;
+      EXPECT_EQ(at({c.underlineRow, f.listCol - 1, " "}), " ") << c.name;
+      EXPECT_EQ(at({c.underlineRow, f.listCol + f.listWidth, " "}), " ") << c.name;
+      EXPECT_EQ(attrAt(c.underlineRow, f.listCol), 0x71) << c.name;
+    }
+    // The list field: its first row highlighted, the others in the list colour, none beyond.
+    const int lastRow = f.listRow + f.listRows - 1;
+    const int lastCol = f.listCol + f.listWidth - 1;
+    EXPECT_EQ(attrAt(f.listRow, f.listCol), 0x0F) << c.name;
+    EXPECT_EQ(attrAt(f.listRow, lastCol), 0x0F) << c.name;
+    EXPECT_EQ(attrAt(lastRow, f.listCol), 0x30) << c.name;
+    EXPECT_EQ(attrAt(lastRow, lastCol), 0x30) << c.name;
+    EXPECT_EQ(attrAt(lastRow + 1, f.listCol), 0x70) << c.name;
+    EXPECT_EQ(attrAt(f.listRow, f.listCol - 1), 0x70) << c.name;
+    EXPECT_EQ(attrAt(f.listRow, lastCol + 1), 0x70) << c.name;
+    for (const Text& b : f.buttons) {
+      EXPECT_EQ(at(b), b.text) << c.name << " button at " << b.row << "," << b.col;
+      EXPECT_EQ(attrAt(b.row, b.col), 0x17) << c.name << " " << b.text;
+    }
+  }
+}
+
 TEST_F(ListViewTest, EachListInTheOrderOfItsKeyWithoutBlankKeys) {
   addBusiness(1, "Brown", "Ann", "Zeta Corp");
   addBusiness(2, "adams", "Bob", "Acme");
@@ -301,7 +439,7 @@ TEST_F(ListViewTest, AnEmptyAttachedListWaitsOnInsert) {
   BUS.BUSINESSNUMBER = 2;
   ListView view = BusShowPhonesView();
   view.form = phonesForm;
-  ASSERT_FALSE(run([&] { ShowList(view); }, {}));
+  ASSERT_FALSE(run([&] { showList(view); }, {}));
   EXPECT_TRUE(formCalls.empty());
   EXPECT_EQ(clippedText(kPhonesTop + 3, kPhonesLeft + 6, 32), "");
   // Insert has the focus; Change and Delete are disabled.
@@ -311,7 +449,7 @@ TEST_F(ListViewTest, AnEmptyAttachedListWaitsOnInsert) {
   EXPECT_EQ(colour(kPhonesTop + 11, kPhonesLeft + 43), 0x17);
 
   // Enter on Insert adds a phone of this contact; Change and Delete come back.
-  ASSERT_FALSE(run([&] { ShowList(view); }, {{sc::kEnter}}));
+  ASSERT_FALSE(run([&] { showList(view); }, {{sc::kEnter}}));
   EXPECT_EQ(formCalls, (std::vector<FormCall>{{sc::kIns, "", "2"}}));
   EXPECT_EQ(clippedText(kPhonesTop + 3, kPhonesLeft + 6, 32), " Home     \xB3");
   EXPECT_EQ(colour(kPhonesTop + 3, kPhonesLeft + 6), 0x0F);
@@ -333,7 +471,7 @@ TEST_F(ListViewTest, AnEmptyFileOpensTheFormToAddAndCancelClosesTheList) {
 TEST_F(ListViewTest, AnEmptyFileShowsTheRecordTheFormAdded) {
   ListView view = BusShowByNameView();
   view.form = businessForm;
-  ASSERT_FALSE(run([&] { ShowList(view); }, {}));
+  ASSERT_FALSE(run([&] { showList(view); }, {}));
   EXPECT_EQ(formCalls, (std::vector<FormCall>{{sc::kIns, "", ""}}));
   EXPECT_EQ(clippedText(kBusinessRow, kBusinessCol, 74), "  New,");
   EXPECT_EQ(colour(kBusinessRow, kBusinessCol), 0x0F);
@@ -370,7 +508,7 @@ TEST_F(ListViewTest, AnEmptyAttachedFileOpensTheFormAndCancelReturnsToTheContact
     notePhoneCall();
     PHONES.get(0);
   };
-  EXPECT_TRUE(run([&] { ShowList(view); }, {}));
+  EXPECT_TRUE(run([&] { showList(view); }, {}));
   EXPECT_EQ(formCalls, (std::vector<FormCall>{{sc::kIns, "", "1"}}));  // the contact's number handed over
   EXPECT_EQ(PHONES.records(), 0);
 }
@@ -386,7 +524,7 @@ TEST_F(ListViewTest, DeletingTheLastRecordOpensTheFormToAdd) {
       BUSINESS.get(0);
     }
   };
-  EXPECT_TRUE(run([&] { ShowList(view); }, {{sc::kDel}}));
+  EXPECT_TRUE(run([&] { showList(view); }, {{sc::kDel}}));
   EXPECT_EQ(formCalls, (std::vector<FormCall>{{sc::kDel, "Only", ""}, {sc::kIns, "", ""}}));
   EXPECT_EQ(BUSINESS.records(), 0);
   EXPECT_TRUE(BUSINESS.verify().ok());
@@ -418,7 +556,7 @@ TEST_F(ListViewTest, ControlsCallTheFormWithThePendingKeyCode) {
   };
   for (const Case& c : cases) {
     formCalls.clear();
-    ASSERT_FALSE(run([&] { ShowList(view); }, c.keys)) << c.what;
+    ASSERT_FALSE(run([&] { showList(view); }, c.keys)) << c.what;
     EXPECT_EQ(formCalls, c.calls) << c.what;
     EXPECT_EQ(terminal.keysLeft(), 0u) << c.what;
   }
@@ -440,7 +578,7 @@ TEST_F(ListViewTest, ARecordAnotherStationDeletedIsNotHandedToTheForm) {
     ASSERT_EQ(isam::errorCode(), 0);
     station.close();
   });
-  EXPECT_FALSE(run([&] { ShowList(view); }, {{sc::kEnter}}));
+  EXPECT_FALSE(run([&] { showList(view); }, {{sc::kEnter}}));
   EXPECT_TRUE(formCalls.empty());
   EXPECT_EQ(clippedText(kBusinessRow, kBusinessCol, 74), "  B,");
   EXPECT_EQ(clippedText(kBusinessRow + 1, kBusinessCol, 74), "");

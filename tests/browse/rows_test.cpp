@@ -88,6 +88,14 @@ TEST(ListRows, EveryLayout) {
          PER.ADDRESS = "12 Elm Street";
        },
        PerShowByNameRow, row(74, {{4, "Doe, Jane  Q"}, {37, "12 Elm Street"}})},
+      {"PerShowByName, a name cut at its column",
+       [] {
+         PER.LASTNAME = "Abcdefghijklmnopqrst";
+         PER.FIRSTNAME = "Uvwx";
+         PER.MIDDLENAME = "Middle";
+         PER.ADDRESS = "12 Elm Street";
+       },
+       PerShowByNameRow, row(74, {{4, "Abcdefghijklmnopqrst, Uvwx  Mi"}, {37, "12 Elm Street"}})},
       {"RepShowByName", [] { member(7); }, RepShowByNameRow,
        row(74, {{3, "Pace, Tom J"}, {41, "D"}, {43, "CA"}, {47, " 7"}, {53, "225-1234"}, {64, "225-4321"}})},
       {"RepShowByParty", [] { member(12); }, RepShowByPartyRow,
@@ -100,12 +108,27 @@ TEST(ListRows, EveryLayout) {
        row(74, {{3, "Kerr, Eva M"}, {34, "Commerce"}, {65, "402-2102"}})},
       {"ExeShowByName, no phone", [] { official(""); }, ExeShowByNameRow,
        row(74, {{3, "Kerr, Eva M"}, {34, "Commerce"}})},
+      {"ExeShowByDept, a name cut at its column",
+       [] {
+         official("482-2112");
+         EXE.LASTNAME = "Abcdefghijklmno";
+         EXE.FIRSTNAME = "Pqrstuvwxyzabcd";
+       },
+       ExeShowByDeptRow, row(74, {{3, "Commerce"}, {34, "Abcdefghijklmno, Pqrstuvwxyzab"}, {65, "482-2112"}})},
       {"SenShowByName", senator, SenShowByNameRow,
        row(74, {{5, "Roe, Ann Lee"}, {41, "R"}, {43, "OH"}, {49, "224-2315"}, {62, "224-6519"}})},
       {"SenShowByParty", senator, SenShowByPartyRow,
        row(74, {{5, "R"}, {7, "OH"}, {12, "Roe, Ann Lee"}, {51, "224-2315"}, {62, "224-6519"}})},
       {"SenShowByState", senator, SenShowByStateRow,
        row(74, {{5, "OH"}, {8, "R"}, {12, "Roe, Ann Lee"}, {51, "224-2315"}, {62, "224-6519"}})},
+      {"SenShowByParty, a name cut at its column",
+       [] {
+         senator();
+         SEN.LASTNAME = "Abcdefghijklmno";
+         SEN.FIRSTNAME = "Pqrstuvwxyzabcd";
+       },
+       SenShowByPartyRow,
+       row(74, {{5, "R"}, {7, "OH"}, {12, "Abcdefghijklmno, Pqrstuvwxyzabcd Le"}, {51, "224-2315"}, {62, "224-6519"}})},
       {"BusShowOLS and PerShowOLS",
        [] {
          OLS.SERVICENAME = "CompuServe";

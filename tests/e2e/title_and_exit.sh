@@ -6,37 +6,10 @@ set -u
 
 vexlor=$1
 tmux_bin=$2
-socket="vexlor-e2e-$$"
-work=$(mktemp -d)
-tmx() { "$tmux_bin" -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-  tmx kill-server >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
+session=e2e
+source "$(dirname "$0")/tmux_lib.sh"
 
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen ---"
-  tmx capture-pane -p -t e2e 2>/dev/null
-  exit 1
-}
-
-screen_text() { tmx capture-pane -p -t e2e; }
-
-# Waits up to about five seconds for the pane to show the text.
-wait_for() {
-  for _ in $(seq 1 50); do
-    if screen_text 2>/dev/null | grep -qF -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "the screen never showed \"$1\""
-}
-
-tmx new-session -d -s e2e -x 80 -y 25 \
-  "cd '$work' && ESCDELAY=25 '$vexlor'; echo \"EXIT:\$?\" > '$work/exit'; sleep 5" \; \
-  set -sg escape-time 10 || fail "tmux did not start"
-
+start_program
 wait_for "Business/Personal/Government Address Book"
 screen=$(screen_text)
 line() { sed -n "${1}p" <<<"$screen"; }
@@ -80,11 +53,5 @@ wait_for "Print Files"
 
 # Left from the drop-down goes to "Exit" on the bar; Enter chooses it.
 tmx send-keys -t e2e Left Enter
-for _ in $(seq 1 50); do
-  [[ -s "$work/exit" ]] && break
-  sleep 0.1
-done
-[[ -s "$work/exit" ]] || fail "the program did not end"
-result=$(cat "$work/exit")
-[[ $result == "EXIT:0" ]] || fail "exit status: $result"
+expect_exit_0
 echo "PASS"

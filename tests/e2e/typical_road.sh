@@ -8,69 +8,18 @@ set -u
 
 vexlor=$1
 tmux_bin=$2
-socket="vexlor-road-$$"
-work=$(mktemp -d)
-tmx() { "$tmux_bin" -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-  tmx kill-server >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen ---"
-  tmx capture-pane -p -t road 2>/dev/null
-  exit 1
-}
-
-screen_text() { tmx capture-pane -p -t road; }
-
-wait_for() {
-  for _ in $(seq 1 50); do
-    if screen_text 2>/dev/null | grep -qF -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "the screen never showed \"$1\""
-}
-
-wait_gone() {
-  for _ in $(seq 1 50); do
-    if ! screen_text 2>/dev/null | grep -qF -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "the screen still shows \"$1\""
-}
-
-# Keys one at a time, so that Esc and Alt keys never run together.
-keys() {
-  for k in "$@"; do
-    tmx send-keys -t road "$k"
-    sleep 0.08
-  done
-}
-type_text() {
-  tmx send-keys -t road -l "$1"
-  sleep 0.1
-}
+session=road
+source "$(dirname "$0")/tmux_lib.sh"
 
 start() {
-  rm -f "$work/exit"
-  tmx new-session -d -s road -x 80 -y 25 \
-    "cd '$work' && ESCDELAY=25 '$vexlor'; echo \"EXIT:\$?\" > '$work/exit'; sleep 5" \; \
-    set -sg escape-time 10 || fail "tmux did not start"
+  start_program
   wait_for "Business/Personal/Government Address Book"
 }
 
 stop() {
   keys F10 Left Enter  # Exit, from the bar
-  for _ in $(seq 1 50); do
-    [[ -s "$work/exit" ]] && break
-    sleep 0.1
-  done
-  [[ -s "$work/exit" ]] || fail "the program did not end"
-  [[ $(cat "$work/exit") == "EXIT:0" ]] || fail "exit status: $(cat "$work/exit")"
-  tmx kill-session -t road >/dev/null 2>&1
+  expect_exit_0
+  tmx kill-session -t "$session" >/dev/null 2>&1
 }
 
 open_business_by_name() {

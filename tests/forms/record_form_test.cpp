@@ -21,15 +21,15 @@ TEST_F(RecordFormTest, ActionMessageAndFirstFocusFollowThePendingKey) {
   struct Case {
     int pendingKey;
     const char* message;
-    uint8_t actionAttr;  // 0x07 focused, 0x7E not
-    uint8_t firstNameAttr;  // 0x78 disabled
+    uint8_t firstNameAttr;  // 0x07 focused, 0x7E not, 0x78 disabled
   };
+  // The focus starts on the action message (never lit: it is display-only).
   const Case cases[] = {
-      {sc::kIns, "     Record will be added", 0x07, 0x7E},
-      {sc::kEnter, "    Record will be changed", 0x7E, 0x07},  // a Tab was queued for field 1
-      {sc::kMouseSelect, "    Record will be changed", 0x07, 0x7E},
-      {sc::kDel, "      Select OK to delete", 0x07, 0x78},
-      {sc::kNoKey, "", 0x07, 0x7E},
+      {sc::kIns, "     Record will be added", 0x7E},
+      {sc::kEnter, "    Record will be changed", 0x07},  // a Tab was queued for field 1
+      {sc::kMouseSelect, "    Record will be changed", 0x7E},
+      {sc::kDel, "      Select OK to delete", 0x78},
+      {sc::kNoKey, "", 0x7E},
   };
   for (const Case& c : cases) {
     freshFiles();
@@ -39,7 +39,7 @@ TEST_F(RecordFormTest, ActionMessageAndFirstFocusFollowThePendingKey) {
     std::string message = c.message;
     message.resize(30, ' ');
     EXPECT_EQ(text(kPerRows, kPerCols, 3, 26, 30), message);
-    EXPECT_EQ(cell(kPerRows, kPerCols, 3, 26).attr, c.actionAttr) << c.pendingKey;
+    EXPECT_EQ(cell(kPerRows, kPerCols, 3, 26).attr, 0x7E) << c.pendingKey;
     EXPECT_EQ(cell(kPerRows, kPerCols, 5, 24).attr, c.firstNameAttr) << c.pendingKey;
     EXPECT_EQ(text(kPerRows, kPerCols, 1, 31, 20), "Update Personal File");
   }

@@ -91,7 +91,7 @@ TEST_F(WindowTest, DrawsFrameTitleTextsAndButtonColours) {
   EXPECT_EQ(cell(10, 30), (sc::Cell{219, 0x71}));
   EXPECT_EQ(cell(1, 10), (sc::Cell{'D', 0x1F}));
   EXPECT_EQ(cell(3, 5), (sc::Cell{' ', 0x70}));
-  EXPECT_EQ(cell(2, 3), (sc::Cell{'h', 0x07}));     // entry 1 has the focus
+  EXPECT_EQ(cell(2, 3), (sc::Cell{'h', 0x7E}));     // the focus, but display-only: not lit
   EXPECT_EQ(cell(4, 3), (sc::Cell{'N', 0x7F}));     // prompt hot letter
   EXPECT_EQ(cell(4, 4), (sc::Cell{'a', 0x71}));
   EXPECT_EQ(cell(6, 3), (sc::Cell{'f', 0x71}));
