@@ -17,6 +17,7 @@
 #include "platform/screen/key_codes.h"
 #include "platform/ui/runtime.h"
 #include "tests/data/temp_dir.h"
+#include "tests/screen/station_terminal.h"
 
 namespace vx::browse {
 namespace {
@@ -60,25 +61,6 @@ void phonesForm() {
   PHO.PHONETYPE = "Home";
   PHONES.add();
 }
-
-// A terminal on which another station acts when the script has come down to
-// a given number of keys.
-class StationTerminal : public sc::HeadlessTerminal {
- public:
-  using HeadlessTerminal::HeadlessTerminal;
-  void actWhenKeysLeft(std::size_t keys, std::function<void()> act) {
-    actAt_ = keys;
-    act_ = std::move(act);
-  }
-  int readKey(int timeoutMs) override {
-    if (act_ && keysLeft() == actAt_) std::exchange(act_, nullptr)();
-    return HeadlessTerminal::readKey(timeoutMs);
-  }
-
- private:
-  std::size_t actAt_ = 0;
-  std::function<void()> act_;
-};
 
 class ListViewTest : public ::testing::Test {
  protected:
@@ -137,7 +119,7 @@ class ListViewTest : public ::testing::Test {
   uint8_t colour(int row, int col) const { return terminal.shown().at(row - 1, col - 1).attr; }
 
   vx::testing::TempDir dir;
-  StationTerminal terminal{25, 80};
+  vx::testing::StationTerminal terminal{25, 80};
   ui::Runtime runtime{terminal};
 };
 

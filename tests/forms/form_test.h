@@ -6,10 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "app/shell/file_open.h"
@@ -20,6 +18,7 @@
 #include "platform/ui/runtime.h"
 #include "platform/ui/screen_structure.h"
 #include "tests/data/temp_dir.h"
+#include "tests/screen/station_terminal.h"
 
 namespace forms::testing {
 
@@ -27,25 +26,6 @@ namespace sc = vx::screen;
 namespace isam = vx::isam;
 
 inline const int kOk = sc::altLetter('o');  // presses Ok from any field
-
-// A headless terminal that runs an action (another station's) the first time
-// the program waits for a key with only `keys` keys of its script left.
-class StationTerminal : public sc::HeadlessTerminal {
- public:
-  using HeadlessTerminal::HeadlessTerminal;
-  void actWhenKeysLeft(std::size_t keys, std::function<void()> act) {
-    actAt_ = keys;
-    act_ = std::move(act);
-  }
-  int readKey(int timeoutMs) override {
-    if (act_ && keysLeft() == actAt_) std::exchange(act_, nullptr)();
-    return HeadlessTerminal::readKey(timeoutMs);
-  }
-
- private:
-  std::size_t actAt_ = 0;
-  std::function<void()> act_;
-};
 
 class FormTest : public ::testing::Test {
  protected:
@@ -104,7 +84,7 @@ class FormTest : public ::testing::Test {
   }
 
   vx::testing::TempDir dir;
-  StationTerminal terminal{25, 80};
+  vx::testing::StationTerminal terminal{25, 80};
   vx::ui::Runtime runtime{terminal};
 };
 

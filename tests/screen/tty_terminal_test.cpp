@@ -129,6 +129,13 @@ void expectRestored(const PtyRun& run) {
 
 bool ready(const std::string& out) { return out.find("READY") != std::string::npos; }
 
+void resizePty(int master, unsigned short rows, unsigned short cols) {
+  winsize ws{};
+  ws.ws_row = rows;
+  ws.ws_col = cols;
+  ioctl(master, TIOCSWINSZ, &ws);
+}
+
 TEST(TtyTerminal, RestoresOnNormalEnd) {
   PtyRun run = runOnPty([](TtyTerminal&) { return 7; }, {});
   EXPECT_TRUE(run.exited());
@@ -224,16 +231,11 @@ TEST(TtyTerminal, SmallTerminalShowsTheNoticeAndComesBackWhole) {
         return 0;
       },
       [&](int master, pid_t, const std::string& out) {
-        winsize ws{};
         if (step == 0 && ready(out)) {
-          ws.ws_row = 20;
-          ws.ws_col = 70;
-          ioctl(master, TIOCSWINSZ, &ws);
+          resizePty(master, 20, 70);
           step = 1;
         } else if (step == 1 && out.find("has 70 columns by 20 rows.") != std::string::npos) {
-          ws.ws_row = 25;
-          ws.ws_col = 80;
-          ioctl(master, TIOCSWINSZ, &ws);
+          resizePty(master, 25, 80);
           step = 2;
         }
       });
@@ -263,11 +265,8 @@ TEST(TtyTerminal, KeysTypedWhileTheNoticeIsShownAreDropped) {
         return tty.readKey(3000) == 'y' ? 0 : 3;
       },
       [&](int master, pid_t, const std::string& out) {
-        winsize ws{};
         if (step == 0 && ready(out)) {
-          ws.ws_row = 20;
-          ws.ws_col = 70;
-          ioctl(master, TIOCSWINSZ, &ws);
+          resizePty(master, 20, 70);
           step = 1;
         } else if (step == 1 && out.find("has 70 columns by 20 rows.") != std::string::npos) {
           std::string keys = "x\r\x1b[<0;10;5M\x1b[<0;10;5m";
@@ -275,9 +274,7 @@ TEST(TtyTerminal, KeysTypedWhileTheNoticeIsShownAreDropped) {
           typedAt = std::chrono::steady_clock::now();
           step = 2;
         } else if (step == 2 && std::chrono::steady_clock::now() - typedAt > std::chrono::milliseconds(200)) {
-          ws.ws_row = 25;
-          ws.ws_col = 80;
-          ioctl(master, TIOCSWINSZ, &ws);
+          resizePty(master, 25, 80);
           step = 3;
         } else if (step == 3 && out.rfind("READY") > out.find("has 70 columns by 20 rows.")) {
           EXPECT_EQ(write(master, "y", 1), 1);
