@@ -894,6 +894,24 @@ std::vector<EntryTable> collectEntries(const FileDecl& decl, const std::vector<K
   return tables;
 }
 
+// A key file holding the sorted entries, bulk loaded at path.
+Status writeKeyFile(Env* env, const std::string& path, const KeyCodec& codec, uint64_t fileId, uint64_t counter,
+                    const std::vector<uint8_t>& entries, bool sync) {
+  std::unique_ptr<EnvFile> file;
+  Status s = env->open(path, OpenHow::CreateTruncate, &file);
+  if (!s.isOk()) return s;
+  BlockFile keyFile(std::move(file), path, true);
+  s = keyFile.init();
+  KeyFileHeader h;
+  h.entryWidth = static_cast<uint32_t>(codec.entryWidth());
+  h.keySignature = codec.signature();
+  h.dataFileId = fileId;
+  h.counter = counter;
+  if (s.isOk()) s = BTree::bulkLoad(&keyFile, h, entries, entries.size() / codec.entryWidth());
+  if (s.isOk()) s = keyFile.writeOut(sync);
+  return s;
+}
+
 // Index of the first entry whose value equals the one before it, or npos.
 size_t firstDuplicateValue(const EntryTable& t, size_t keyWidth) {
   for (size_t i = 1; i < t.count(); ++i) {
@@ -993,39 +1011,31 @@ Status Table::buildKeys(bool salvage, SalvageReport* report) {
       if (!s.isOk()) return s;
     }
   }
+  // Every new key file is written before the first one replaces its old
+  // file, so that a full disk or a failed write leaves the keys as they were.
   const uint64_t counter = header_.counter + 1;
-  for (size_t k = 0; k < codecs_.size(); ++k) {
-    const std::string path = keyPath(directory_, *decl_, k);
-    const std::string temporary = path + ".$$$";
-    std::unique_ptr<EnvFile> file;
-    s = env_->open(temporary, OpenHow::CreateTruncate, &file);
-    if (!s.isOk()) return s;
-    BlockFile keyFile(std::move(file), temporary, true);
-    s = keyFile.init();
-    KeyFileHeader h;
-    h.entryWidth = static_cast<uint32_t>(codecs_[k].entryWidth());
-    h.keySignature = codecs_[k].signature();
-    h.dataFileId = header_.fileId;
-    h.counter = counter;
-    if (s.isOk()) s = BTree::bulkLoad(&keyFile, h, entries[k].bytes, entries[k].count());
-    if (s.isOk()) s = keyFile.writeOut(sync_);
-    // From here the open key files are no longer the ones on disk: until the
-    // rebuild completes, nothing may be read or written through them.
-    if (s.isOk()) needsRebuild_ = true;
-    if (s.isOk()) s = env_->rename(temporary, path);
-    if (!s.isOk()) {
-      env_->remove(temporary);
-      return s;
-    }
+  std::vector<std::string> temporaries;
+  for (size_t k = 0; s.isOk() && k < codecs_.size(); ++k) {
+    temporaries.push_back(keyPath(directory_, *decl_, k) + ".$$$");
+    s = writeKeyFile(env_, temporaries.back(), codecs_[k], header_.fileId, counter, entries[k].bytes, sync_);
   }
   // A store cut short grows back to the length the records need (zero-filled
   // slots, grown by the file system rather than through the cache); the
   // memos it lost were refused or set aside above.
-  if (memo_ && memo_->blockCount() < memoBlocksNeeded()) {
+  if (s.isOk() && memo_ && memo_->blockCount() < memoBlocksNeeded()) {
     s = memo_->file()->truncate(uint64_t(memoBlocksNeeded()) * kBlockSize);
     if (s.isOk()) s = memo_->file()->sync();
     if (s.isOk()) s = memo_->init();
-    if (!s.isOk()) return s;
+  }
+  for (size_t k = 0; s.isOk() && k < codecs_.size(); ++k) {
+    // From here the open key files are no longer the ones on disk: until the
+    // rebuild completes, nothing may be read or written through them.
+    needsRebuild_ = true;
+    s = env_->rename(temporaries[k], keyPath(directory_, *decl_, k));
+  }
+  if (!s.isOk()) {
+    for (const std::string& temporary : temporaries) env_->remove(temporary);
+    return s;
   }
   s = env_->syncDirectory(directory_);
   if (!s.isOk()) return s;

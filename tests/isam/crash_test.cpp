@@ -332,5 +332,38 @@ TEST_F(CrashTest, FullDiskRefusesTheUnitAndKeepsTheFiles) {
   f.closeAll();
 }
 
+// A rebuild that runs out of space has replaced no key file yet, so the file
+// it was asked to repair keeps working as it did.
+TEST_F(CrashTest, FullDiskRebuildLeavesTheFileUsable) {
+  FaultEnv env = baseState();
+  setEnv(&env);
+  Files f;
+  f.openAll();
+  const std::string before = snapshot(f);
+  f.closeAll();
+  const uint64_t keyBlocks = env.nodes().at("/mem/PEOPLE.K01")->data.size() / 4096;
+  for (uint64_t room = 1; room <= 3 * keyBlocks; ++room) {
+    FaultEnv full = env.clone();
+    setEnv(&full);
+    People people;
+    people.file.open(kReadWriteDenyAll);
+    ASSERT_EQ(errorCode(), 0);
+    full.setCapacity(full.totalBytes() + room * 4096);
+    people.file.build();
+    const int code = errorCode();
+    people.file.close();
+    full.setCapacity(UINT64_MAX);
+    if (code == 0) continue;
+    EXPECT_EQ(code, kDiskFull) << "room " << room;
+    Files after;
+    after.openAll();
+    EXPECT_EQ(snapshot(after), before) << "room " << room;
+    EXPECT_TRUE(after.people.file.verify().ok()) << "room " << room;
+    after.closeAll();
+    for (const auto& [path, node] : full.nodes()) EXPECT_FALSE(path.ends_with(".$$$")) << path;
+  }
+  setEnv(nullptr);
+}
+
 }  // namespace
 }  // namespace vx::isam::testing

@@ -71,6 +71,9 @@ FaultEnv FaultEnv::clone() const {
 uint64_t FaultEnv::totalBytes() const {
   uint64_t total = 0;
   for (const auto& [path, node] : nodes_) total += node->data.size();
+  for (const std::weak_ptr<Node>& gone : detached_) {
+    if (std::shared_ptr<Node> node = gone.lock()) total += node->data.size();
+  }
   return total;
 }
 
@@ -135,15 +138,24 @@ Status FaultEnv::rename(const std::string& from, const std::string& to) {
   if (!s.isOk()) return s;
   auto it = nodes_.find(from);
   if (it == nodes_.end()) return Status(kFileNotFound, from);
-  nodes_[to] = it->second;
+  std::shared_ptr<Node> node = it->second;
   nodes_.erase(it);
+  detach(to);
+  nodes_[to] = node;
   return Status::ok();
+}
+
+void FaultEnv::detach(const std::string& path) {
+  auto it = nodes_.find(path);
+  if (it == nodes_.end()) return;
+  detached_.push_back(it->second);
+  nodes_.erase(it);
 }
 
 Status FaultEnv::remove(const std::string& path) {
   Status s = gate();
   if (!s.isOk()) return s;
-  nodes_.erase(path);
+  detach(path);
   return Status::ok();
 }
 

@@ -43,7 +43,8 @@ class FaultEnv : public Env {
       node->unsynced.clear();
     }
   }
-  // Writes that would make the files together larger than this fail with "disk full".
+  // Writes that would make the files together larger than this fail with "disk
+  // full". A file replaced or removed while open takes its space until closed.
   void setCapacity(uint64_t bytes) { capacity_ = bytes; }
   uint64_t totalBytes() const;
   bool crashed() const { return crashed_; }
@@ -65,7 +66,10 @@ class FaultEnv : public Env {
   Status gate() const;
 
  private:
+  void detach(const std::string& path);
+
   std::map<std::string, std::shared_ptr<Node>> nodes_;
+  std::vector<std::weak_ptr<Node>> detached_;  // gone from the directory, maybe still open
   long writes_ = 0;
   long crashAt_ = -1;
   long failAt_ = -1;
