@@ -44,15 +44,21 @@ bool slotIntact(uint32_t pointer, const uint8_t* slot, size_t recordLength) {
   return loadLe32(slot + 1) == slotChecksum(pointer, slot, recordLength);
 }
 
+// Record order passes over these; any other slot is read, and damage reported.
+bool intactDeleted(uint32_t pointer, const uint8_t* slot, size_t recordLength) {
+  return slot[0] == kDeleted && slotIntact(pointer, slot, recordLength);
+}
+
 MemoRef memoRefOf(const uint8_t* slot) {
   return {loadLe16(slot + kSlotMemoLength), loadLe32(slot + kSlotMemoChecksum)};
 }
 
-// Why the slot of a position at or below the highest cannot be read; "" when it can.
+// Why the slot of a position at or below the highest cannot be read; "" when it
+// can. A deleted slot is checked too: a live one whose state byte went bad
+// must not pass for deleted.
 std::string slotProblem(uint32_t pointer, const uint8_t* slot, size_t recordLength) {
-  if (slot[0] == kDeleted) return "";
   if (slot[0] == 0) return "record " + std::to_string(pointer) + " is missing (its slot reads as never used)";
-  if (slot[0] != kLive) return "record " + std::to_string(pointer) + " has an unknown state";
+  if (slot[0] != kLive && slot[0] != kDeleted) return "record " + std::to_string(pointer) + " has an unknown state";
   if (!slotIntact(pointer, slot, recordLength)) return "record " + std::to_string(pointer) + " fails its checksum";
   return "";
 }
@@ -608,7 +614,7 @@ Status Table::nextLive(uint32_t from, bool forward, uint32_t* pointer, bool* fou
       const uint8_t* slot = nullptr;
       Status s = slotFor(static_cast<uint32_t>(p), &slot);
       if (!s.isOk()) return s;
-      if (slot[0] != kDeleted) {
+      if (!intactDeleted(static_cast<uint32_t>(p), slot, header_.recordLength)) {
         *pointer = static_cast<uint32_t>(p);
         *found = true;
         return Status::ok();
@@ -621,7 +627,7 @@ Status Table::nextLive(uint32_t from, bool forward, uint32_t* pointer, bool* fou
     const uint8_t* slot = nullptr;
     Status s = slotFor(p, &slot);
     if (!s.isOk()) return s;
-    if (slot[0] != kDeleted) {
+    if (!intactDeleted(p, slot, header_.recordLength)) {
       *pointer = p;
       *found = true;
       return Status::ok();
@@ -759,7 +765,9 @@ Status Table::add(const uint8_t* record, const char* memo, uint32_t* pointer) {
     s = slotFor(p, &slot);
     if (!s.isOk()) return s;
     uint32_t next = loadLe32(slot + kSlotHeader);
-    if (slot[0] != kDeleted || next > header_.highest || next == p) return damaged(data_->path() + ": deleted chain");
+    if (!intactDeleted(p, slot, header_.recordLength) || next > header_.highest || next == p) {
+      return damaged(data_->path() + ": deleted chain");
+    }
     header_.deletedHead = next;
   } else {
     if (header_.highest >= kMaxPointer) return Status(kTooManyRecords, data_->path());

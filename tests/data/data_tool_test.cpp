@@ -210,13 +210,13 @@ TEST_F(DataToolTest, RebuildRefusesAFileOpenElsewhere) {
 
 int rowsOf(const std::string& csv) { return static_cast<int>(std::count(csv.begin(), csv.end(), '\n')) - 1; }
 
-void flipByte(const std::filesystem::path& path, std::uintmax_t offset) {
+void flipByte(const std::filesystem::path& path, std::uintmax_t offset, char bits = 0x20) {
   std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
   file.seekg(static_cast<std::streamoff>(offset));
   char c = 0;
   file.get(c);
   file.seekp(static_cast<std::streamoff>(offset));
-  file.put(static_cast<char>(c ^ 0x20));
+  file.put(static_cast<char>(c ^ bits));
 }
 
 void zeroBlock(const std::filesystem::path& path, std::uintmax_t block) {
@@ -253,6 +253,8 @@ TEST_F(DataToolTest, DamageIsReportedAndSalvageSetsItAside) {
       {"data block zeroed", [](const auto& d) { zeroBlock(d / "HOUSE.DAT", 5); },
        "HOUSE.DAT: record 157 is missing", "record 157 is missing", 435 - 39, 39, 0},
       {"byte of a record flipped", [](const auto& d) { flipByte(d / "HOUSE.DAT", 3 * 4096 + 5 * 103 + 11 + 31); },
+       "HOUSE.DAT: record 84 fails its checksum", "record 84 fails its checksum", 434, 1, 0},
+      {"state of a record turned to deleted", [](const auto& d) { flipByte(d / "HOUSE.DAT", 3 * 4096 + 5 * 103, 'A' ^ 'D'); },
        "HOUSE.DAT: record 84 fails its checksum", "record 84 fails its checksum", 434, 1, 0},
       {"byte of the first memo flipped", [](const auto& d) { flipByte(d / "HOUSE.MEM", 4096 + 6 + 2); },
        "HOUSE.MEM: 1 memo is missing or damaged (records 1)", "the memo of record 1 is damaged", 435, 0, 1},
