@@ -23,6 +23,7 @@ constexpr size_t kSlotMemoLength = 5;
 constexpr size_t kSlotMemoChecksum = 7;
 constexpr size_t kMemoHeader = 6;  // checksum, length
 constexpr char kSetAsideMagic[8] = {'V', 'X', 'B', 'A', 'D', 0, 0, 1};
+constexpr size_t kSetAsideHeader = 24;
 constexpr size_t kListedPositions = 10;
 constexpr uint32_t kMaxPointer = 999999999u;  // positions stay under 10 digits
 constexpr size_t kScanBlocks = 256;
@@ -1079,8 +1080,63 @@ Status Table::buildKeys(bool salvage, SalvageReport* report) {
   return Status::ok();
 }
 
+std::vector<uint8_t> Table::setAsideHeader() const {
+  std::vector<uint8_t> bytes(kSetAsideHeader);
+  std::memcpy(bytes.data(), kSetAsideMagic, 8);
+  storeLe32(bytes.data() + 8, 1);
+  storeLe32(bytes.data() + 12, header_.slotSize);
+  storeLe32(bytes.data() + 16, memo_ ? uint32_t(kMemoHeader + decl_->memoLength) : 0);
+  return bytes;
+}
+
+// One entry: the data slot and the memo slot as they were found.
+Status Table::appendSetAsideEntry(const Unreadable& item, std::vector<uint8_t>* bytes) {
+  const uint8_t* slot = nullptr;
+  Status s = slotFor(item.pointer, &slot);
+  if (!s.isOk()) return s;
+  size_t start = bytes->size();
+  bytes->resize(start + 5);
+  (*bytes)[start] = item.memoOnly ? 2 : 1;
+  storeLe32(bytes->data() + start + 1, item.pointer);
+  bytes->insert(bytes->end(), slot, slot + header_.slotSize);
+  const uint8_t* memoSlotBytes = nullptr;
+  if (memo_ && memoSlot(item.pointer).block < memo_->blockCount()) {
+    const uint8_t* data = nullptr;
+    if (memo_->read(memoSlot(item.pointer).block, &data).isOk()) memoSlotBytes = data + memoSlot(item.pointer).offset;
+  }
+  const size_t memoBytes = memo_ ? kMemoHeader + decl_->memoLength : 0;
+  bytes->push_back(memoSlotBytes ? 1 : 0);
+  if (memoSlotBytes) {
+    bytes->insert(bytes->end(), memoSlotBytes, memoSlotBytes + memoBytes);
+  } else {
+    bytes->insert(bytes->end(), memoBytes, 0);
+  }
+  return Status::ok();
+}
+
+// Where the next entry of an existing NAME.BAD goes: after its last whole
+// entry, since a tail cut short belongs to an append that never completed
+// (the data file lets go of nothing before its append is durable).
+Status Table::setAsideEnd(EnvFile* file, const std::string& path, uint64_t* at) {
+  Status s = file->size(at);
+  if (!s.isOk() || *at < kSetAsideHeader) {
+    *at = 0;
+    return s;
+  }
+  std::vector<uint8_t> found(kSetAsideHeader);
+  size_t got = 0;
+  s = file->read(0, found.size(), reinterpret_cast<char*>(found.data()), &got);
+  if (!s.isOk()) return s;
+  if (got != found.size() || found != setAsideHeader()) {
+    return damaged(path + ": not a set-aside file of this layout; move it away and salvage again");
+  }
+  const uint64_t entry = 6 + header_.slotSize + (memo_ ? kMemoHeader + decl_->memoLength : 0);
+  *at = kSetAsideHeader + (*at - kSetAsideHeader) / entry * entry;
+  return Status::ok();
+}
+
 // Appends what cannot be read to NAME.BAD and makes it durable, before the
-// file lets go of any of it.
+// file lets go of any of it. A failed append is cut off again.
 Status Table::setAside(const std::vector<Unreadable>& items, std::string* file) {
   *file = setAsidePath(directory_, *decl_);
   const bool fresh = !env_->exists(*file);
@@ -1088,41 +1144,23 @@ Status Table::setAside(const std::vector<Unreadable>& items, std::string* file) 
   Status s = env_->open(*file, OpenHow::CreateReadWrite, &out);
   if (!s.isOk()) return s;
   uint64_t at = 0;
-  s = out->size(&at);
+  s = setAsideEnd(out.get(), *file, &at);
   if (!s.isOk()) return s;
   std::vector<uint8_t> bytes;
-  if (at == 0) {
-    bytes.resize(24);
-    std::memcpy(bytes.data(), kSetAsideMagic, 8);
-    storeLe32(bytes.data() + 8, 1);
-    storeLe32(bytes.data() + 12, header_.slotSize);
-    storeLe32(bytes.data() + 16, memo_ ? uint32_t(kMemoHeader + decl_->memoLength) : 0);
-  }
+  if (at == 0) bytes = setAsideHeader();
   for (const Unreadable& item : items) {
-    const uint8_t* slot = nullptr;
-    s = slotFor(item.pointer, &slot);
+    s = appendSetAsideEntry(item, &bytes);
     if (!s.isOk()) return s;
-    size_t start = bytes.size();
-    bytes.resize(start + 5);
-    bytes[start] = item.memoOnly ? 2 : 1;
-    storeLe32(bytes.data() + start + 1, item.pointer);
-    bytes.insert(bytes.end(), slot, slot + header_.slotSize);
-    const uint8_t* memoSlotBytes = nullptr;
-    if (memo_ && memoSlot(item.pointer).block < memo_->blockCount()) {
-      const uint8_t* data = nullptr;
-      if (memo_->read(memoSlot(item.pointer).block, &data).isOk()) memoSlotBytes = data + memoSlot(item.pointer).offset;
-    }
-    const size_t memoBytes = memo_ ? kMemoHeader + decl_->memoLength : 0;
-    bytes.push_back(memoSlotBytes ? 1 : 0);
-    if (memoSlotBytes) {
-      bytes.insert(bytes.end(), memoSlotBytes, memoSlotBytes + memoBytes);
-    } else {
-      bytes.insert(bytes.end(), memoBytes, 0);
-    }
   }
-  s = out->write(at, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  s = out->truncate(at);
+  if (s.isOk()) s = out->write(at, reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (s.isOk()) s = out->sync();
   if (s.isOk() && fresh) s = env_->syncDirectory(directory_);
+  if (!s.isOk()) {
+    out->truncate(at);
+    out.reset();
+    if (fresh) env_->remove(*file);
+  }
   return s;
 }
 

@@ -123,6 +123,9 @@ class Table {
     bool memoOnly;
   };
   Status setAside(const std::vector<Unreadable>& items, std::string* file);
+  std::vector<uint8_t> setAsideHeader() const;
+  Status appendSetAsideEntry(const Unreadable& item, std::vector<uint8_t>* bytes);
+  Status setAsideEnd(EnvFile* file, const std::string& path, uint64_t* at);
   Status repairMemoStore();
   Status buildKeys(bool salvage, SalvageReport* report);
   struct MemoSlot {

@@ -26,10 +26,13 @@ class FaultFile : public EnvFile {
     if (!writable_) return Status(kAccessDenied);
     uint64_t end = offset + n;
     Status s = env_->beforeWrite(end > node_->data.size() ? end - node_->data.size() : 0);
+    if (s.code() == kDiskFull) {
+      // As on a real file system, the bytes that fit land before the failure.
+      const uint64_t fits = node_->data.size() + env_->room();
+      if (fits > offset) land(offset, data, std::min<uint64_t>(n, fits - offset));
+    }
     if (!s.isOk()) return s;
-    if (node_->data.size() < end) node_->data.resize(end, '\0');
-    std::memcpy(node_->data.data() + offset, data, n);
-    node_->unsynced.push_back({offset, std::string(data, n)});
+    land(offset, data, n);
     return Status::ok();
   }
   Status sync() override {
@@ -55,6 +58,12 @@ class FaultFile : public EnvFile {
   bool conflicts(uint64_t, uint64_t, LockKind) override { return false; }
 
  private:
+  void land(uint64_t offset, const char* data, size_t n) {
+    if (node_->data.size() < offset + n) node_->data.resize(offset + n, '\0');
+    std::memcpy(node_->data.data() + offset, data, n);
+    node_->unsynced.push_back({offset, std::string(data, n)});
+  }
+
   FaultEnv* env_;
   std::shared_ptr<FaultEnv::Node> node_;
   bool writable_;

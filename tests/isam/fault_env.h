@@ -44,9 +44,11 @@ class FaultEnv : public Env {
     }
   }
   // Writes that would make the files together larger than this fail with "disk
-  // full". A file replaced or removed while open takes its space until closed.
+  // full", after the bytes that fit. A file replaced or removed while open
+  // takes its space until closed.
   void setCapacity(uint64_t bytes) { capacity_ = bytes; }
   uint64_t totalBytes() const;
+  uint64_t room() const { return capacity_ > totalBytes() ? capacity_ - totalBytes() : 0; }
   bool crashed() const { return crashed_; }
   // After a crash: every file loses its unsynced writes, or (garble) keeps a
   // random part of them with one of the rest torn. Then I/O works again.
