@@ -25,13 +25,15 @@ std::string lastError() {
   return detail.empty() ? text : text + ": " + detail;
 }
 
-// A name from the input with its control characters made visible.
+// A name from the input with its control characters made visible, and its
+// non-ASCII bytes too: field names are ASCII, and a byte order mark or a
+// no-break space would otherwise print as nothing or as a plain space.
 std::string escaped(std::string_view text) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string shown;
   for (char c : text) {
     unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) {
+    if (u < 0x20 || u >= 0x7F) {
       shown += {'\\', 'x', kHex[u >> 4], kHex[u & 15]};
     } else {
       shown += c;

@@ -425,6 +425,9 @@ TEST_F(DataToolTest, SmallLoadAndVerifyFaults) {
   ToolResult nul = run("load BUSINESS", header);
   EXPECT_EQ(nul.exitCode, 2);
   EXPECT_NE(nul.err.find("no field named \"BUS:LAST\\x00NAME\""), std::string::npos) << nul.err;
+  ToolResult invisible = run("load BUSINESS", "\xEF\xBB\xBF\xEF\xBB\xBF" "BUS:LASTNAME,BUS:FIRSTNAME\xC2\xA0\nx,y\n");
+  EXPECT_EQ(invisible.exitCode, 2);
+  EXPECT_NE(invisible.err.find("no field named \"\\xEF\\xBB\\xBFBUS:LASTNAME\""), std::string::npos) << invisible.err;
 
   ToolResult loose = run("load BUSINESS", " lastname , BUS:BusinessNumber \nAdams,+7\n,,\n , \n");
   ASSERT_EQ(loose.exitCode, 0) << loose.err;
