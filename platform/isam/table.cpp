@@ -393,7 +393,9 @@ Status Table::open(Env* env, const std::string& directory, const FileDecl& decl,
   if (!s.isOk()) return s;
   if (bad) {
     const Status outOfStep(kKeyFileMustBeRebuilt, t->outOfStep_);
-    if (!(t->mode_.exclusive() && t->mode_.write)) return outOfStep;
+    // Kept open for a rebuild, or for a reader to go through the records
+    // in record order (a salvage dump); other openers get no table.
+    if (t->mode_.write && !t->mode_.exclusive()) return outOfStep;
     t->needsRebuild_ = true;
     *table = std::move(t);
     return outOfStep;
@@ -447,7 +449,7 @@ Status Table::refreshIfChanged() {
 Status Table::startRead() {
   trim();
   if (broken_) return Status(kIoError, data_->path() + ": close and open the file again");
-  if (needsRebuild_) return Status(kKeyFileMustBeRebuilt, data_->path());
+  if (needsRebuild_ && mode_.write) return Status(kKeyFileMustBeRebuilt, data_->path());
   if (inTransaction_ || mode_.soleWriter()) return Status::ok();
   Status s = lockTransactionByte(data_->file(), false, true);
   if (!s.isOk()) return s;

@@ -44,8 +44,9 @@ class Table {
  public:
   static Status create(Env* env, const std::string& directory, const FileDecl& decl);
   // A table whose keys are out of step comes back with kKeyFileMustBeRebuilt
-  // only when opened exclusively for writing (so build() can repair it);
-  // otherwise that code comes back with no table.
+  // when opened exclusively for writing (so build() can repair it) or for
+  // reading only (its records can still be read in record order); otherwise
+  // that code comes back with no table.
   static Status open(Env* env, const std::string& directory, const FileDecl& decl, int mode,
                      std::unique_ptr<Table>* table);
   ~Table();

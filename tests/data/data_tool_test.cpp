@@ -306,6 +306,28 @@ TEST_F(DataToolTest, DamageIsReportedAndSalvageSetsItAside) {
   }
 }
 
+// A damaged key file leaves every record readable: a salvage dump writes
+// them all, and says the keys need rebuilding.
+TEST_F(DataToolTest, SalvageDumpWritesEveryRecordWhileTheKeysAreOutOfStep) {
+  ASSERT_EQ(run("load HOUSE", houseCsv()).exitCode, 0);
+  const std::string whole = run("dump HOUSE").out;
+  zeroBlock(dir_.path() / "HOUSE.K03", 0);
+
+  ToolResult plain = run("dump HOUSE");
+  EXPECT_EQ(plain.exitCode, 1);
+  EXPECT_NE(plain.err.find("dump --salvage HOUSE"), std::string::npos) << plain.err;
+  ToolResult salvaged = run("dump --salvage HOUSE");
+  EXPECT_EQ(salvaged.exitCode, 1);
+  EXPECT_EQ(salvaged.out, whole);
+  EXPECT_NE(salvaged.err.find("HOUSE.K03"), std::string::npos) << salvaged.err;
+  EXPECT_EQ(run("dump --key NAMEKEY HOUSE").exitCode, 1);
+
+  EXPECT_EQ(run("rebuild HOUSE").exitCode, 0);
+  ToolResult after = run("dump HOUSE");
+  EXPECT_EQ(after.exitCode, 0) << after.err;
+  EXPECT_EQ(after.out, whole);
+}
+
 // Runs the tool without write access to the directory: as nobody when run by
 // root, else with the directory and its files made read-only.
 class ReadOnlyDirectoryTest : public DataToolTest {
