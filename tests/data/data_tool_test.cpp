@@ -328,6 +328,16 @@ TEST_F(DataToolTest, SalvageDumpWritesEveryRecordWhileTheKeysAreOutOfStep) {
   EXPECT_EQ(after.out, whole);
 }
 
+TEST_F(DataToolTest, DumpThatCannotBeWrittenSaysSo) {
+  ASSERT_EQ(run("load HOUSE", houseCsv()).exitCode, 0);
+  for (const char* options : {"", "--salvage "}) {
+    const std::string command = std::string("'") + VEXLOR_DATA_TOOL + "' dump " + options + "HOUSE > /dev/full 2> err.txt";
+    int status = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << options;
+    EXPECT_NE(readFile(dir_.path() / "err.txt").find("could not be written"), std::string::npos) << options;
+  }
+}
+
 // Runs the tool without write access to the directory: as nobody when run by
 // root, else with the directory and its files made read-only.
 class ReadOnlyDirectoryTest : public DataToolTest {
