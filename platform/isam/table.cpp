@@ -110,7 +110,8 @@ Status scanSlots(EnvFile* file, const DataHeader& h, Fn&& fn) {
     Status s = file->read(uint64_t(first + 1) * kBlockSize, size_t(n) * kBlockSize,
                           reinterpret_cast<char*>(buffer.data()), &got);
     if (!s.isOk()) return s;
-    if (got < size_t(n) * kBlockSize) return damaged("data file shorter than its header says");
+    // Blocks a file cut short lacks read as zeros: their records are missing.
+    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got), buffer.end(), 0);
     for (uint32_t b = 0; b < n; ++b) {
       for (uint32_t i = 0; i < h.slotsPerBlock && pointer <= h.highest; ++i, ++pointer) {
         s = fn(pointer, buffer.data() + size_t(b) * kBlockSize + size_t(i) * h.slotSize);
@@ -213,13 +214,21 @@ Status Table::loadHeader() {
     return Status(kInvalidRecordDeclaration, data_->path() + ": layout differs from the declaration");
   }
   if (h.slotsPerBlock != kBlockSize / h.slotSize) return damaged(data_->path() + ": slot layout");
-  uint64_t needed = h.highest == 0 ? 1 : 1 + (uint64_t(h.highest) - 1) / h.slotsPerBlock + 1;
-  if (needed > data_->blockCount()) return damaged(data_->path() + ": shorter than its header says");
   if (h.live > h.highest || h.deletedHead > h.highest || h.highest > kMaxPointer) {
     return damaged(data_->path() + ": header counts");
   }
+  // The records of a file cut short read as missing, for a reader or a
+  // rebuild to salvage what is left; shared writers are kept out.
+  uint64_t needed = h.highest == 0 ? 1 : 1 + (uint64_t(h.highest) - 1) / h.slotsPerBlock + 1;
+  if (needed > data_->blockCount() && mode_.write && !mode_.exclusive()) {
+    return damaged(data_->path() + ": shorter than its header says");
+  }
   header_ = h;
   return Status::ok();
+}
+
+uint32_t Table::dataBlocksNeeded() const {
+  return header_.highest == 0 ? 1 : 1 + (header_.highest - 1) / header_.slotsPerBlock + 1;
 }
 
 void Table::markOutOfStep(bool* bad, const std::string& why) {
@@ -573,9 +582,10 @@ Status Table::commitUnit(const std::vector<Table*>& tables) {
 // ---- Records --------------------------------------------------------------------------
 
 Status Table::slotFor(uint32_t pointer, const uint8_t** slot) {
+  static const uint8_t kCutOff[kBlockSize] = {};  // a block past the end of a file cut short
   uint32_t block = 1 + (pointer - 1) / header_.slotsPerBlock;
-  const uint8_t* data = nullptr;
-  Status s = data_->read(block, &data);
+  const uint8_t* data = kCutOff;
+  Status s = block < data_->blockCount() ? data_->read(block, &data) : Status::ok();
   if (!s.isOk()) return s;
   *slot = data + size_t((pointer - 1) % header_.slotsPerBlock) * header_.slotSize;
   return Status::ok();
@@ -933,6 +943,16 @@ size_t firstDuplicateValue(const EntryTable& t, size_t keyWidth) {
 
 }  // namespace
 
+// A data file cut short grows back to the length its header says, with
+// zeroed slots, so the positions it lost can be written as deleted ones.
+Status Table::growCutShortData() {
+  if (data_->blockCount() >= dataBlocksNeeded()) return Status::ok();
+  Status s = data_->file()->truncate(uint64_t(dataBlocksNeeded()) * kBlockSize);
+  if (s.isOk()) s = data_->file()->sync();
+  if (s.isOk()) s = data_->init();
+  return s;
+}
+
 // A missing memo store is made again and a damaged header rewritten; the
 // slots behind it are checked against their records' references later.
 Status Table::repairMemoStore() {
@@ -1007,6 +1027,7 @@ Status Table::buildKeys(bool salvage, SalvageReport* report) {
     for (uint32_t p : lostMemos) items.push_back({p, true});
     std::string file;
     s = setAside(items, &file);
+    if (s.isOk()) s = growCutShortData();
     if (!s.isOk()) return s;
     if (report) {
       report->unreadableRecords.assign(unreadable.begin(), unreadable.end());
@@ -1174,6 +1195,10 @@ Status Table::verify(std::vector<std::string>* problems) {
   std::vector<uint8_t> state(size_t(header_.highest) + 1, 0);
   std::vector<uint32_t> links(size_t(header_.highest) + 1, 0);
   const std::string& path = data_->path();
+  if (data_->blockCount() < dataBlocksNeeded()) {
+    problem(path + ": cut short, " + std::to_string(data_->blockCount()) + " blocks where its header calls for " +
+            std::to_string(dataBlocksNeeded()));
+  }
   // Through the cache, so that a transaction's own changes are what is checked.
   for (uint32_t p = 1; p <= header_.highest; ++p) {
     const uint8_t* slot = nullptr;

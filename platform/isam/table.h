@@ -135,6 +135,8 @@ class Table {
   };
   MemoSlot memoSlot(uint32_t pointer) const;
   uint32_t memoBlocksNeeded() const;
+  uint32_t dataBlocksNeeded() const;
+  Status growCutShortData();
   Status extendMemo(uint32_t block);
   Status checkUnique(const uint8_t* record, uint32_t self, const uint8_t* oldRecord);
   void trim();
