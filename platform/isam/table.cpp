@@ -440,6 +440,7 @@ Status Table::refreshIfChanged() {
   if (got == kBlockSize && BlockFile::trailerValid(block) && loadLe64(block + 40) == header_.counter) {
     return Status::ok();
   }
+  cutOffBlock_ = UINT32_MAX;
   for (BlockFile* f : blockFiles()) {
     s = f->invalidate();
     if (!s.isOk()) return s;
@@ -582,12 +583,25 @@ Status Table::commitUnit(const std::vector<Table*>& tables) {
 // ---- Records --------------------------------------------------------------------------
 
 Status Table::slotFor(uint32_t pointer, const uint8_t** slot) {
-  static const uint8_t kCutOff[kBlockSize] = {};  // a block past the end of a file cut short
   uint32_t block = 1 + (pointer - 1) / header_.slotsPerBlock;
-  const uint8_t* data = kCutOff;
-  Status s = block < data_->blockCount() ? data_->read(block, &data) : Status::ok();
+  const uint8_t* data = nullptr;
+  Status s = block < data_->blockCount() ? data_->read(block, &data) : readCutOff(block, &data);
   if (!s.isOk()) return s;
   *slot = data + size_t((pointer - 1) % header_.slotsPerBlock) * header_.slotSize;
+  return Status::ok();
+}
+
+// A block at or past the end of a file cut short: what is left of it, then
+// zeros, as a scan of the file reads it.
+Status Table::readCutOff(uint32_t block, const uint8_t** data) {
+  if (cutOffBlock_ != block) {
+    cutOff_.assign(kBlockSize, 0);
+    size_t got = 0;
+    Status s = data_->file()->read(uint64_t(block) * kBlockSize, kBlockSize, reinterpret_cast<char*>(cutOff_.data()), &got);
+    if (!s.isOk()) return s;
+    cutOffBlock_ = block;
+  }
+  *data = cutOff_.data();
   return Status::ok();
 }
 
@@ -943,13 +957,15 @@ size_t firstDuplicateValue(const EntryTable& t, size_t keyWidth) {
 
 }  // namespace
 
-// A data file cut short grows back to the length its header says, with
-// zeroed slots, so the positions it lost can be written as deleted ones.
+// A data file cut short grows back to the length its header says, keeping
+// what is left of its last block and zeroing the rest, so that shared writers
+// can open it again and the positions it lost can be written as deleted.
 Status Table::growCutShortData() {
   if (data_->blockCount() >= dataBlocksNeeded()) return Status::ok();
   Status s = data_->file()->truncate(uint64_t(dataBlocksNeeded()) * kBlockSize);
   if (s.isOk()) s = data_->file()->sync();
   if (s.isOk()) s = data_->init();
+  cutOffBlock_ = UINT32_MAX;
   return s;
 }
 
@@ -1015,6 +1031,8 @@ Status Table::buildKeys(bool salvage, SalvageReport* report) {
     }
     return damaged(data_->path() + ": " + what + "; a salvage rebuild moves them aside");
   }
+  s = growCutShortData();
+  if (!s.isOk()) return s;
   std::vector<EntryTable> entries = collectEntries(*decl_, codecs_, records, pointers);
   for (size_t k = 0; k < codecs_.size(); ++k) {
     if (codecs_[k].unique() && firstDuplicateValue(entries[k], codecs_[k].keyWidth()) != std::string::npos) {
@@ -1027,7 +1045,6 @@ Status Table::buildKeys(bool salvage, SalvageReport* report) {
     for (uint32_t p : lostMemos) items.push_back({p, true});
     std::string file;
     s = setAside(items, &file);
-    if (s.isOk()) s = growCutShortData();
     if (!s.isOk()) return s;
     if (report) {
       report->unreadableRecords.assign(unreadable.begin(), unreadable.end());

@@ -137,6 +137,7 @@ class Table {
   uint32_t memoBlocksNeeded() const;
   uint32_t dataBlocksNeeded() const;
   Status growCutShortData();
+  Status readCutOff(uint32_t block, const uint8_t** data);
   Status extendMemo(uint32_t block);
   Status checkUnique(const uint8_t* record, uint32_t self, const uint8_t* oldRecord);
   void trim();
@@ -160,6 +161,8 @@ class Table {
   std::vector<KeyCodec> codecs_;
   std::vector<bool> keyChanged_;
   std::vector<uint8_t> scratch_;
+  std::vector<uint8_t> cutOff_;  // the last block read past the end of a file cut short
+  uint32_t cutOffBlock_ = UINT32_MAX;
 };
 
 std::string dataPath(const std::string& directory, const FileDecl& decl);
