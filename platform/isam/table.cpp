@@ -597,7 +597,8 @@ Status Table::readCutOff(uint32_t block, const uint8_t** data) {
   if (cutOffBlock_ != block) {
     cutOff_.assign(kBlockSize, 0);
     size_t got = 0;
-    Status s = data_->file()->read(uint64_t(block) * kBlockSize, kBlockSize, reinterpret_cast<char*>(cutOff_.data()), &got);
+    char* into = reinterpret_cast<char*>(cutOff_.data());
+    Status s = data_->file()->read(uint64_t(block) * kBlockSize, kBlockSize, into, &got);
     if (!s.isOk()) return s;
     cutOffBlock_ = block;
   }

@@ -254,11 +254,13 @@ TEST_F(DataToolTest, DamageIsReportedAndSalvageSetsItAside) {
        "HOUSE.DAT: record 157 is missing", "record 157 is missing", 435 - 39, 39, 0},
       {"byte of a record flipped", [](const auto& d) { flipByte(d / "HOUSE.DAT", 3 * 4096 + 5 * 103 + 11 + 31); },
        "HOUSE.DAT: record 84 fails its checksum", "record 84 fails its checksum", 434, 1, 0},
-      {"data file cut short inside a block", [](const auto& d) { std::filesystem::resize_file(d / "HOUSE.DAT", 10 * 4096 + 1000); },
+      {"data file cut short inside a block",
+       [](const auto& d) { std::filesystem::resize_file(d / "HOUSE.DAT", 10 * 4096 + 1000); },
        "HOUSE.DAT: cut short, 10 blocks where its header calls for 13\nHOUSE.DAT: record 361 fails its checksum",
        "record 361 fails its checksum",
        360, 75, 0},
-      {"state of a record turned to deleted", [](const auto& d) { flipByte(d / "HOUSE.DAT", 3 * 4096 + 5 * 103, 'A' ^ 'D'); },
+      {"state of a record turned to deleted",
+       [](const auto& d) { flipByte(d / "HOUSE.DAT", 3 * 4096 + 5 * 103, 'A' ^ 'D'); },
        "HOUSE.DAT: record 84 fails its checksum", "record 84 fails its checksum", 434, 1, 0},
       {"byte of the first memo flipped", [](const auto& d) { flipByte(d / "HOUSE.MEM", 4096 + 6 + 2); },
        "HOUSE.MEM: 1 memo is missing or damaged (records 1)", "the memo of record 1 is damaged", 435, 0, 1},
@@ -335,7 +337,8 @@ TEST_F(DataToolTest, SalvageDumpWritesEveryRecordWhileTheKeysAreOutOfStep) {
 TEST_F(DataToolTest, DumpThatCannotBeWrittenSaysSo) {
   ASSERT_EQ(run("load HOUSE", houseCsv()).exitCode, 0);
   for (const char* options : {"", "--salvage "}) {
-    const std::string command = std::string("'") + VEXLOR_DATA_TOOL + "' dump " + options + "HOUSE > /dev/full 2> err.txt";
+    const std::string command =
+        std::string("'") + VEXLOR_DATA_TOOL + "' dump " + options + "HOUSE > /dev/full 2> err.txt";
     int status = std::system(command.c_str());
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << options;
     EXPECT_NE(readFile(dir_.path() / "err.txt").find("could not be written"), std::string::npos) << options;
