@@ -25,13 +25,15 @@ std::string lastError() {
   return detail.empty() ? text : text + ": " + detail;
 }
 
-// A name from the input with its control characters made visible.
+// A name from the input with its control characters made visible, and its
+// non-ASCII bytes too: field names are ASCII, and a byte order mark or a
+// no-break space would otherwise print as nothing or as a plain space.
 std::string escaped(std::string_view text) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string shown;
   for (char c : text) {
     unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) {
+    if (u < 0x20 || u >= 0x7F) {
       shown += {'\\', 'x', kHex[u >> 4], kHex[u & 15]};
     } else {
       shown += c;
@@ -342,6 +344,25 @@ int dumpSalvaging(const DataFile& entry, const std::vector<Column>& columns, boo
   return kExitProblem;
 }
 
+// Key files out of step leave the records readable in record order, which
+// is all a salvage dump needs: it goes on, saying so.
+bool openForDump(const DataFile& entry, bool salvage, bool* keysOutOfStep, std::ostream& err) {
+  KeyedFile& file = *entry.file;
+  file.open(isam::kReadOnlyDenyNone);
+  *keysOutOfStep = isam::errorCode() == isam::kKeyFileMustBeRebuilt && file.isOpen();
+  if (isam::errorCode() == isam::kNoError) return true;
+  if (*keysOutOfStep && salvage) {
+    err << "vexlor-data: " << entry.name << ": " << lastError() << "; the records are written all the same\n";
+    return true;
+  }
+  err << "vexlor-data: cannot open " << entry.name << ": " << lastError() << "\n";
+  if (*keysOutOfStep) {
+    err << "vexlor-data: `vexlor-data dump --salvage " << entry.name << "` writes the records all the same\n";
+    file.close();
+  }
+  return false;
+}
+
 }  // namespace
 
 int verifyFiles(const std::vector<std::string>& names, std::ostream& out, std::ostream& err) {
@@ -423,11 +444,8 @@ int dumpFile(const std::string& name, const DumpOptions& options, std::ostream& 
       return kExitUsage;
     }
   }
-  file.open(isam::kReadOnlyDenyNone);
-  if (isam::errorCode() != isam::kNoError) {
-    err << "vexlor-data: cannot open " << entry->name << ": " << lastError() << "\n";
-    return kExitProblem;
-  }
+  bool keysOutOfStep = false;
+  if (!openForDump(*entry, options.salvage, &keysOutOfStep, err)) return kExitProblem;
   std::vector<Column> columns = dumpColumns(decl);
   std::vector<std::string> cells;
   for (const Column& column : columns) cells.push_back(column.name);
@@ -435,7 +453,7 @@ int dumpFile(const std::string& name, const DumpOptions& options, std::ostream& 
   if (options.salvage) {
     int result = dumpSalvaging(*entry, columns, options.raw, out, err);
     file.close();
-    return result;
+    return keysOutOfStep ? kExitProblem : result;
   }
   if (key > 0) {
     isam::set(isam::Key{&file, key});

@@ -46,7 +46,12 @@ int run(CLI::App& app, const Request& request) {
   }
   if (app.got_subcommand("verify")) return verifyFiles(request.files, std::cout, std::cerr);
   if (app.got_subcommand("rebuild")) return rebuildFile(request.file, request.salvage, std::cout, std::cerr);
-  if (app.got_subcommand("dump")) return dumpFile(request.file, request.dump, std::cout, std::cerr);
+  if (app.got_subcommand("dump")) {
+    const int code = dumpFile(request.file, request.dump, std::cout, std::cerr);
+    if (std::cout.flush()) return code;
+    std::cerr << "vexlor-data: the CSV could not be written in full to standard output\n";
+    return kExitProblem;
+  }
   return loadFile(request.file, request.raw, std::cin, std::cout, std::cerr);
 }
 

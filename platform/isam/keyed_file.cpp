@@ -187,6 +187,8 @@ void step(Impl& f, bool forward) {
         entry.resize(4);
         KeyCodec::storePointer(entry.data(), pointer);
       }
+    } else if (f.table->needsRebuild()) {
+      s = Status(kKeyFileMustBeRebuilt, std::string(f.decl.name) + ": key files out of step with the data file");
     } else {
       s = stepKeyOrder(f, forward, &entry, &found);
       if (found) pointer = KeyCodec::loadPointer(entry.data() + entry.size() - 4);

@@ -113,7 +113,9 @@ class KeyedFile {
   bool isOpen() const;
 
   // Opening with kReadWriteDenyAll a file whose keys are out of step gives 46
-  // and leaves it open, so that build() can repair it; other modes close it.
+  // and leaves it open, so that build() can repair it; a read-only open gives
+  // 46 and leaves it open for reading in record order (key order gives 46);
+  // other modes close it.
   // kReadOnlyDenyNone opens for reading beside a writer (tools, other stations);
   // the other combinations of the two nibbles work too (0x42: writers sharing).
   // Locks are on open file descriptions: a fork()ed child must open its own.

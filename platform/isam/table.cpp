@@ -23,6 +23,7 @@ constexpr size_t kSlotMemoLength = 5;
 constexpr size_t kSlotMemoChecksum = 7;
 constexpr size_t kMemoHeader = 6;  // checksum, length
 constexpr char kSetAsideMagic[8] = {'V', 'X', 'B', 'A', 'D', 0, 0, 1};
+constexpr size_t kSetAsideHeader = 24;
 constexpr size_t kListedPositions = 10;
 constexpr uint32_t kMaxPointer = 999999999u;  // positions stay under 10 digits
 constexpr size_t kScanBlocks = 256;
@@ -44,15 +45,21 @@ bool slotIntact(uint32_t pointer, const uint8_t* slot, size_t recordLength) {
   return loadLe32(slot + 1) == slotChecksum(pointer, slot, recordLength);
 }
 
+// Record order passes over these; any other slot is read, and damage reported.
+bool intactDeleted(uint32_t pointer, const uint8_t* slot, size_t recordLength) {
+  return slot[0] == kDeleted && slotIntact(pointer, slot, recordLength);
+}
+
 MemoRef memoRefOf(const uint8_t* slot) {
   return {loadLe16(slot + kSlotMemoLength), loadLe32(slot + kSlotMemoChecksum)};
 }
 
-// Why the slot of a position at or below the highest cannot be read; "" when it can.
+// Why the slot of a position at or below the highest cannot be read; "" when it
+// can. A deleted slot is checked too: a live one whose state byte went bad
+// must not pass for deleted.
 std::string slotProblem(uint32_t pointer, const uint8_t* slot, size_t recordLength) {
-  if (slot[0] == kDeleted) return "";
   if (slot[0] == 0) return "record " + std::to_string(pointer) + " is missing (its slot reads as never used)";
-  if (slot[0] != kLive) return "record " + std::to_string(pointer) + " has an unknown state";
+  if (slot[0] != kLive && slot[0] != kDeleted) return "record " + std::to_string(pointer) + " has an unknown state";
   if (!slotIntact(pointer, slot, recordLength)) return "record " + std::to_string(pointer) + " fails its checksum";
   return "";
 }
@@ -103,7 +110,8 @@ Status scanSlots(EnvFile* file, const DataHeader& h, Fn&& fn) {
     Status s = file->read(uint64_t(first + 1) * kBlockSize, size_t(n) * kBlockSize,
                           reinterpret_cast<char*>(buffer.data()), &got);
     if (!s.isOk()) return s;
-    if (got < size_t(n) * kBlockSize) return damaged("data file shorter than its header says");
+    // Blocks a file cut short lacks read as zeros: their records are missing.
+    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got), buffer.end(), 0);
     for (uint32_t b = 0; b < n; ++b) {
       for (uint32_t i = 0; i < h.slotsPerBlock && pointer <= h.highest; ++i, ++pointer) {
         s = fn(pointer, buffer.data() + size_t(b) * kBlockSize + size_t(i) * h.slotSize);
@@ -206,13 +214,21 @@ Status Table::loadHeader() {
     return Status(kInvalidRecordDeclaration, data_->path() + ": layout differs from the declaration");
   }
   if (h.slotsPerBlock != kBlockSize / h.slotSize) return damaged(data_->path() + ": slot layout");
-  uint64_t needed = h.highest == 0 ? 1 : 1 + (uint64_t(h.highest) - 1) / h.slotsPerBlock + 1;
-  if (needed > data_->blockCount()) return damaged(data_->path() + ": shorter than its header says");
   if (h.live > h.highest || h.deletedHead > h.highest || h.highest > kMaxPointer) {
     return damaged(data_->path() + ": header counts");
   }
+  // The records of a file cut short read as missing, for a reader or a
+  // rebuild to salvage what is left; shared writers are kept out.
+  uint64_t needed = h.highest == 0 ? 1 : 1 + (uint64_t(h.highest) - 1) / h.slotsPerBlock + 1;
+  if (needed > data_->blockCount() && mode_.write && !mode_.exclusive()) {
+    return damaged(data_->path() + ": shorter than its header says");
+  }
   header_ = h;
   return Status::ok();
+}
+
+uint32_t Table::dataBlocksNeeded() const {
+  return header_.highest == 0 ? 1 : 1 + (header_.highest - 1) / header_.slotsPerBlock + 1;
 }
 
 void Table::markOutOfStep(bool* bad, const std::string& why) {
@@ -386,7 +402,9 @@ Status Table::open(Env* env, const std::string& directory, const FileDecl& decl,
   if (!s.isOk()) return s;
   if (bad) {
     const Status outOfStep(kKeyFileMustBeRebuilt, t->outOfStep_);
-    if (!(t->mode_.exclusive() && t->mode_.write)) return outOfStep;
+    // Kept open for a rebuild, or for a reader to go through the records
+    // in record order (a salvage dump); other openers get no table.
+    if (t->mode_.write && !t->mode_.exclusive()) return outOfStep;
     t->needsRebuild_ = true;
     *table = std::move(t);
     return outOfStep;
@@ -422,6 +440,7 @@ Status Table::refreshIfChanged() {
   if (got == kBlockSize && BlockFile::trailerValid(block) && loadLe64(block + 40) == header_.counter) {
     return Status::ok();
   }
+  cutOffBlock_ = UINT32_MAX;
   for (BlockFile* f : blockFiles()) {
     s = f->invalidate();
     if (!s.isOk()) return s;
@@ -440,7 +459,7 @@ Status Table::refreshIfChanged() {
 Status Table::startRead() {
   trim();
   if (broken_) return Status(kIoError, data_->path() + ": close and open the file again");
-  if (needsRebuild_) return Status(kKeyFileMustBeRebuilt, data_->path());
+  if (needsRebuild_ && mode_.write) return Status(kKeyFileMustBeRebuilt, data_->path());
   if (inTransaction_ || mode_.soleWriter()) return Status::ok();
   Status s = lockTransactionByte(data_->file(), false, true);
   if (!s.isOk()) return s;
@@ -566,9 +585,24 @@ Status Table::commitUnit(const std::vector<Table*>& tables) {
 Status Table::slotFor(uint32_t pointer, const uint8_t** slot) {
   uint32_t block = 1 + (pointer - 1) / header_.slotsPerBlock;
   const uint8_t* data = nullptr;
-  Status s = data_->read(block, &data);
+  Status s = block < data_->blockCount() ? data_->read(block, &data) : readCutOff(block, &data);
   if (!s.isOk()) return s;
   *slot = data + size_t((pointer - 1) % header_.slotsPerBlock) * header_.slotSize;
+  return Status::ok();
+}
+
+// A block at or past the end of a file cut short: what is left of it, then
+// zeros, as a scan of the file reads it.
+Status Table::readCutOff(uint32_t block, const uint8_t** data) {
+  if (cutOffBlock_ != block) {
+    cutOff_.assign(kBlockSize, 0);
+    size_t got = 0;
+    char* into = reinterpret_cast<char*>(cutOff_.data());
+    Status s = data_->file()->read(uint64_t(block) * kBlockSize, kBlockSize, into, &got);
+    if (!s.isOk()) return s;
+    cutOffBlock_ = block;
+  }
+  *data = cutOff_.data();
   return Status::ok();
 }
 
@@ -608,7 +642,7 @@ Status Table::nextLive(uint32_t from, bool forward, uint32_t* pointer, bool* fou
       const uint8_t* slot = nullptr;
       Status s = slotFor(static_cast<uint32_t>(p), &slot);
       if (!s.isOk()) return s;
-      if (slot[0] != kDeleted) {
+      if (!intactDeleted(static_cast<uint32_t>(p), slot, header_.recordLength)) {
         *pointer = static_cast<uint32_t>(p);
         *found = true;
         return Status::ok();
@@ -621,7 +655,7 @@ Status Table::nextLive(uint32_t from, bool forward, uint32_t* pointer, bool* fou
     const uint8_t* slot = nullptr;
     Status s = slotFor(p, &slot);
     if (!s.isOk()) return s;
-    if (slot[0] != kDeleted) {
+    if (!intactDeleted(p, slot, header_.recordLength)) {
       *pointer = p;
       *found = true;
       return Status::ok();
@@ -759,7 +793,9 @@ Status Table::add(const uint8_t* record, const char* memo, uint32_t* pointer) {
     s = slotFor(p, &slot);
     if (!s.isOk()) return s;
     uint32_t next = loadLe32(slot + kSlotHeader);
-    if (slot[0] != kDeleted || next > header_.highest || next == p) return damaged(data_->path() + ": deleted chain");
+    if (!intactDeleted(p, slot, header_.recordLength) || next > header_.highest || next == p) {
+      return damaged(data_->path() + ": deleted chain");
+    }
     header_.deletedHead = next;
   } else {
     if (header_.highest >= kMaxPointer) return Status(kTooManyRecords, data_->path());
@@ -894,6 +930,24 @@ std::vector<EntryTable> collectEntries(const FileDecl& decl, const std::vector<K
   return tables;
 }
 
+// A key file holding the sorted entries, bulk loaded at path.
+Status writeKeyFile(Env* env, const std::string& path, const KeyCodec& codec, uint64_t fileId, uint64_t counter,
+                    const std::vector<uint8_t>& entries, bool sync) {
+  std::unique_ptr<EnvFile> file;
+  Status s = env->open(path, OpenHow::CreateTruncate, &file);
+  if (!s.isOk()) return s;
+  BlockFile keyFile(std::move(file), path, true);
+  s = keyFile.init();
+  KeyFileHeader h;
+  h.entryWidth = static_cast<uint32_t>(codec.entryWidth());
+  h.keySignature = codec.signature();
+  h.dataFileId = fileId;
+  h.counter = counter;
+  if (s.isOk()) s = BTree::bulkLoad(&keyFile, h, entries, entries.size() / codec.entryWidth());
+  if (s.isOk()) s = keyFile.writeOut(sync);
+  return s;
+}
+
 // Index of the first entry whose value equals the one before it, or npos.
 size_t firstDuplicateValue(const EntryTable& t, size_t keyWidth) {
   for (size_t i = 1; i < t.count(); ++i) {
@@ -903,6 +957,18 @@ size_t firstDuplicateValue(const EntryTable& t, size_t keyWidth) {
 }
 
 }  // namespace
+
+// A data file cut short grows back to the length its header says, keeping
+// what is left of its last block and zeroing the rest, so that shared writers
+// can open it again and the positions it lost can be written as deleted.
+Status Table::growCutShortData() {
+  if (data_->blockCount() >= dataBlocksNeeded()) return Status::ok();
+  Status s = data_->file()->truncate(uint64_t(dataBlocksNeeded()) * kBlockSize);
+  if (s.isOk()) s = data_->file()->sync();
+  if (s.isOk()) s = data_->init();
+  cutOffBlock_ = UINT32_MAX;
+  return s;
+}
 
 // A missing memo store is made again and a damaged header rewritten; the
 // slots behind it are checked against their records' references later.
@@ -966,6 +1032,8 @@ Status Table::buildKeys(bool salvage, SalvageReport* report) {
     }
     return damaged(data_->path() + ": " + what + "; a salvage rebuild moves them aside");
   }
+  s = growCutShortData();
+  if (!s.isOk()) return s;
   std::vector<EntryTable> entries = collectEntries(*decl_, codecs_, records, pointers);
   for (size_t k = 0; k < codecs_.size(); ++k) {
     if (codecs_[k].unique() && firstDuplicateValue(entries[k], codecs_[k].keyWidth()) != std::string::npos) {
@@ -993,39 +1061,31 @@ Status Table::buildKeys(bool salvage, SalvageReport* report) {
       if (!s.isOk()) return s;
     }
   }
+  // Every new key file is written before the first one replaces its old
+  // file, so that a full disk or a failed write leaves the keys as they were.
   const uint64_t counter = header_.counter + 1;
-  for (size_t k = 0; k < codecs_.size(); ++k) {
-    const std::string path = keyPath(directory_, *decl_, k);
-    const std::string temporary = path + ".$$$";
-    std::unique_ptr<EnvFile> file;
-    s = env_->open(temporary, OpenHow::CreateTruncate, &file);
-    if (!s.isOk()) return s;
-    BlockFile keyFile(std::move(file), temporary, true);
-    s = keyFile.init();
-    KeyFileHeader h;
-    h.entryWidth = static_cast<uint32_t>(codecs_[k].entryWidth());
-    h.keySignature = codecs_[k].signature();
-    h.dataFileId = header_.fileId;
-    h.counter = counter;
-    if (s.isOk()) s = BTree::bulkLoad(&keyFile, h, entries[k].bytes, entries[k].count());
-    if (s.isOk()) s = keyFile.writeOut(sync_);
-    // From here the open key files are no longer the ones on disk: until the
-    // rebuild completes, nothing may be read or written through them.
-    if (s.isOk()) needsRebuild_ = true;
-    if (s.isOk()) s = env_->rename(temporary, path);
-    if (!s.isOk()) {
-      env_->remove(temporary);
-      return s;
-    }
+  std::vector<std::string> temporaries;
+  for (size_t k = 0; s.isOk() && k < codecs_.size(); ++k) {
+    temporaries.push_back(keyPath(directory_, *decl_, k) + ".$$$");
+    s = writeKeyFile(env_, temporaries.back(), codecs_[k], header_.fileId, counter, entries[k].bytes, sync_);
   }
   // A store cut short grows back to the length the records need (zero-filled
   // slots, grown by the file system rather than through the cache); the
   // memos it lost were refused or set aside above.
-  if (memo_ && memo_->blockCount() < memoBlocksNeeded()) {
+  if (s.isOk() && memo_ && memo_->blockCount() < memoBlocksNeeded()) {
     s = memo_->file()->truncate(uint64_t(memoBlocksNeeded()) * kBlockSize);
     if (s.isOk()) s = memo_->file()->sync();
     if (s.isOk()) s = memo_->init();
-    if (!s.isOk()) return s;
+  }
+  for (size_t k = 0; s.isOk() && k < codecs_.size(); ++k) {
+    // From here the open key files are no longer the ones on disk: until the
+    // rebuild completes, nothing may be read or written through them.
+    needsRebuild_ = true;
+    s = env_->rename(temporaries[k], keyPath(directory_, *decl_, k));
+  }
+  if (!s.isOk()) {
+    for (const std::string& temporary : temporaries) env_->remove(temporary);
+    return s;
   }
   s = env_->syncDirectory(directory_);
   if (!s.isOk()) return s;
@@ -1061,8 +1121,63 @@ Status Table::buildKeys(bool salvage, SalvageReport* report) {
   return Status::ok();
 }
 
+std::vector<uint8_t> Table::setAsideHeader() const {
+  std::vector<uint8_t> bytes(kSetAsideHeader);
+  std::memcpy(bytes.data(), kSetAsideMagic, 8);
+  storeLe32(bytes.data() + 8, 1);
+  storeLe32(bytes.data() + 12, header_.slotSize);
+  storeLe32(bytes.data() + 16, memo_ ? uint32_t(kMemoHeader + decl_->memoLength) : 0);
+  return bytes;
+}
+
+// One entry: the data slot and the memo slot as they were found.
+Status Table::appendSetAsideEntry(const Unreadable& item, std::vector<uint8_t>* bytes) {
+  const uint8_t* slot = nullptr;
+  Status s = slotFor(item.pointer, &slot);
+  if (!s.isOk()) return s;
+  size_t start = bytes->size();
+  bytes->resize(start + 5);
+  (*bytes)[start] = item.memoOnly ? 2 : 1;
+  storeLe32(bytes->data() + start + 1, item.pointer);
+  bytes->insert(bytes->end(), slot, slot + header_.slotSize);
+  const uint8_t* memoSlotBytes = nullptr;
+  if (memo_ && memoSlot(item.pointer).block < memo_->blockCount()) {
+    const uint8_t* data = nullptr;
+    if (memo_->read(memoSlot(item.pointer).block, &data).isOk()) memoSlotBytes = data + memoSlot(item.pointer).offset;
+  }
+  const size_t memoBytes = memo_ ? kMemoHeader + decl_->memoLength : 0;
+  bytes->push_back(memoSlotBytes ? 1 : 0);
+  if (memoSlotBytes) {
+    bytes->insert(bytes->end(), memoSlotBytes, memoSlotBytes + memoBytes);
+  } else {
+    bytes->insert(bytes->end(), memoBytes, 0);
+  }
+  return Status::ok();
+}
+
+// Where the next entry of an existing NAME.BAD goes: after its last whole
+// entry, since a tail cut short belongs to an append that never completed
+// (the data file lets go of nothing before its append is durable).
+Status Table::setAsideEnd(EnvFile* file, const std::string& path, uint64_t* at) {
+  Status s = file->size(at);
+  if (!s.isOk() || *at < kSetAsideHeader) {
+    *at = 0;
+    return s;
+  }
+  std::vector<uint8_t> found(kSetAsideHeader);
+  size_t got = 0;
+  s = file->read(0, found.size(), reinterpret_cast<char*>(found.data()), &got);
+  if (!s.isOk()) return s;
+  if (got != found.size() || found != setAsideHeader()) {
+    return damaged(path + ": not a set-aside file of this layout; move it away and salvage again");
+  }
+  const uint64_t entry = 6 + header_.slotSize + (memo_ ? kMemoHeader + decl_->memoLength : 0);
+  *at = kSetAsideHeader + (*at - kSetAsideHeader) / entry * entry;
+  return Status::ok();
+}
+
 // Appends what cannot be read to NAME.BAD and makes it durable, before the
-// file lets go of any of it.
+// file lets go of any of it. A failed append is cut off again.
 Status Table::setAside(const std::vector<Unreadable>& items, std::string* file) {
   *file = setAsidePath(directory_, *decl_);
   const bool fresh = !env_->exists(*file);
@@ -1070,41 +1185,23 @@ Status Table::setAside(const std::vector<Unreadable>& items, std::string* file) 
   Status s = env_->open(*file, OpenHow::CreateReadWrite, &out);
   if (!s.isOk()) return s;
   uint64_t at = 0;
-  s = out->size(&at);
+  s = setAsideEnd(out.get(), *file, &at);
   if (!s.isOk()) return s;
   std::vector<uint8_t> bytes;
-  if (at == 0) {
-    bytes.resize(24);
-    std::memcpy(bytes.data(), kSetAsideMagic, 8);
-    storeLe32(bytes.data() + 8, 1);
-    storeLe32(bytes.data() + 12, header_.slotSize);
-    storeLe32(bytes.data() + 16, memo_ ? uint32_t(kMemoHeader + decl_->memoLength) : 0);
-  }
+  if (at == 0) bytes = setAsideHeader();
   for (const Unreadable& item : items) {
-    const uint8_t* slot = nullptr;
-    s = slotFor(item.pointer, &slot);
+    s = appendSetAsideEntry(item, &bytes);
     if (!s.isOk()) return s;
-    size_t start = bytes.size();
-    bytes.resize(start + 5);
-    bytes[start] = item.memoOnly ? 2 : 1;
-    storeLe32(bytes.data() + start + 1, item.pointer);
-    bytes.insert(bytes.end(), slot, slot + header_.slotSize);
-    const uint8_t* memoSlotBytes = nullptr;
-    if (memo_ && memoSlot(item.pointer).block < memo_->blockCount()) {
-      const uint8_t* data = nullptr;
-      if (memo_->read(memoSlot(item.pointer).block, &data).isOk()) memoSlotBytes = data + memoSlot(item.pointer).offset;
-    }
-    const size_t memoBytes = memo_ ? kMemoHeader + decl_->memoLength : 0;
-    bytes.push_back(memoSlotBytes ? 1 : 0);
-    if (memoSlotBytes) {
-      bytes.insert(bytes.end(), memoSlotBytes, memoSlotBytes + memoBytes);
-    } else {
-      bytes.insert(bytes.end(), memoBytes, 0);
-    }
   }
-  s = out->write(at, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  s = out->truncate(at);
+  if (s.isOk()) s = out->write(at, reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (s.isOk()) s = out->sync();
   if (s.isOk() && fresh) s = env_->syncDirectory(directory_);
+  if (!s.isOk()) {
+    out->truncate(at);
+    out.reset();
+    if (fresh) env_->remove(*file);
+  }
   return s;
 }
 
@@ -1116,6 +1213,10 @@ Status Table::verify(std::vector<std::string>* problems) {
   std::vector<uint8_t> state(size_t(header_.highest) + 1, 0);
   std::vector<uint32_t> links(size_t(header_.highest) + 1, 0);
   const std::string& path = data_->path();
+  if (data_->blockCount() < dataBlocksNeeded()) {
+    problem(path + ": cut short, " + std::to_string(data_->blockCount()) + " blocks where its header calls for " +
+            std::to_string(dataBlocksNeeded()));
+  }
   // Through the cache, so that a transaction's own changes are what is checked.
   for (uint32_t p = 1; p <= header_.highest; ++p) {
     const uint8_t* slot = nullptr;

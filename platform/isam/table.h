@@ -44,8 +44,9 @@ class Table {
  public:
   static Status create(Env* env, const std::string& directory, const FileDecl& decl);
   // A table whose keys are out of step comes back with kKeyFileMustBeRebuilt
-  // only when opened exclusively for writing (so build() can repair it);
-  // otherwise that code comes back with no table.
+  // when opened exclusively for writing (so build() can repair it) or for
+  // reading only (its records can still be read in record order); otherwise
+  // that code comes back with no table.
   static Status open(Env* env, const std::string& directory, const FileDecl& decl, int mode,
                      std::unique_ptr<Table>* table);
   ~Table();
@@ -123,6 +124,9 @@ class Table {
     bool memoOnly;
   };
   Status setAside(const std::vector<Unreadable>& items, std::string* file);
+  std::vector<uint8_t> setAsideHeader() const;
+  Status appendSetAsideEntry(const Unreadable& item, std::vector<uint8_t>* bytes);
+  Status setAsideEnd(EnvFile* file, const std::string& path, uint64_t* at);
   Status repairMemoStore();
   Status buildKeys(bool salvage, SalvageReport* report);
   struct MemoSlot {
@@ -131,6 +135,9 @@ class Table {
   };
   MemoSlot memoSlot(uint32_t pointer) const;
   uint32_t memoBlocksNeeded() const;
+  uint32_t dataBlocksNeeded() const;
+  Status growCutShortData();
+  Status readCutOff(uint32_t block, const uint8_t** data);
   Status extendMemo(uint32_t block);
   Status checkUnique(const uint8_t* record, uint32_t self, const uint8_t* oldRecord);
   void trim();
@@ -154,6 +161,8 @@ class Table {
   std::vector<KeyCodec> codecs_;
   std::vector<bool> keyChanged_;
   std::vector<uint8_t> scratch_;
+  std::vector<uint8_t> cutOff_;  // the last block read past the end of a file cut short
+  uint32_t cutOffBlock_ = UINT32_MAX;
 };
 
 std::string dataPath(const std::string& directory, const FileDecl& decl);

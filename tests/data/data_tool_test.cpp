@@ -210,13 +210,13 @@ TEST_F(DataToolTest, RebuildRefusesAFileOpenElsewhere) {
 
 int rowsOf(const std::string& csv) { return static_cast<int>(std::count(csv.begin(), csv.end(), '\n')) - 1; }
 
-void flipByte(const std::filesystem::path& path, std::uintmax_t offset) {
+void flipByte(const std::filesystem::path& path, std::uintmax_t offset, char bits = 0x20) {
   std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
   file.seekg(static_cast<std::streamoff>(offset));
   char c = 0;
   file.get(c);
   file.seekp(static_cast<std::streamoff>(offset));
-  file.put(static_cast<char>(c ^ 0x20));
+  file.put(static_cast<char>(c ^ bits));
 }
 
 void zeroBlock(const std::filesystem::path& path, std::uintmax_t block) {
@@ -253,6 +253,14 @@ TEST_F(DataToolTest, DamageIsReportedAndSalvageSetsItAside) {
       {"data block zeroed", [](const auto& d) { zeroBlock(d / "HOUSE.DAT", 5); },
        "HOUSE.DAT: record 157 is missing", "record 157 is missing", 435 - 39, 39, 0},
       {"byte of a record flipped", [](const auto& d) { flipByte(d / "HOUSE.DAT", 3 * 4096 + 5 * 103 + 11 + 31); },
+       "HOUSE.DAT: record 84 fails its checksum", "record 84 fails its checksum", 434, 1, 0},
+      {"data file cut short inside a block",
+       [](const auto& d) { std::filesystem::resize_file(d / "HOUSE.DAT", 10 * 4096 + 1000); },
+       "HOUSE.DAT: cut short, 10 blocks where its header calls for 13\nHOUSE.DAT: record 361 fails its checksum",
+       "record 361 fails its checksum",
+       360, 75, 0},
+      {"state of a record turned to deleted",
+       [](const auto& d) { flipByte(d / "HOUSE.DAT", 3 * 4096 + 5 * 103, 'A' ^ 'D'); },
        "HOUSE.DAT: record 84 fails its checksum", "record 84 fails its checksum", 434, 1, 0},
       {"byte of the first memo flipped", [](const auto& d) { flipByte(d / "HOUSE.MEM", 4096 + 6 + 2); },
        "HOUSE.MEM: 1 memo is missing or damaged (records 1)", "the memo of record 1 is damaged", 435, 0, 1},
@@ -301,6 +309,39 @@ TEST_F(DataToolTest, DamageIsReportedAndSalvageSetsItAside) {
     ToolResult after = run(at + "dump HOUSE");
     EXPECT_EQ(after.exitCode, 0) << after.err;
     EXPECT_EQ(rowsOf(after.out), c.salvagedRows);
+  }
+}
+
+// A damaged key file leaves every record readable: a salvage dump writes
+// them all, and says the keys need rebuilding.
+TEST_F(DataToolTest, SalvageDumpWritesEveryRecordWhileTheKeysAreOutOfStep) {
+  ASSERT_EQ(run("load HOUSE", houseCsv()).exitCode, 0);
+  const std::string whole = run("dump HOUSE").out;
+  zeroBlock(dir_.path() / "HOUSE.K03", 0);
+
+  ToolResult plain = run("dump HOUSE");
+  EXPECT_EQ(plain.exitCode, 1);
+  EXPECT_NE(plain.err.find("dump --salvage HOUSE"), std::string::npos) << plain.err;
+  ToolResult salvaged = run("dump --salvage HOUSE");
+  EXPECT_EQ(salvaged.exitCode, 1);
+  EXPECT_EQ(salvaged.out, whole);
+  EXPECT_NE(salvaged.err.find("HOUSE.K03"), std::string::npos) << salvaged.err;
+  EXPECT_EQ(run("dump --key NAMEKEY HOUSE").exitCode, 1);
+
+  EXPECT_EQ(run("rebuild HOUSE").exitCode, 0);
+  ToolResult after = run("dump HOUSE");
+  EXPECT_EQ(after.exitCode, 0) << after.err;
+  EXPECT_EQ(after.out, whole);
+}
+
+TEST_F(DataToolTest, DumpThatCannotBeWrittenSaysSo) {
+  ASSERT_EQ(run("load HOUSE", houseCsv()).exitCode, 0);
+  for (const char* options : {"", "--salvage "}) {
+    const std::string command =
+        std::string("'") + VEXLOR_DATA_TOOL + "' dump " + options + "HOUSE > /dev/full 2> err.txt";
+    int status = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << options;
+    EXPECT_NE(readFile(dir_.path() / "err.txt").find("could not be written"), std::string::npos) << options;
   }
 }
 
@@ -423,6 +464,9 @@ TEST_F(DataToolTest, SmallLoadAndVerifyFaults) {
   ToolResult nul = run("load BUSINESS", header);
   EXPECT_EQ(nul.exitCode, 2);
   EXPECT_NE(nul.err.find("no field named \"BUS:LAST\\x00NAME\""), std::string::npos) << nul.err;
+  ToolResult invisible = run("load BUSINESS", "\xEF\xBB\xBF\xEF\xBB\xBF" "BUS:LASTNAME,BUS:FIRSTNAME\xC2\xA0\nx,y\n");
+  EXPECT_EQ(invisible.exitCode, 2);
+  EXPECT_NE(invisible.err.find("no field named \"\\xEF\\xBB\\xBFBUS:LASTNAME\""), std::string::npos) << invisible.err;
 
   ToolResult loose = run("load BUSINESS", " lastname , BUS:BusinessNumber \nAdams,+7\n,,\n , \n");
   ASSERT_EQ(loose.exitCode, 0) << loose.err;

@@ -332,5 +332,92 @@ TEST_F(CrashTest, FullDiskRefusesTheUnitAndKeepsTheFiles) {
   f.closeAll();
 }
 
+// A rebuild that runs out of space has replaced no key file yet, so the file
+// it was asked to repair keeps working as it did.
+TEST_F(CrashTest, FullDiskRebuildLeavesTheFileUsable) {
+  FaultEnv env = baseState();
+  setEnv(&env);
+  Files f;
+  f.openAll();
+  const std::string before = snapshot(f);
+  f.closeAll();
+  const uint64_t keyBlocks = env.nodes().at("/mem/PEOPLE.K01")->data.size() / 4096;
+  for (uint64_t room = 1; room <= 3 * keyBlocks; ++room) {
+    FaultEnv full = env.clone();
+    setEnv(&full);
+    People people;
+    people.file.open(kReadWriteDenyAll);
+    ASSERT_EQ(errorCode(), 0);
+    full.setCapacity(full.totalBytes() + room * 4096);
+    people.file.build();
+    const int code = errorCode();
+    people.file.close();
+    full.setCapacity(UINT64_MAX);
+    if (code == 0) continue;
+    EXPECT_EQ(code, kDiskFull) << "room " << room;
+    Files after;
+    after.openAll();
+    EXPECT_EQ(snapshot(after), before) << "room " << room;
+    EXPECT_TRUE(after.people.file.verify().ok()) << "room " << room;
+    after.closeAll();
+    for (const auto& [path, node] : full.nodes()) EXPECT_FALSE(path.ends_with(".$$$")) << path;
+  }
+  setEnv(nullptr);
+}
+
+// The positions of the entries of PEOPLE.BAD, or nothing when its length is
+// not a header and whole entries (of 6 + 39-byte data slot + 46-byte memo slot).
+std::vector<uint32_t> setAsidePositions(FaultEnv& env) {
+  const std::string& bytes = env.nodes().at("/mem/PEOPLE.BAD")->data;
+  const size_t entry = 6 + 39 + 46;
+  if (bytes.size() < 24 || (bytes.size() - 24) % entry != 0) return {};
+  std::vector<uint32_t> positions;
+  for (size_t at = 24; at < bytes.size(); at += entry) {
+    uint32_t p = 0;
+    std::memcpy(&p, bytes.data() + at + 1, 4);
+    positions.push_back(p);
+  }
+  return positions;
+}
+
+// NAME.BAD is the only home of what a salvage moves out: an append the disk
+// could not hold, or one cut off, must not leave later entries out of line.
+TEST_F(CrashTest, SetAsideFileStaysWholeAfterAFullDiskOrACutOffAppend) {
+  FaultEnv env = baseState();
+  setEnv(&env);
+  auto spoil = [&](uint32_t p) { env.nodes().at("/mem/PEOPLE.DAT")->data[4096 + (p - 1) * 39 + 20] ^= 1; };
+  spoil(3);
+  spoil(9);
+  People people;
+  people.file.open(kReadWriteDenyAll);
+  ASSERT_EQ(errorCode(), 0);
+  env.setCapacity(env.totalBytes() + 100);
+  people.file.salvage();
+  EXPECT_EQ(errorCode(), kDiskFull);
+  env.setCapacity(UINT64_MAX);
+  SalvageReport first = people.file.salvage();
+  ASSERT_EQ(errorCode(), 0) << errorText();
+  EXPECT_EQ(first.unreadableRecords, (std::vector<int32_t>{3, 9}));
+  EXPECT_EQ(setAsidePositions(env), (std::vector<uint32_t>{3, 9}));
+  people.file.close();
+
+  env.nodes().at("/mem/PEOPLE.BAD")->data += std::string(30, 'x');  // part of an entry
+  spoil(12);
+  people.file.open(kReadWriteDenyAll);
+  SalvageReport second = people.file.salvage();
+  ASSERT_EQ(errorCode(), 0) << errorText();
+  EXPECT_EQ(second.unreadableRecords, (std::vector<int32_t>{12}));
+  EXPECT_EQ(setAsidePositions(env), (std::vector<uint32_t>{3, 9, 12}));
+  people.file.close();
+
+  env.nodes().at("/mem/PEOPLE.BAD")->data[0] = 'Z';
+  spoil(20);
+  people.file.open(kReadWriteDenyAll);
+  people.file.salvage();
+  EXPECT_EQ(errorCode(), kDataFileDamaged);
+  EXPECT_NE(errorDetail().find("PEOPLE.BAD: not a set-aside file"), std::string::npos) << errorDetail();
+  people.file.close();
+}
+
 }  // namespace
 }  // namespace vx::isam::testing

@@ -26,10 +26,13 @@ class FaultFile : public EnvFile {
     if (!writable_) return Status(kAccessDenied);
     uint64_t end = offset + n;
     Status s = env_->beforeWrite(end > node_->data.size() ? end - node_->data.size() : 0);
+    if (s.code() == kDiskFull) {
+      // As on a real file system, the bytes that fit land before the failure.
+      const uint64_t fits = node_->data.size() + env_->room();
+      if (fits > offset) land(offset, data, std::min<uint64_t>(n, fits - offset));
+    }
     if (!s.isOk()) return s;
-    if (node_->data.size() < end) node_->data.resize(end, '\0');
-    std::memcpy(node_->data.data() + offset, data, n);
-    node_->unsynced.push_back({offset, std::string(data, n)});
+    land(offset, data, n);
     return Status::ok();
   }
   Status sync() override {
@@ -55,6 +58,12 @@ class FaultFile : public EnvFile {
   bool conflicts(uint64_t, uint64_t, LockKind) override { return false; }
 
  private:
+  void land(uint64_t offset, const char* data, size_t n) {
+    if (node_->data.size() < offset + n) node_->data.resize(offset + n, '\0');
+    std::memcpy(node_->data.data() + offset, data, n);
+    node_->unsynced.push_back({offset, std::string(data, n)});
+  }
+
   FaultEnv* env_;
   std::shared_ptr<FaultEnv::Node> node_;
   bool writable_;
@@ -71,6 +80,9 @@ FaultEnv FaultEnv::clone() const {
 uint64_t FaultEnv::totalBytes() const {
   uint64_t total = 0;
   for (const auto& [path, node] : nodes_) total += node->data.size();
+  for (const std::weak_ptr<Node>& gone : detached_) {
+    if (std::shared_ptr<Node> node = gone.lock()) total += node->data.size();
+  }
   return total;
 }
 
@@ -135,15 +147,24 @@ Status FaultEnv::rename(const std::string& from, const std::string& to) {
   if (!s.isOk()) return s;
   auto it = nodes_.find(from);
   if (it == nodes_.end()) return Status(kFileNotFound, from);
-  nodes_[to] = it->second;
+  std::shared_ptr<Node> node = it->second;
   nodes_.erase(it);
+  detach(to);
+  nodes_[to] = node;
   return Status::ok();
+}
+
+void FaultEnv::detach(const std::string& path) {
+  auto it = nodes_.find(path);
+  if (it == nodes_.end()) return;
+  detached_.push_back(it->second);
+  nodes_.erase(it);
 }
 
 Status FaultEnv::remove(const std::string& path) {
   Status s = gate();
   if (!s.isOk()) return s;
-  nodes_.erase(path);
+  detach(path);
   return Status::ok();
 }
 

@@ -43,9 +43,12 @@ class FaultEnv : public Env {
       node->unsynced.clear();
     }
   }
-  // Writes that would make the files together larger than this fail with "disk full".
+  // Writes that would make the files together larger than this fail with "disk
+  // full", after the bytes that fit. A file replaced or removed while open
+  // takes its space until closed.
   void setCapacity(uint64_t bytes) { capacity_ = bytes; }
   uint64_t totalBytes() const;
+  uint64_t room() const { return capacity_ > totalBytes() ? capacity_ - totalBytes() : 0; }
   bool crashed() const { return crashed_; }
   // After a crash: every file loses its unsynced writes, or (garble) keeps a
   // random part of them with one of the rest torn. Then I/O works again.
@@ -65,7 +68,10 @@ class FaultEnv : public Env {
   Status gate() const;
 
  private:
+  void detach(const std::string& path);
+
   std::map<std::string, std::shared_ptr<Node>> nodes_;
+  std::vector<std::weak_ptr<Node>> detached_;  // gone from the directory, maybe still open
   long writes_ = 0;
   long crashAt_ = -1;
   long failAt_ = -1;

@@ -518,6 +518,31 @@ TEST_F(KeyedFileTest, ReadOnlyOpenRefusesWrites) {
   EXPECT_EQ(errorCode(), kAccessDenied);
 }
 
+// A reader of a file whose keys are out of step still gets at the records,
+// in record order only, so that they can be exported before the rebuild.
+TEST_F(KeyedFileTest, ReadOnlyOpenOfFileWithKeysOutOfStepReadsRecordOrderOnly) {
+  for (int i = 1; i <= 3; ++i) addPerson("F", "L", i, 0, "memo " + std::to_string(i));
+  people.file.close();
+  std::filesystem::remove("PEOPLE.K02");
+  people.file.open(kReadOnlyDenyNone);
+  EXPECT_EQ(errorCode(), kKeyFileMustBeRebuilt);
+  ASSERT_TRUE(people.file.isOpen());
+  people.file.set();
+  EXPECT_EQ(readAll(), (std::vector<int32_t>{1, 2, 3}));
+  people.file.get(2);
+  EXPECT_EQ(errorCode(), 0);
+  EXPECT_EQ(people.memo(), "memo 2");
+  for (int k = 1; k <= 3; ++k) {
+    set(Key{&people.file, k});
+    people.file.next();
+    EXPECT_EQ(errorCode(), kKeyFileMustBeRebuilt) << "key " << k;
+  }
+  people.file.close();
+  people.file.open();
+  EXPECT_EQ(errorCode(), kKeyFileMustBeRebuilt);
+  EXPECT_FALSE(people.file.isOpen());
+}
+
 TEST_F(KeyedFileTest, RollbackRestoresDataKeysAndMemos) {
   Links links;
   links.file.create();
