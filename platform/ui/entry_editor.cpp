@@ -1,6 +1,7 @@
 #include "platform/ui/entry_editor.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/ui/screen_structure.h"
 
@@ -96,13 +97,14 @@ EntryEditor::Typed EntryEditor::type(uint8_t ch) {
     int oldAt = at_;
     places_.assign(places_.size(), ' ');
     at_ = 0;
+    pastEnd_ = false;
     if (!allowed(ch)) {
       places_ = old;
       at_ = oldAt;
       return Typed::kRefused;
     }
   }
-  if (!allowed(ch)) return Typed::kRefused;
+  if (!allowed(ch) || pastEnd_) return Typed::kRefused;
   ch = withCase(ch);
   if (inserting_) {
     if (places_.back() != ' ') return Typed::kRefused;
@@ -112,13 +114,17 @@ EntryEditor::Typed EntryEditor::type(uint8_t ch) {
     places_[static_cast<std::size_t>(at_)] = static_cast<char>(ch);
   }
   touch();
-  if (at_ == lastPlace()) return Typed::kFilled;
+  if (at_ == lastPlace()) {
+    pastEnd_ = true;
+    return Typed::kFilled;
+  }
   ++at_;
   return Typed::kTaken;
 }
 
 void EntryEditor::left() {
   fresh_ = false;
+  if (std::exchange(pastEnd_, false)) return;  // onto the last place
   if (at_ > 0) --at_;
 }
 
@@ -129,6 +135,7 @@ void EntryEditor::right() {
 
 void EntryEditor::home() {
   fresh_ = false;
+  pastEnd_ = false;
   at_ = 0;
 }
 
@@ -137,10 +144,12 @@ void EntryEditor::end() {
   std::size_t last = places_.find_last_not_of(' ');
   int after = last == std::string::npos ? 0 : static_cast<int>(last) + 1;
   at_ = std::max(0, std::min(after, lastPlace()));
+  pastEnd_ = after > lastPlace();
 }
 
 void EntryEditor::wordLeft() {
   fresh_ = false;
+  pastEnd_ = false;
   int i = at_;
   while (i > 0 && places_[static_cast<std::size_t>(i - 1)] == ' ') --i;
   while (i > 0 && places_[static_cast<std::size_t>(i - 1)] != ' ') --i;
@@ -158,6 +167,12 @@ void EntryEditor::wordRight() {
 
 void EntryEditor::backspace() {
   fresh_ = false;
+  if (pastEnd_) {
+    pastEnd_ = false;
+    places_.back() = ' ';
+    touch();
+    return;
+  }
   if (at_ == 0) return;
   places_.erase(static_cast<std::size_t>(at_ - 1), 1);
   places_.push_back(' ');
@@ -166,6 +181,7 @@ void EntryEditor::backspace() {
 }
 
 void EntryEditor::erase() {
+  pastEnd_ = false;
   if (places_.empty()) return;
   places_.erase(static_cast<std::size_t>(at_), 1);
   places_.push_back(' ');
@@ -174,6 +190,7 @@ void EntryEditor::erase() {
 
 void EntryEditor::moveToColumn(int column) {
   fresh_ = false;
+  pastEnd_ = false;
   int place = column;
   if (kind_ == PictureKind::kPattern) {
     std::size_t upTo = std::min(static_cast<std::size_t>(std::max(column, 0)), layout_.size());
@@ -187,11 +204,12 @@ std::string EntryEditor::text() const {
 }
 
 int EntryEditor::cursor() const {
-  if (kind_ != PictureKind::kPattern) return at_;
+  const int step = pastEnd_ ? 1 : 0;  // past the last place: the column after it
+  if (kind_ != PictureKind::kPattern) return at_ + step;
   int place = 0;
   for (std::size_t i = 0; i < layout_.size(); ++i) {
     if (layout_[i] != '#') continue;
-    if (place++ == at_) return static_cast<int>(i);
+    if (place++ == at_) return static_cast<int>(i) + step;
   }
   return 0;
 }

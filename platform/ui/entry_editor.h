@@ -44,7 +44,7 @@ class EntryEditor {
   bool inserting() const { return inserting_; }
   bool changed() const { return changed_; }
   std::string text() const;  // as shown while editing
-  int cursor() const;        // the column of the cursor
+  int cursor() const;        // the column of the cursor, one past the entry after its last place
   // What the entry keeps once it is left: leading blanks removed when it is
   // left-justified, a pattern without any digit blank, a number formatted.
   std::string finished() const;
@@ -61,6 +61,9 @@ class EntryEditor {
   uint32_t attributes_;
   std::string places_;  // the typed characters, one per place
   int at_ = 0;          // the cursor's place
+  // The cursor is past the last place (it was typed, or End on a full entry):
+  // shown after it; Backspace takes it back and nothing more can be typed.
+  bool pastEnd_ = false;
   bool inserting_;
   bool fresh_;  // numbers: nothing done yet, so typing starts a new number
   bool changed_ = false;

@@ -103,6 +103,19 @@ TEST(EntryEditing, TextPicturesAndAttributes) {
       {"Backspace in a pattern steps back over the fixed character", "p###-####p", 0, "        ",
        Keys() << "5551" << sc::kBackspace << sc::kBackspace << "9", "559-    ", 0},
       {"leaving without typing stores nothing", "s5", kLeftJustify, "  abc", Keys(), "  abc", 0},
+      // Once the last place is typed the cursor is past it: Backspace takes
+      // back that character, not the one before it, and nothing more is typed.
+      {"Backspace after the last place takes that character back", "s2", kUpperCase, "  ",
+       Keys() << "cx" << sc::kBackspace << "a", "CA", 0},
+      {"overwrite stops at the last place", "s2", kOverwrite, "  ", Keys() << "abc", "ab", 1},
+      {"End and Backspace empty a full entry", "s3", 0, "abc",
+       Keys() << sc::kEnd << sc::kBackspace << sc::kBackspace << sc::kBackspace, "   ", 0},
+      {"End and Backspace empty a full pattern", "p###-####p", 0, "555-1234",
+       Keys() << sc::kEnd << sc::kBackspace << sc::kBackspace << sc::kBackspace << sc::kBackspace << sc::kBackspace
+              << sc::kBackspace << sc::kBackspace,
+       "        ", 0},
+      {"Left from past the end stands before the last place", "s3", 0, "   ",
+       Keys() << "abc" << sc::kLeft << sc::kBackspace, "ac ", 0},
   };
   for (const Case& c : cases) {
     Edited e = typeInto(c.picture, c.attributes, c.stored, c.keys);
