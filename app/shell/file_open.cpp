@@ -46,6 +46,10 @@ void rebuildKeys(isam::KeyedFile& file) {
   }
   if (code != 0) {
     file.close();
+    // Another station that met the same keys may have rebuilt them while our
+    // message waited, and now holds the file open: then it is usable as it is.
+    file.open(kSharedReadWrite);
+    if (isam::errorCode() == 0) return;
     showLines(file.name() + " The file cannot be repaired", "while other stations are using it",
               "Press OK to return to DOS");
     returnToDos(isam::kKeyFileMustBeRebuilt);

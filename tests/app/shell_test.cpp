@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/shell/file_open.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/halt.h"
 #include "platform/ui/runtime.h"
 #include "tests/data/temp_dir.h"
+#include "tests/screen/station_terminal.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ class ShellTest : public ::testing::Test {
   }
 
   vx::testing::TempDir dir;
-  sc::HeadlessTerminal terminal{25, 80};
+  vx::testing::StationTerminal terminal{25, 80};
   vx::ui::Runtime runtime{terminal};
 };
 
@@ -196,6 +198,26 @@ TEST_F(ShellTest, EnsureFileOpenEndsWith46WhenAnotherStationHoldsTheFileToRebuil
   terminal.addKey(sc::kEnter);  // the keys are still invalid
   terminal.addKey(sc::kEnter);  // and cannot be repaired
   EXPECT_EQ(haltCodeOfEnsureFileOpen(), 46);
+}
+
+// Two stations met the same missing key file: the other rebuilt it while our
+// keys-invalid message waited and holds the file open. Ours cannot rebuild
+// now, but it need not: the file opens as it is.
+TEST_F(ShellTest, EnsureFileOpenGoesOnWhenAnotherStationRebuiltTheKeysMeanwhile) {
+  makeFileWithOneRecord();
+  std::filesystem::remove("BUSINESS.K01");
+  std::optional<OtherStation> other;
+  terminal.actWhenKeysLeft(1, [&] {
+    BUSINESS.open(isam::kReadWriteDenyAll);
+    BUSINESS.build();
+    BUSINESS.close();
+    other.emplace(0x42);
+  });
+  terminal.addKey(sc::kEnter);  // the keys-invalid message
+  EXPECT_EQ(haltCodeOfEnsureFileOpen(), -1);
+  ASSERT_TRUE(other && other->running());
+  EXPECT_TRUE(BUSINESS.isOpen());
+  EXPECT_EQ(BUSINESS.records(), 1);
 }
 
 TEST_F(ShellTest, EnsureFileOpenEndsWith47ForAnotherRecordLayout) {
