@@ -99,8 +99,9 @@ std::vector<std::string> problemsOf(const DataFile& entry, bool named, bool& pre
     return {"not found"};
   }
   if (code != isam::kNoError) {
+    std::string problem = lastError();  // before close() clears it
     if (file.isOpen()) file.close();
-    return {lastError()};
+    return {problem};
   }
   std::vector<std::string> problems = file.verify().problems;
   if (isam::errorCode() != isam::kNoError) problems.push_back("the check failed: " + lastError());

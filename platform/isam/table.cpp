@@ -1015,8 +1015,9 @@ Status Table::buildKeys(bool salvage, SalvageReport* report) {
     }
     return Status::ok();
   });
-  if (s.isOk()) s = repairMemoStore();
   if (!s.isOk()) return s;
+  // The memos are looked at as they are: a rebuild that refuses leaves a
+  // missing or damaged memo file as it found it, for the next open to report.
   for (size_t i = 0; i < pointers.size(); ++i) {
     const uint8_t* text = nullptr;
     if (refs[i].length > 0 && !memoProblem(pointers[i], refs[i], &text).empty()) lostMemos.push_back(pointers[i]);
@@ -1032,7 +1033,8 @@ Status Table::buildKeys(bool salvage, SalvageReport* report) {
     }
     return damaged(data_->path() + ": " + what + "; a salvage rebuild moves them aside");
   }
-  s = growCutShortData();
+  s = repairMemoStore();
+  if (s.isOk()) s = growCutShortData();
   if (!s.isOk()) return s;
   std::vector<EntryTable> entries = collectEntries(*decl_, codecs_, records, pointers);
   for (size_t k = 0; k < codecs_.size(); ++k) {

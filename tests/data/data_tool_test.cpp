@@ -234,6 +234,15 @@ std::string houseCsv() {
   return csv;
 }
 
+// The HOUSE files of a directory as they are ("" for one that is missing).
+std::vector<std::string> houseFiles(const std::filesystem::path& dir) {
+  std::vector<std::string> files;
+  for (const char* file : {"HOUSE.DAT", "HOUSE.MEM", "HOUSE.K01", "HOUSE.K02", "HOUSE.K03", "HOUSE.K04"}) {
+    files.push_back(std::filesystem::exists(dir / file) ? readFile(dir / file) : "");
+  }
+  return files;
+}
+
 TEST_F(DataToolTest, DamageIsReportedAndSalvageSetsItAside) {
   ASSERT_EQ(run("load HOUSE", houseCsv()).exitCode, 0);
   struct Case {
@@ -262,6 +271,8 @@ TEST_F(DataToolTest, DamageIsReportedAndSalvageSetsItAside) {
       {"state of a record turned to deleted",
        [](const auto& d) { flipByte(d / "HOUSE.DAT", 3 * 4096 + 5 * 103, 'A' ^ 'D'); },
        "HOUSE.DAT: record 84 fails its checksum", "record 84 fails its checksum", 434, 1, 0},
+      {"memo file missing", [](const auto& d) { std::filesystem::remove(d / "HOUSE.MEM"); }, "HOUSE.MEM is missing",
+       "HOUSE.MEM is missing", 435, 0, 435},
       {"byte of the first memo flipped", [](const auto& d) { flipByte(d / "HOUSE.MEM", 4096 + 6 + 2); },
        "HOUSE.MEM: 1 memo is missing or damaged (records 1)", "the memo of record 1 is damaged", 435, 0, 1},
   };
@@ -293,10 +304,12 @@ TEST_F(DataToolTest, DamageIsReportedAndSalvageSetsItAside) {
               std::string::npos)
         << salvaged.err;
 
+    const std::vector<std::string> before = houseFiles(dir_.path() / sub);
     ToolResult refused = run(at + "rebuild HOUSE");
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_NE(refused.err.find("cannot be read"), std::string::npos) << refused.err;
     EXPECT_FALSE(std::filesystem::exists(dir_.path() / sub / "HOUSE.BAD"));
+    EXPECT_EQ(houseFiles(dir_.path() / sub), before) << "a refused rebuild changes nothing";
 
     ToolResult rebuilt = run(at + "rebuild --salvage HOUSE");
     EXPECT_EQ(rebuilt.exitCode, 1);
