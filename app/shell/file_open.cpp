@@ -36,6 +36,15 @@ void createFile(isam::KeyedFile& file) {
   if (isam::errorCode() != 0) returnToDos(isam::errorCode());
 }
 
+bool heldByOtherStations(int code) { return code == isam::kAccessDenied || code == isam::kFileLocked; }
+
+// Why a rebuild could not be done: other stations holding the file, or (a
+// damaged data or memo file, a full disk) the file manager's own words.
+std::string repairRefusal(int code) {
+  if (heldByOtherStations(code)) return "while other stations are using it";
+  return "Code: " + std::to_string(code) + " " + std::string(isam::errorTextFor(code));
+}
+
 void rebuildKeys(isam::KeyedFile& file) {
   showLines(file.name() + " Key file is invalid", "", "Press OK to rebuild keyfile");
   file.open(isam::kReadWriteDenyAll);
@@ -48,10 +57,11 @@ void rebuildKeys(isam::KeyedFile& file) {
     file.close();
     // Another station that met the same keys may have rebuilt them while our
     // message waited, and now holds the file open: then it is usable as it is.
-    file.open(kSharedReadWrite);
-    if (isam::errorCode() == 0) return;
-    showLines(file.name() + " The file cannot be repaired", "while other stations are using it",
-              "Press OK to return to DOS");
+    if (heldByOtherStations(code)) {
+      file.open(kSharedReadWrite);
+      if (isam::errorCode() == 0) return;
+    }
+    showLines(file.name() + " The file cannot be repaired", repairRefusal(code), "Press OK to return to DOS");
     returnToDos(isam::kKeyFileMustBeRebuilt);
   }
   file.close();

@@ -122,11 +122,12 @@ TEST_F(ShellTest, EnsureFileOpenCreatesAMissingFileSilentlyAndOpensTwice) {
   EXPECT_EQ(runtime.windowCount(), 0);
 }
 
-void makeFileWithOneRecord() {
+void makeFileWithOneRecord(std::string_view notes = "") {
   BUSINESS.create();
   BUSINESS.open();
   BUSINESS.clearBuffer();
   BUS.LASTNAME = "Smith";
+  BUS.NOTES = notes;
   BUS.BUSINESSNUMBER = 1;
   BUSINESS.add();
   BUSINESS.close();
@@ -198,6 +199,21 @@ TEST_F(ShellTest, EnsureFileOpenEndsWith46WhenAnotherStationHoldsTheFileToRebuil
   terminal.addKey(sc::kEnter);  // the keys are still invalid
   terminal.addKey(sc::kEnter);  // and cannot be repaired
   EXPECT_EQ(haltCodeOfEnsureFileOpen(), 46);
+}
+
+// Nobody else holds the file, but its memos are gone: the rebuild refuses
+// rather than drop them, and the message says what the file manager found.
+TEST_F(ShellTest, EnsureFileOpenNamesTheRealCauseWhenTheKeysCannotBeRebuilt) {
+  makeFileWithOneRecord("a note kept in the memo file");
+  std::filesystem::remove("BUSINESS.MEM");
+  terminal.addKey(sc::kEnter);  // the keys-invalid message
+  EXPECT_THROW(EnsureFileOpen(BUSINESS), sc::ScriptExhausted);
+  EXPECT_EQ(messageRow(3).substr(3, 45), "     BUSINESS The file cannot be repaired    ");
+  EXPECT_EQ(messageRow(4).substr(3, 45), "        Code: 92 Data File Is Damaged        ");
+  terminal.addKey(sc::kEnter);
+  terminal.addKey(sc::kEnter);
+  EXPECT_EQ(haltCodeOfEnsureFileOpen(), 46);
+  EXPECT_TRUE(std::filesystem::exists("BUSINESS.DAT"));
 }
 
 // Two stations met the same missing key file: the other rebuilt it while our
