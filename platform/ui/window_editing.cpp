@@ -164,16 +164,19 @@ std::optional<bool> Window::handleEntryKey(int field, int key) {
 
 // A display-only entry is shown, never changed. A character typed while it has
 // the focus (a form's action message, before the first field) goes on to the
-// next field that can take it, so the user can start typing at once.
+// next field when that takes typing or is an option group (Space chooses), so
+// the user can start at once.
 std::optional<bool> Window::displayOnlyKey(int field, int key) {
   if (!isTyped(key)) return false;
   int next = stepFocus(field, 1);
-  if (next == 0 || next == field || !editable(next)) {
+  bool group = next != 0 && controlOf(state(next)).kind == ControlKind::kOptionGroup;
+  if (next == 0 || next == field || !(editable(next) || group)) {
     runtime_.beep();
     return false;
   }
   next_ = next;
   followFocus();
+  if (group) return std::nullopt;  // the group takes the key as its own
   return handleEditing(key);
 }
 

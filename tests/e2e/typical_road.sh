@@ -45,12 +45,12 @@ wait_for "Acme Tools"
 # The contact's phones: an empty file opens the add form at once.
 keys M-p
 wait_for "Update Phone Lists"
-keys Space Tab Space Tab  # Work; Domestic
+keys Space Space  # Work (typed on the action message goes on to the type), then Domestic
 type_text "2025551234"
 keys M-o
 wait_gone "Update Phone Lists"
 wait_for "Show Business Phone File"
-wait_for "(202)555-1234"
+wait_for "Work     │ (202)555-1234"
 keys Escape
 wait_gone "Show Business Phone File"
 wait_for "Business File by Last Name"

@@ -150,6 +150,29 @@ TEST(EntryEditing, TypingOnADisplayOnlyEntryGoesOnToTheNextField) {
   EXPECT_EQ(terminal.beeps(), 0);
 }
 
+TEST(EntryEditing, SpaceOnADisplayOnlyEntryChoosesInTheOptionGroupAfterIt) {
+  const Control controls[] = {
+      entry(1, 2, "s10", attr::kDisplayOnly, kEntryColours),
+      optionGroup(2, 2, "Type:", kOptionColours),
+      option(2, 10, "Work"),
+      option(2, 20, "Home"),
+      button(4, 2, "  &Ok  |", kButtonColours, sc::kEnter),
+  };
+  const ScreenStructure structure = windowOf(controls);
+  char message[10];
+  char type[8];
+  std::memcpy(message, "added     ", 10);
+  std::memset(type, ' ', 8);
+  sc::HeadlessTerminal terminal(25, 80, (Keys() << " ").steps);
+  Runtime runtime(terminal);
+  Window w(runtime, structure);
+  w.bind({message, type});
+  w.open();
+  EXPECT_EQ(w.accept(), 2);
+  EXPECT_EQ(std::string(type, 8), "Work    ");
+  EXPECT_EQ(terminal.beeps(), 0);
+}
+
 TEST(EntryEditing, NumberPicturesReadAndStoreNumberFields) {
   const Control controls[] = {
       entry(2, 2, "n2.0", attr::kOverwrite, kEntryColours),
