@@ -9,6 +9,7 @@
 #include "forms/forms.h"
 #include "tests/forms/form_test.h"
 #include "tests/forms/records.h"
+#include "tests/isam/pipe.h"
 
 namespace forms::testing {
 namespace {
@@ -113,24 +114,7 @@ TEST_F(LinkedRecordsTest, AChangeIsWrittenAndCommittedThoughAttachedRecordsExist
   }
 }
 
-class Pipe {
- public:
-  Pipe() { EXPECT_EQ(::pipe(fds_), 0); }
-  ~Pipe() {
-    ::close(fds_[0]);
-    ::close(fds_[1]);
-  }
-  void send(int value) { (void)!::write(fds_[1], &value, sizeof value); }
-  int receive() {
-    pollfd p{fds_[0], POLLIN, 0};
-    int value = -1;
-    if (::poll(&p, 1, 10000) != 1 || ::read(fds_[0], &value, sizeof value) != sizeof value) return -1;
-    return value;
-  }
-
- private:
-  int fds_[2];
-};
+using vx::testing::Pipe;
 
 // Another process holds a transaction on PHONES, which both contact forms lock.
 TEST_F(LinkedRecordsTest, ALockedFileGivesTheLockedMessageAndLeavesOnlyCancel) {

@@ -7,6 +7,7 @@
 #include "tests/forms/form_test.h"
 #include "tests/forms/records.h"
 #include "tests/isam/fault_env.h"
+#include "tests/screen/key_script.h"
 
 namespace forms::testing {
 namespace {
@@ -275,18 +276,7 @@ TEST_F(RecordFormTest, ADuplicateNumberShowsTheFormsKeyLineAndGoesBackToTheForm)
   EXPECT_EQ(fileImage("HOUSE"), before);
 }
 
-// A key script written as text and key codes: Keys() << sc::kTab << "ann".
-struct Keys {
-  std::vector<sc::KeyStep> steps;
-  Keys& operator<<(std::string_view utf8) {
-    for (const sc::KeyStep& step : sc::textKeys(utf8)) steps.push_back(step);
-    return *this;
-  }
-  Keys& operator<<(int code) {
-    steps.push_back(sc::KeyStep{code});
-    return *this;
-  }
-};
+using vx::testing::Keys;
 
 // Typed text reaches the file through each form's pictures and attributes.
 TEST_F(RecordFormTest, TypedFieldsAreStoredThroughTheFormsPictures) {

@@ -21,30 +21,12 @@
 #include "platform/isam/errors.h"
 #include "tests/isam/fault_env.h"
 #include "tests/isam/test_files.h"
+#include "tests/isam/pipe.h"
 
 namespace vx::isam::testing {
 namespace {
 
-class Pipe {
- public:
-  Pipe() { EXPECT_EQ(::pipe(fds_), 0); }
-  ~Pipe() {
-    ::close(fds_[0]);
-    ::close(fds_[1]);
-  }
-  void send(int32_t value) { (void)!::write(fds_[1], &value, sizeof value); }
-  // The next value, or -1 when none arrives in time.
-  int32_t receive(int timeoutMs = 10000) {
-    pollfd p{fds_[0], POLLIN, 0};
-    if (::poll(&p, 1, timeoutMs) != 1) return -1;
-    int32_t value = -1;
-    if (::read(fds_[0], &value, sizeof value) != sizeof value) return -1;
-    return value;
-  }
-
- private:
-  int fds_[2];
-};
+using vx::testing::Pipe;
 
 // Runs fn in a child process; its result is the exit code. The child leaves
 // with _exit so that no inherited object releases the parent's locks.

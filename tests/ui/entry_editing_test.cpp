@@ -11,6 +11,7 @@
 #include "platform/screen/key_codes.h"
 #include "platform/ui/memo_editor.h"
 #include "platform/ui/window.h"
+#include "tests/screen/key_script.h"
 
 namespace vx::ui {
 namespace {
@@ -21,18 +22,7 @@ constexpr Colours kEntryColours = colours(0x7E, 0x07, 0x78);
 constexpr Colours kOptionColours = colours(0x71, 0x7E, 0x78, 0x7E, 0x7F);
 constexpr Colours kButtonColours = colours(0x17, 0x47, 0x18, 0x1F, 0x4F);
 
-// A key script written as text and key codes: Keys() << "abc" << sc::kLeft.
-struct Keys {
-  std::vector<sc::KeyStep> steps;
-  Keys& operator<<(std::string_view utf8) {
-    for (const sc::KeyStep& step : sc::textKeys(utf8)) steps.push_back(step);
-    return *this;
-  }
-  Keys& operator<<(int code) {
-    steps.push_back(sc::KeyStep{code});
-    return *this;
-  }
-};
+using vx::testing::Keys;
 
 // Windows at the top left of the screen, so window cells are screen cells.
 ScreenStructure windowOf(std::span<const Control> controls) {
