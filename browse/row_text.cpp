@@ -2,16 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/ui/padded_text.h"
+
 namespace vx::browse {
-
-namespace {
-
-std::string_view clipped(std::string_view text) {
-  std::size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
-}
-
-}  // namespace
 
 RowText& RowText::put(int first, int last, std::string_view text) {
   int width = static_cast<int>(text_.size());
@@ -25,7 +18,7 @@ RowText& RowText::put(int first, int last, std::string_view text) {
 }
 
 std::string lastFirst(std::string_view last, std::string_view first) {
-  std::string name(clipped(last));
+  std::string name(ui::clipped(last));
   name += ", ";
   name += first;
   return name;
@@ -33,7 +26,7 @@ std::string lastFirst(std::string_view last, std::string_view first) {
 
 std::string lastFirstMiddle(std::string_view last, std::string_view first, std::string_view gap,
                             std::string_view middle) {
-  std::string name = lastFirst(last, clipped(first));
+  std::string name = lastFirst(last, ui::clipped(first));
   name += gap;
   name += middle;
   return name;

@@ -6,6 +6,7 @@
 #include "forms/form_messages.h"
 #include "forms/form_window.h"
 #include "platform/isam/fields.h"
+#include "platform/ui/padded_text.h"
 
 namespace forms {
 
@@ -19,12 +20,6 @@ enum Action : int { kNoAction = 0, kAdd = 1, kChange = 2, kDelete = 3 };
 constexpr std::string_view kActionTexts[] = {"Record will be added", "Record will be changed", "Select OK to delete"};
 constexpr std::string_view kWriteErrorLines[] = {
     "Error attempting to ADD Record", "Error attempting to CHANGE Record", "Error attempting to DELETE Record"};
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 // Appends to a line after dropping its trailing blanks.
 template <std::size_t N>
@@ -122,10 +117,7 @@ bool RecordForm::chooseAction() {
 }
 
 void RecordForm::centreActionMessage(std::string_view text) {
-  text = trimmed(text);
-  std::string centred(text.size() < 31 ? (31 - text.size()) / 2 : 0, ' ');
-  centred += text;
-  actionMessage_ = centred;
+  actionMessage_ = vx::ui::centred(text, static_cast<int>(actionMessage_.size()));
 }
 
 void RecordForm::acceptLoop() {

@@ -5,11 +5,15 @@
 #include "app/shell/globals.h"
 #include "platform/isam/keyed_file.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/padded_text.h"
 #include "platform/ui/window.h"
 
 using vx::ui::Colours;
 using vx::ui::Control;
+using vx::ui::centred;
+using vx::ui::clipped;
 using vx::ui::colours;
+using vx::ui::trimmed;
 
 namespace {
 
@@ -36,32 +40,12 @@ const vx::ui::ScreenStructure kMessageWindow{
     kMessageControls,
 };
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
-// The text after floor((width - length + 1) / 2) blanks; the odd spare column goes left.
-std::string centred(std::string_view text, int width) {
-  text = trimmed(text);
-  int spare = width - static_cast<int>(text.size());
-  std::string out(static_cast<std::size_t>(spare > 0 ? (spare + 1) / 2 : 0), ' ');
-  out += text;
-  return out;
-}
-
 // A line that fits in 45 columns gets one more blank in front, since its field
 // starts a column to the left of the 45.
 template <std::size_t N>
 void centreLine(vx::isam::StringField<N>& line) {
   std::string_view text = trimmed(line.view());
   line = text.size() <= kLineWidth ? " " + centred(text, kLineWidth) : centred(text, static_cast<int>(N));
-}
-
-std::string_view clipped(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
 }
 
 }  // namespace

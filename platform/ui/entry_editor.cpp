@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/ui/padded_text.h"
 #include "platform/ui/screen_structure.h"
 
 namespace vx::ui {
@@ -220,7 +221,7 @@ std::string EntryEditor::finished() const {
     case PictureKind::kNumber:
       return formatNumber(picture_, entryNumber(places));
     case PictureKind::kPattern:
-      if (places.find_first_not_of(' ') == std::string::npos) return std::string(layout_.size(), ' ');
+      if (isBlank(places)) return std::string(layout_.size(), ' ');
       return render(layout_, places);
     default:
       return places;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/padded_text.h"
+
 namespace vx::ui {
 
 std::vector<MemoLine> wrapMemo(std::string_view text, int cols) {
@@ -34,13 +36,8 @@ std::vector<MemoLine> wrapMemo(std::string_view text, int cols) {
   }
 }
 
-std::string_view memoText(std::string_view stored) {
-  std::size_t last = stored.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view() : stored.substr(0, last + 1);
-}
-
 MemoEditor::MemoEditor(std::string_view text, int rows, int cols, std::size_t capacity, bool inserting)
-    : text_(memoText(text.substr(0, capacity))),
+    : text_(clipped(text.substr(0, capacity))),  // without the blanks that pad a stored memo
       rows_(std::max(rows, 1)),
       cols_(std::max(cols, 1)),
       capacity_(capacity),

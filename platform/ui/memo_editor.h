@@ -23,9 +23,6 @@ struct MemoLine {
 // fits, or in the middle of a word longer than a line. Always one line at least.
 std::vector<MemoLine> wrapMemo(std::string_view text, int cols);
 
-// A stored memo without the blanks that pad it.
-std::string_view memoText(std::string_view stored);
-
 class MemoEditor {
  public:
   MemoEditor(std::string_view text, int rows, int cols, std::size_t capacity, bool inserting);

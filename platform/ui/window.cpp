@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/screen/key_codes.h"
+#include "platform/ui/padded_text.h"
 #include "platform/ui/picture.h"
 
 namespace vx::ui {
@@ -11,15 +12,6 @@ namespace vx::ui {
 namespace sc = vx::screen;
 
 namespace {
-
-bool isBlank(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
-}
-
-std::string_view clipped(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 // Whether an option group's variable holds this option's text (cut to the
 // variable's length, trailing blanks ignored).

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/screen/key_codes.h"
+#include "platform/ui/padded_text.h"
 #include "platform/ui/window.h"
 
 namespace vx::ui {
@@ -100,7 +101,7 @@ bool Window::requiredBlank(int field) const {
   const Control& c = controlOf(state(field));
   if (!isEditingKind(c.kind) || !(c.attributes & attr::kRequired)) return false;
   std::string text = currentText(field);
-  if (c.kind == ControlKind::kMemo) return text.find_first_not_of(' ') == std::string::npos;
+  if (c.kind == ControlKind::kMemo) return isBlank(text);
   return entryBlank(c.picture, text);
 }
 
