@@ -18,6 +18,7 @@ constexpr int kSharedReadWrite = 0x42;
 constexpr std::size_t kLineWidth = 45;
 
 std::string codeAndText(int code) { return std::to_string(code) + " - " + std::string(isam::errorTextFor(code)); }
+std::string codeLine(int code) { return "Code: " + std::to_string(code) + " " + std::string(isam::errorTextFor(code)); }
 
 [[noreturn]] void returnToDos(int code) { throw vx::ui::Halt{code}; }
 
@@ -42,7 +43,7 @@ bool heldByOtherStations(int code) { return code == isam::kAccessDenied || code 
 // damaged data or memo file, a full disk) the file manager's own words.
 std::string repairRefusal(int code) {
   if (heldByOtherStations(code)) return "while other stations are using it";
-  return "Code: " + std::to_string(code) + " " + std::string(isam::errorTextFor(code));
+  return codeLine(code);
 }
 
 void rebuildKeys(isam::KeyedFile& file) {
@@ -69,9 +70,7 @@ void rebuildKeys(isam::KeyedFile& file) {
 }
 
 [[noreturn]] void invalidDeclaration(isam::KeyedFile& file) {
-  int code = isam::errorCode();
-  showLines("Error accessing: " + file.name(),
-            "Code: " + std::to_string(code) + " " + std::string(isam::errorTextFor(code)), "Press OK to return to DOS");
+  showLines("Error accessing: " + file.name(), codeLine(isam::errorCode()), "Press OK to return to DOS");
   returnToDos(isam::kInvalidRecordDeclaration);
 }
 
