@@ -17,19 +17,12 @@ namespace {
 
 namespace sc = vx::screen;
 
-int listWidth(const ui::ScreenStructure& structure) {
-  for (const Control& c : structure.controls) {
-    if (c.kind == ui::ControlKind::kList) return c.cols;
-  }
-  return 0;
-}
-
 class ListProcedure {
  public:
   explicit ListProcedure(const ListView& view)
       : view_(view),
-        row_(static_cast<std::size_t>(listWidth(view.window)), ' '),
         window_(view.window),
+        row_(static_cast<std::size_t>(window_.control(kListField).cols), ' '),
         driver_(window_, row_) {
     window_.bind({rows_});
   }
@@ -194,8 +187,8 @@ class ListProcedure {
 
   const ListView& view_;
   ui::RowQueue rows_;
-  std::vector<char> row_;
   ui::Window window_;
+  std::vector<char> row_;  // the row string the driver asks the row builder for
   ui::ListDriver driver_;
   bool changeDisabled_ = false;
 };

@@ -35,13 +35,9 @@ ListDriver::ListDriver(Window& window, std::span<const char> rowString) : window
 void ListDriver::start(int listField, int /*locatorField*/, unsigned flags) {
   listField_ = listField;
   flags_ = flags;
-  int field = 0;
-  for (const Control& c : window_.structure().controls) {
-    if (!isField(c.kind) || ++field != listField) continue;
-    listRow_ = c.row;
-    pageRows_ = std::max(c.rows, 1);
-    break;
-  }
+  const Control& list = window_.control(listField);
+  listRow_ = list.row;
+  pageRows_ = std::max(list.rows, 1);
   begin(Job::kTop, 0);
 }
 

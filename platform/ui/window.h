@@ -69,6 +69,8 @@ class Window {
   void pressKey(int code) { runtime_.pressKey(code); }
 
   const ScreenStructure& structure() const { return structure_; }
+  // The control of field 1..lastField().
+  const Control& control(int field) const { return controlOf(state(field)); }
   Origin origin() const { return origin_; }
   const MenuBar* menu() const { return menu_.get(); }
   std::string_view helpTopic() const;
