@@ -47,9 +47,9 @@ class ListProcedure {
         buildRow();
         return true;
       case ui::kControlAccepted:
-        return control();
+        return controlAccepted();
       case ui::kListEmpty:
-        return empty();
+        return listEmpty();
       case ui::kRangeCheck:
         checkRange();
         return true;
@@ -70,7 +70,7 @@ class ListProcedure {
     std::copy(text.begin(), text.end(), row_.begin());
   }
 
-  bool control() {
+  bool controlAccepted() {
     switch (window_.field()) {
       case kListField:
         listKey(window_.keyCode());
@@ -137,7 +137,7 @@ class ListProcedure {
 
   // An empty list: Insert takes the focus, or on an empty file the form adds
   // at once; the list view leaves when nothing was added.
-  bool empty() {
+  bool listEmpty() {
     clearForAdd();
     window_.display();
     window_.disable(kChangeButton, kDeleteButton);
