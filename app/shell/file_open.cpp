@@ -14,18 +14,17 @@ namespace {
 // work on one directory; their changes are kept apart by the file manager's
 // write and transaction locks.
 constexpr int kSharedReadWrite = 0x42;
-// A composed message line is cut to the width the message window centres in.
-constexpr std::size_t kLineWidth = 45;
 
 std::string codeAndText(int code) { return std::to_string(code) + " - " + std::string(isam::errorTextFor(code)); }
 std::string codeLine(int code) { return "Code: " + std::to_string(code) + " " + std::string(isam::errorTextFor(code)); }
 
 [[noreturn]] void returnToDos(int code) { throw vx::ui::Halt{code}; }
 
+// A composed line is cut to the width the message window centres in.
 void showLines(std::string_view line1, std::string_view line2, std::string_view line3) {
-  MessageLine1 = line1.substr(0, kLineWidth);
-  MessageLine2 = line2.substr(0, kLineWidth);
-  MessageLine3 = line3.substr(0, kLineWidth);
+  MessageLine1 = line1.substr(0, kMessageLineWidth);
+  MessageLine2 = line2.substr(0, kMessageLineWidth);
+  MessageLine3 = line3.substr(0, kMessageLineWidth);
   ShowMessage();
 }
 

@@ -19,7 +19,6 @@ namespace {
 
 constexpr Colours kLineColours = colours(0x70, 0x70, 0x70);
 constexpr Colours kButtonColours = colours(0x17, 0x47, 0x18, 0x1F, 0x4F);
-constexpr int kLineWidth = 45;
 constexpr std::string_view kLineEnd = "\n\r";  // line feed, then carriage return
 constexpr std::size_t kMaxText = 180;
 
@@ -45,7 +44,8 @@ const vx::ui::ScreenStructure kMessageWindow{
 template <std::size_t N>
 void centreLine(vx::isam::StringField<N>& line) {
   std::string_view text = trimmed(line.view());
-  line = text.size() <= kLineWidth ? " " + centred(text, kLineWidth) : centred(text, static_cast<int>(N));
+  line = text.size() <= kMessageLineWidth ? " " + centred(text, kMessageLineWidth)
+                                          : centred(text, static_cast<int>(N));
 }
 
 }  // namespace

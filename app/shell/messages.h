@@ -5,6 +5,9 @@
 #include <optional>
 #include <string_view>
 
+// The columns the message window centres each line in.
+constexpr int kMessageLineWidth = 45;
+
 // Shows MessageLine1..3 centred in the message window, waits for Ok, and
 // clears the three lines.
 void ShowMessage();
