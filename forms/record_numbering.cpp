@@ -17,9 +17,16 @@ namespace {
 constexpr int kMaxRounds = 20;
 constexpr int kMaxUnexplained = 3;
 
+constexpr std::string_view kNotAdded = "The record has not been added";
+
 void showNoNumberLeft(int64_t highest) {
   std::string line2 = "The highest number, " + std::to_string(highest) + ", is in use.";
-  showLines("No record number is left for a new record", line2, "The record has not been added");
+  showLines("No record number is left for a new record", line2, kNotAdded);
+}
+
+// The third line says the add is given up; blank while it is tried again.
+void showUnexplainedDuplicate(std::string_view line3) {
+  showLines("When adding a record, an unexplained Duplicate", "error was encountered.", line3);
 }
 
 }  // namespace
@@ -47,8 +54,7 @@ bool RecordNumbering::preAdd() {
         break;
     }
   }
-  showLines("When adding a record, an unexplained Duplicate", "error was encountered.",
-            "The record has not been added");
+  showUnexplainedDuplicate(kNotAdded);
   return false;
 }
 
@@ -104,11 +110,10 @@ RecordNumbering::Step RecordNumbering::addBlankRecord() {
 
 RecordNumbering::Step RecordNumbering::unexplainedDuplicate() {
   if (++unexplained_ >= kMaxUnexplained) {
-    showLines("When adding a record, an unexplained Duplicate", "error was encountered.",
-              "The record has not been added");
+    showUnexplainedDuplicate(kNotAdded);
     return Step::kLeave;
   }
-  showLines("When adding a record, an unexplained Duplicate", "error was encountered.");
+  showUnexplainedDuplicate("");
   return Step::kRetry;
 }
 
