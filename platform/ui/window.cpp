@@ -467,8 +467,8 @@ void Window::drawField(Painter& painter, int field) {
   bool focused = field == next_ && !(menu_ && menu_->active());
   const Colours& k = c.colours;
   // A display-only entry with the focus is not lit: nothing can be typed there.
-  bool lit = focused && !(c.attributes & attr::kDisplayOnly);
-  uint8_t a = !f.enabled ? k.disabled : lit ? k.selected : k.normal;
+  bool selected = focused && !(c.attributes & attr::kDisplayOnly);
+  uint8_t a = !f.enabled ? k.disabled : selected ? k.selected : k.normal;
   uint8_t hot = !f.enabled ? k.disabled : focused ? k.hotSelected : k.hot;
   int row = screenRow(c.row);
   int col = screenCol(c.col);
