@@ -685,31 +685,26 @@ Status Table::extendMemo(uint32_t block) {
 }
 
 std::string Table::memoProblem(uint32_t pointer, MemoRef ref, const uint8_t** text) {
-  const std::string which = "the memo of record " + std::to_string(pointer);
-  if (!memo_) return which + " is missing (no memo file)";
-  if (ref.length > decl_->memoLength) return which + " has a wrong length";
+  // Reading a memo is the common case: the message is only made for a problem.
+  auto memoOfRecord = [pointer](const char* what) { return "the memo of record " + std::to_string(pointer) + what; };
+  if (!memo_) return memoOfRecord(" is missing (no memo file)");
+  if (ref.length > decl_->memoLength) return memoOfRecord(" has a wrong length");
   const MemoSlot place = memoSlot(pointer);
-  if (place.block >= memo_->blockCount()) return which + " is missing (the memo file is cut short)";
+  if (place.block >= memo_->blockCount()) return memoOfRecord(" is missing (the memo file is cut short)");
   const uint8_t* data = nullptr;
   Status s = memo_->read(place.block, &data);
-  if (!s.isOk()) return which + " cannot be read: " + s.detail();
+  if (!s.isOk()) return memoOfRecord(" cannot be read: ") + s.detail();
   const uint8_t* slot = data + place.offset;
   if (loadLe16(slot + 4) != ref.length || loadLe32(slot) != ref.checksum ||
       ref.checksum != memoChecksum(pointer, ref.length, reinterpret_cast<const char*>(slot + kMemoHeader))) {
-    return which + " is damaged";
+    return memoOfRecord(" is damaged");
   }
   *text = slot + kMemoHeader;
   return "";
 }
 
-Status Table::readMemo(uint32_t pointer, char* memo) {
+Status Table::readMemo(uint32_t pointer, MemoRef ref, char* memo) {
   std::memset(memo, ' ', decl_->memoLength);
-  if (decl_->memoLength == 0 || pointer == 0 || pointer > header_.highest) return Status::ok();
-  const uint8_t* slot = nullptr;
-  Status s = slotFor(pointer, &slot);
-  if (!s.isOk()) return s;
-  if (slot[0] != kLive || !slotIntact(pointer, slot, header_.recordLength)) return Status::ok();
-  const MemoRef ref = memoRefOf(slot);
   if (ref.length == 0) return Status::ok();
   const uint8_t* text = nullptr;
   std::string problem = memoProblem(pointer, ref, &text);
@@ -831,7 +826,7 @@ Status Table::put(uint32_t pointer, const uint8_t* record, const char* memo) {
   if (memo && decl_->memoLength > 0) {
     // An unchanged memo leaves its block (and the journal) alone.
     std::vector<char> stored(decl_->memoLength);
-    Status r = readMemo(pointer, stored.data());
+    Status r = readMemo(pointer, ref, stored.data());
     if (!r.isOk() || std::memcmp(stored.data(), memo, decl_->memoLength) != 0) s = writeMemo(pointer, memo, &ref);
   }
   if (s.isOk()) s = writeSlot(pointer, kLive, record, ref);

@@ -79,9 +79,9 @@ class Table {
   // A slot at or below the highest position that is neither live nor deleted
   // (zeroed, unknown state) or fails its checksum is damage (kDataFileDamaged).
   Status readRecord(uint32_t pointer, uint8_t* record, bool* live, MemoRef* memo = nullptr);
-  // Blank padded to memoLength; a memo that does not match its record's
-  // reference is damage.
-  Status readMemo(uint32_t pointer, char* memo);
+  // Blank padded to memoLength. ref is what readRecord found in the record's
+  // slot; a memo that does not match it is damage.
+  Status readMemo(uint32_t pointer, MemoRef ref, char* memo);
   // The next live position after `from` (forward) or before it (backward).
   Status nextLive(uint32_t from, bool forward, uint32_t* pointer, bool* found);
   Status add(const uint8_t* record, const char* memo, uint32_t* pointer);
