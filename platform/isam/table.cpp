@@ -98,12 +98,24 @@ void encodeMemoHeader(uint8_t* block, uint32_t memoLength, uint64_t fileId) {
   BlockFile::sealTrailer(block);
 }
 
+// The blocks that hold the slots up to the highest position (the header not counted).
+uint32_t slotBlocks(const DataHeader& h) { return h.highest == 0 ? 0 : (h.highest - 1) / h.slotsPerBlock + 1; }
+
+// Grows a file cut short to a length of blocks, zero-filled by the file system
+// rather than through the cache.
+Status growFile(BlockFile* file, uint32_t blocks) {
+  Status s = file->file()->truncate(uint64_t(blocks) * kBlockSize);
+  if (s.isOk()) s = file->file()->sync();
+  if (s.isOk()) s = file->init();
+  return s;
+}
+
 // Reads every slot of a data file in large runs, bypassing the cache.
 template <typename Fn>
 Status scanSlots(EnvFile* file, const DataHeader& h, Fn&& fn) {
   std::vector<uint8_t> buffer(kScanBlocks * kBlockSize);
   uint32_t pointer = 1;
-  uint32_t blocks = h.highest == 0 ? 0 : (h.highest - 1) / h.slotsPerBlock + 1;
+  const uint32_t blocks = slotBlocks(h);
   for (uint32_t first = 0; first < blocks; first += kScanBlocks) {
     uint32_t n = std::min<uint32_t>(kScanBlocks, blocks - first);
     size_t got = 0;
@@ -219,17 +231,14 @@ Status Table::loadHeader() {
   }
   // The records of a file cut short read as missing, for a reader or a
   // rebuild to salvage what is left; shared writers are kept out.
-  uint64_t needed = h.highest == 0 ? 1 : 1 + (uint64_t(h.highest) - 1) / h.slotsPerBlock + 1;
-  if (needed > data_->blockCount() && mode_.write && !mode_.exclusive()) {
+  if (1 + slotBlocks(h) > data_->blockCount() && mode_.write && !mode_.exclusive()) {
     return damaged(data_->path() + ": shorter than its header says");
   }
   header_ = h;
   return Status::ok();
 }
 
-uint32_t Table::dataBlocksNeeded() const {
-  return header_.highest == 0 ? 1 : 1 + (header_.highest - 1) / header_.slotsPerBlock + 1;
-}
+uint32_t Table::dataBlocksNeeded() const { return 1 + slotBlocks(header_); }
 
 void Table::markOutOfStep(bool* bad, const std::string& why) {
   *bad = true;
@@ -958,9 +967,7 @@ size_t firstDuplicateValue(const EntryTable& t, size_t keyWidth) {
 // can open it again and the positions it lost can be written as deleted.
 Status Table::growCutShortData() {
   if (data_->blockCount() >= dataBlocksNeeded()) return Status::ok();
-  Status s = data_->file()->truncate(uint64_t(dataBlocksNeeded()) * kBlockSize);
-  if (s.isOk()) s = data_->file()->sync();
-  if (s.isOk()) s = data_->init();
+  Status s = growFile(data_.get(), dataBlocksNeeded());
   cutOffBlock_ = UINT32_MAX;
   return s;
 }
@@ -1066,14 +1073,9 @@ Status Table::buildKeys(bool salvage, SalvageReport* report) {
     temporaries.push_back(keyPath(directory_, *decl_, k) + ".$$$");
     s = writeKeyFile(env_, temporaries.back(), codecs_[k], header_.fileId, counter, entries[k].bytes, sync_);
   }
-  // A store cut short grows back to the length the records need (zero-filled
-  // slots, grown by the file system rather than through the cache); the
-  // memos it lost were refused or set aside above.
-  if (s.isOk() && memo_ && memo_->blockCount() < memoBlocksNeeded()) {
-    s = memo_->file()->truncate(uint64_t(memoBlocksNeeded()) * kBlockSize);
-    if (s.isOk()) s = memo_->file()->sync();
-    if (s.isOk()) s = memo_->init();
-  }
+  // A store cut short grows back to the length the records need; the memos
+  // it lost were refused or set aside above.
+  if (s.isOk() && memo_ && memo_->blockCount() < memoBlocksNeeded()) s = growFile(memo_.get(), memoBlocksNeeded());
   for (size_t k = 0; s.isOk() && k < codecs_.size(); ++k) {
     // From here the open key files are no longer the ones on disk: until the
     // rebuild completes, nothing may be read or written through them.
