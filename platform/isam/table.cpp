@@ -98,6 +98,16 @@ void encodeMemoHeader(uint8_t* block, uint32_t memoLength, uint64_t fileId) {
   BlockFile::sealTrailer(block);
 }
 
+// The header of a key file of the data file fileId, written at its change counter.
+KeyFileHeader keyFileHeader(const KeyCodec& codec, uint64_t fileId, uint64_t counter) {
+  KeyFileHeader h;
+  h.entryWidth = static_cast<uint32_t>(codec.entryWidth());
+  h.keySignature = codec.signature();
+  h.dataFileId = fileId;
+  h.counter = counter;
+  return h;
+}
+
 // The blocks that hold the slots up to the highest position (the header not counted).
 uint32_t slotBlocks(const DataHeader& h) { return h.highest == 0 ? 0 : (h.highest - 1) / h.slotsPerBlock + 1; }
 
@@ -334,13 +344,7 @@ Status Table::create(Env* env, const std::string& directory, const FileDecl& dec
     BlockFile keyFile(std::move(file), keyPath(directory, decl, k), true);
     s = keyFile.init();
     if (!s.isOk()) return s;
-    KeyCodec codec(decl, decl.keys[k]);
-    KeyFileHeader h;
-    h.entryWidth = static_cast<uint32_t>(codec.entryWidth());
-    h.keySignature = codec.signature();
-    h.dataFileId = fileId;
-    h.counter = counter;
-    s = BTree::initialize(&keyFile, h);
+    s = BTree::initialize(&keyFile, keyFileHeader(KeyCodec(decl, decl.keys[k]), fileId, counter));
     if (s.isOk()) s = keyFile.writeOut(true);
     if (!s.isOk()) return s;
   }
@@ -942,11 +946,7 @@ Status writeKeyFile(Env* env, const std::string& path, const KeyCodec& codec, ui
   if (!s.isOk()) return s;
   BlockFile keyFile(std::move(file), path, true);
   s = keyFile.init();
-  KeyFileHeader h;
-  h.entryWidth = static_cast<uint32_t>(codec.entryWidth());
-  h.keySignature = codec.signature();
-  h.dataFileId = fileId;
-  h.counter = counter;
+  const KeyFileHeader h = keyFileHeader(codec, fileId, counter);
   if (s.isOk()) s = BTree::bulkLoad(&keyFile, h, entries, entries.size() / codec.entryWidth());
   if (s.isOk()) s = keyFile.writeOut(sync);
   return s;
