@@ -98,6 +98,9 @@ void encodeMemoHeader(uint8_t* block, uint32_t memoLength, uint64_t fileId) {
   BlockFile::sealTrailer(block);
 }
 
+// The bytes of one memo slot; 0 for a file without memos.
+size_t memoSlotSize(const FileDecl& decl) { return decl.memoLength == 0 ? 0 : kMemoHeader + decl.memoLength; }
+
 // The header of a key file of the data file fileId, written at its change counter.
 KeyFileHeader keyFileHeader(const KeyCodec& codec, uint64_t fileId, uint64_t counter) {
   KeyFileHeader h;
@@ -678,7 +681,7 @@ Status Table::nextLive(uint32_t from, bool forward, uint32_t* pointer, bool* fou
 }
 
 Table::MemoSlot Table::memoSlot(uint32_t pointer) const {
-  const size_t slotSize = kMemoHeader + decl_->memoLength;
+  const size_t slotSize = memoSlotSize(*decl_);
   const uint32_t perBlock = static_cast<uint32_t>(kBlockSize / slotSize);
   return {1 + (pointer - 1) / perBlock, size_t((pointer - 1) % perBlock) * slotSize};
 }
@@ -1125,7 +1128,7 @@ std::vector<uint8_t> Table::setAsideHeader() const {
   std::memcpy(bytes.data(), kSetAsideMagic, 8);
   storeLe32(bytes.data() + 8, 1);
   storeLe32(bytes.data() + 12, header_.slotSize);
-  storeLe32(bytes.data() + 16, memo_ ? uint32_t(kMemoHeader + decl_->memoLength) : 0);
+  storeLe32(bytes.data() + 16, static_cast<uint32_t>(memoSlotSize(*decl_)));
   return bytes;
 }
 
@@ -1134,17 +1137,20 @@ Status Table::appendSetAsideEntry(const Unreadable& item, std::vector<uint8_t>* 
   const uint8_t* slot = nullptr;
   Status s = slotFor(item.pointer, &slot);
   if (!s.isOk()) return s;
-  size_t start = bytes->size();
+  const size_t start = bytes->size();
   bytes->resize(start + 5);
   (*bytes)[start] = item.memoOnly ? 2 : 1;
   storeLe32(bytes->data() + start + 1, item.pointer);
   bytes->insert(bytes->end(), slot, slot + header_.slotSize);
   const uint8_t* memoSlotBytes = nullptr;
-  if (memo_ && memoSlot(item.pointer).block < memo_->blockCount()) {
+  if (memo_) {
+    const MemoSlot place = memoSlot(item.pointer);
     const uint8_t* data = nullptr;
-    if (memo_->read(memoSlot(item.pointer).block, &data).isOk()) memoSlotBytes = data + memoSlot(item.pointer).offset;
+    if (place.block < memo_->blockCount() && memo_->read(place.block, &data).isOk()) {
+      memoSlotBytes = data + place.offset;
+    }
   }
-  const size_t memoBytes = memo_ ? kMemoHeader + decl_->memoLength : 0;
+  const size_t memoBytes = memoSlotSize(*decl_);
   bytes->push_back(memoSlotBytes ? 1 : 0);
   if (memoSlotBytes) {
     bytes->insert(bytes->end(), memoSlotBytes, memoSlotBytes + memoBytes);
@@ -1170,7 +1176,7 @@ Status Table::setAsideEnd(EnvFile* file, const std::string& path, uint64_t* at) 
   if (got != found.size() || found != setAsideHeader()) {
     return damaged(path + ": not a set-aside file of this layout; move it away and salvage again");
   }
-  const uint64_t entry = 6 + header_.slotSize + (memo_ ? kMemoHeader + decl_->memoLength : 0);
+  const uint64_t entry = 6 + header_.slotSize + memoSlotSize(*decl_);
   *at = kSetAsideHeader + (*at - kSetAsideHeader) / entry * entry;
   return Status::ok();
 }
