@@ -1003,70 +1003,126 @@ Status Table::build(bool salvage, SalvageReport* report) {
   return s;
 }
 
-Status Table::buildKeys(bool salvage, SalvageReport* report) {
+// What a rebuild finds in the slots of the data file.
+struct Table::RebuildScan {
+  std::vector<uint8_t> records;    // the live records that can be read, in position order
+  std::vector<uint32_t> pointers;  // their positions
+  std::vector<MemoRef> memos;      // what their slots say of their memos
+  std::vector<uint32_t> deleted;
+  std::vector<uint32_t> unreadable;  // slots that cannot be read
+  std::vector<uint32_t> lostMemos;   // readable records whose memos cannot be read
+  bool clean() const { return unreadable.empty() && lostMemos.empty(); }
+};
+
+// The memos are looked at as they are: a rebuild that refuses leaves a
+// missing or damaged memo file as it found it, for the next open to report.
+Status Table::scanForRebuild(RebuildScan* scan) {
   const uint32_t length = header_.recordLength;
-  std::vector<uint8_t> records;
-  std::vector<uint32_t> pointers, deleted, unreadable, lostMemos;
-  std::vector<MemoRef> refs;
   Status s = scanSlots(data_->file(), header_, [&](uint32_t p, const uint8_t* slot) {
     if (!slotProblem(p, slot, length).empty()) {
-      unreadable.push_back(p);
+      scan->unreadable.push_back(p);
     } else if (slot[0] == kLive) {
-      records.insert(records.end(), slot + kSlotHeader, slot + kSlotHeader + length);
-      pointers.push_back(p);
-      refs.push_back(memoRefOf(slot));
+      scan->records.insert(scan->records.end(), slot + kSlotHeader, slot + kSlotHeader + length);
+      scan->pointers.push_back(p);
+      scan->memos.push_back(memoRefOf(slot));
     } else {
-      deleted.push_back(p);
+      scan->deleted.push_back(p);
     }
     return Status::ok();
   });
   if (!s.isOk()) return s;
-  // The memos are looked at as they are: a rebuild that refuses leaves a
-  // missing or damaged memo file as it found it, for the next open to report.
-  for (size_t i = 0; i < pointers.size(); ++i) {
+  for (size_t i = 0; i < scan->pointers.size(); ++i) {
     const uint8_t* text = nullptr;
-    if (refs[i].length > 0 && !memoProblem(pointers[i], refs[i], &text).empty()) lostMemos.push_back(pointers[i]);
+    const MemoRef ref = scan->memos[i];
+    if (ref.length > 0 && !memoProblem(scan->pointers[i], ref, &text).empty()) {
+      scan->lostMemos.push_back(scan->pointers[i]);
+    }
   }
-  if (!salvage && (!unreadable.empty() || !lostMemos.empty())) {
-    std::string what;
-    if (!unreadable.empty()) {
-      what = countOf(unreadable.size(), "record", "records") + " cannot be read (" + positionList(unreadable) + ")";
+  return Status::ok();
+}
+
+namespace {
+
+// "2 records cannot be read (5, 9), 1 memo cannot be read (records 12)".
+std::string cannotBeRead(const std::vector<uint32_t>& records, const std::vector<uint32_t>& memos) {
+  std::string what;
+  if (!records.empty()) {
+    what = countOf(records.size(), "record", "records") + " cannot be read (" + positionList(records) + ")";
+  }
+  if (!memos.empty()) {
+    what += (what.empty() ? "" : ", ") + countOf(memos.size(), "memo", "memos") + " cannot be read (records " +
+            positionList(memos) + ")";
+  }
+  return what;
+}
+
+}  // namespace
+
+// Appends what cannot be read to NAME.BAD; then the records leave the file
+// through the deleted chain and the memos are dropped.
+Status Table::setAsideUnreadable(RebuildScan* scan, SalvageReport* report) {
+  std::vector<Unreadable> items;
+  for (uint32_t p : scan->unreadable) items.push_back({p, false});
+  for (uint32_t p : scan->lostMemos) items.push_back({p, true});
+  std::string file;
+  Status s = setAside(items, &file);
+  if (!s.isOk()) return s;
+  if (report) {
+    report->unreadableRecords.assign(scan->unreadable.begin(), scan->unreadable.end());
+    report->lostMemos.assign(scan->lostMemos.begin(), scan->lostMemos.end());
+    report->setAsideFile = baseName(file);
+  }
+  scan->deleted.insert(scan->deleted.end(), scan->unreadable.begin(), scan->unreadable.end());
+  std::sort(scan->deleted.begin(), scan->deleted.end());
+  const std::vector<uint32_t>& pointers = scan->pointers;
+  for (uint32_t p : scan->lostMemos) {
+    size_t i = size_t(std::lower_bound(pointers.begin(), pointers.end(), p) - pointers.begin());
+    s = writeSlot(p, kLive, scan->records.data() + i * header_.recordLength, MemoRef{});
+    if (!s.isOk()) return s;
+  }
+  return Status::ok();
+}
+
+// Links the deleted positions (ascending) into the chain, lowest first,
+// writing only the slots whose state or link differ.
+Status Table::relinkDeletedChain(const std::vector<uint32_t>& deleted) {
+  uint32_t next = 0;
+  std::vector<uint8_t> link(header_.recordLength, 0);
+  for (auto it = deleted.rbegin(); it != deleted.rend(); ++it) {
+    const uint8_t* slot = nullptr;
+    Status s = slotFor(*it, &slot);
+    if (!s.isOk()) return s;
+    if (slot[0] != kDeleted || loadLe32(slot + kSlotHeader) != next) {
+      storeLe32(link.data(), next);
+      s = writeSlot(*it, kDeleted, link.data());
+      if (!s.isOk()) return s;
     }
-    if (!lostMemos.empty()) {
-      what += (what.empty() ? "" : ", ") + countOf(lostMemos.size(), "memo", "memos") + " cannot be read (records " +
-              positionList(lostMemos) + ")";
-    }
-    return damaged(data_->path() + ": " + what + "; a salvage rebuild moves them aside");
+    next = *it;
+  }
+  header_.deletedHead = next;
+  return Status::ok();
+}
+
+Status Table::buildKeys(bool salvage, SalvageReport* report) {
+  RebuildScan scan;
+  Status s = scanForRebuild(&scan);
+  if (!s.isOk()) return s;
+  if (!salvage && !scan.clean()) {
+    return damaged(data_->path() + ": " + cannotBeRead(scan.unreadable, scan.lostMemos) +
+                   "; a salvage rebuild moves them aside");
   }
   s = repairMemoStore();
   if (s.isOk()) s = growCutShortData();
   if (!s.isOk()) return s;
-  std::vector<EntryTable> entries = collectEntries(*decl_, codecs_, records, pointers);
+  std::vector<EntryTable> entries = collectEntries(*decl_, codecs_, scan.records, scan.pointers);
   for (size_t k = 0; k < codecs_.size(); ++k) {
     if (codecs_[k].unique() && firstDuplicateValue(entries[k], codecs_[k].keyWidth()) != std::string::npos) {
       return Status(kDuplicateKey, std::string(codecs_[k].decl().name) + " holds a value twice");
     }
   }
-  if (!unreadable.empty() || !lostMemos.empty()) {
-    std::vector<Unreadable> items;
-    for (uint32_t p : unreadable) items.push_back({p, false});
-    for (uint32_t p : lostMemos) items.push_back({p, true});
-    std::string file;
-    s = setAside(items, &file);
+  if (!scan.clean()) {
+    s = setAsideUnreadable(&scan, report);
     if (!s.isOk()) return s;
-    if (report) {
-      report->unreadableRecords.assign(unreadable.begin(), unreadable.end());
-      report->lostMemos.assign(lostMemos.begin(), lostMemos.end());
-      report->setAsideFile = baseName(file);
-    }
-    // The records leave the file through the deleted chain; the memos are dropped.
-    deleted.insert(deleted.end(), unreadable.begin(), unreadable.end());
-    std::sort(deleted.begin(), deleted.end());
-    for (uint32_t p : lostMemos) {
-      size_t i = size_t(std::lower_bound(pointers.begin(), pointers.end(), p) - pointers.begin());
-      s = writeSlot(p, kLive, records.data() + i * length, MemoRef{});
-      if (!s.isOk()) return s;
-    }
   }
   // Every new key file is written before the first one replaces its old
   // file, so that a full disk or a failed write leaves the keys as they were.
@@ -1092,21 +1148,9 @@ Status Table::buildKeys(bool salvage, SalvageReport* report) {
   s = env_->syncDirectory(directory_);
   if (!s.isOk()) return s;
   // The data header learns the new key counters, the live count and the deleted chain.
-  header_.live = static_cast<uint32_t>(pointers.size());
-  uint32_t next = 0;
-  std::vector<uint8_t> link(length, 0);
-  for (auto it = deleted.rbegin(); it != deleted.rend(); ++it) {
-    const uint8_t* slot = nullptr;
-    s = slotFor(*it, &slot);
-    if (!s.isOk()) return s;
-    if (slot[0] != kDeleted || loadLe32(slot + kSlotHeader) != next) {
-      storeLe32(link.data(), next);
-      s = writeSlot(*it, kDeleted, link.data());
-      if (!s.isOk()) return s;
-    }
-    next = *it;
-  }
-  header_.deletedHead = next;
+  header_.live = static_cast<uint32_t>(scan.pointers.size());
+  s = relinkDeletedChain(scan.deleted);
+  if (!s.isOk()) return s;
   header_.counter = counter;
   for (size_t k = 0; k < codecs_.size(); ++k) header_.keyCounters[k] = counter;
   s = writeHeader();

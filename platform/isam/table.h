@@ -129,6 +129,10 @@ class Table {
   Status setAsideEnd(EnvFile* file, const std::string& path, uint64_t* at);
   Status repairMemoStore();
   Status buildKeys(bool salvage, SalvageReport* report);
+  struct RebuildScan;
+  Status scanForRebuild(RebuildScan* scan);
+  Status setAsideUnreadable(RebuildScan* scan, SalvageReport* report);
+  Status relinkDeletedChain(const std::vector<uint32_t>& deleted);
   struct MemoSlot {
     uint32_t block;
     size_t offset;
