@@ -527,6 +527,9 @@ Status Table::startWrite() {
   if (!mode_.write) return Status(kAccessDenied, data_->path() + ": opened for reading");
   if (broken_) return Status(kIoError, data_->path() + ": close and open the file again");
   if (needsRebuild_) return Status(kKeyFileMustBeRebuilt, data_->path());
+  // The exclusive open of a file cut short is for its rebuild: a write would
+  // write the partly kept last block whole, over the records still in it.
+  if (data_->blockCount() < dataBlocksNeeded()) return damaged(data_->path() + ": shorter than its header says");
   if (inTransaction_) return Status::ok();
   return lockForTransaction();
 }
