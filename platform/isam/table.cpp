@@ -253,17 +253,21 @@ Status Table::loadHeader() {
 
 uint32_t Table::dataBlocksNeeded() const { return 1 + slotBlocks(header_); }
 
-void Table::markOutOfStep(bool* bad, const std::string& why) {
-  *bad = true;
-  if (outOfStep_.empty()) outOfStep_ = why;
+namespace {
+
+// Keeps the first reason found.
+void noteOutOfStep(std::string* outOfStep, const std::string& why) {
+  if (outOfStep->empty()) *outOfStep = why;
 }
 
-Status Table::openMemo(bool* bad) {
+}  // namespace
+
+Status Table::openMemo(std::string* outOfStep) {
   memo_.reset();
   if (decl_->memoLength == 0) return Status::ok();
   std::string path = memoPath(directory_, *decl_);
   if (!env_->exists(path)) {
-    markOutOfStep(bad, path + " is missing");
+    noteOutOfStep(outOfStep, path + " is missing");
     return Status::ok();
   }
   std::unique_ptr<EnvFile> file;
@@ -276,12 +280,12 @@ Status Table::openMemo(bool* bad) {
   if (memo_->blockCount() == 0 || !memo_->read(0, &block).isOk() || std::memcmp(block, kMemoMagic, 8) != 0 ||
       !BlockFile::trailerValid(block) || loadLe32(block + 12) != decl_->memoLength ||
       loadLe64(block + 16) != header_.fileId) {
-    markOutOfStep(bad, path + " fails its checks");
+    noteOutOfStep(outOfStep, path + " fails its checks");
   }
   return Status::ok();
 }
 
-Status Table::openKeys(bool* bad) {
+Status Table::openKeys(std::string* outOfStep) {
   keyFiles_.clear();
   trees_.clear();
   for (size_t k = 0; k < decl_->keys.size(); ++k) {
@@ -289,7 +293,7 @@ Status Table::openKeys(bool* bad) {
     trees_.emplace_back();
     std::string path = keyPath(directory_, *decl_, k);
     if (!env_->exists(path)) {
-      markOutOfStep(bad, path + " is missing");
+      noteOutOfStep(outOfStep, path + " is missing");
       continue;
     }
     std::unique_ptr<EnvFile> file;
@@ -302,7 +306,7 @@ Status Table::openKeys(bool* bad) {
     s = tree->load();
     if (!s.isOk() || tree->header().keySignature != codecs_[k].signature() ||
         tree->header().dataFileId != header_.fileId || tree->header().counter != header_.keyCounters[k]) {
-      markOutOfStep(bad, path + " fails its checks or is out of step");
+      noteOutOfStep(outOfStep, path + " fails its checks or is out of step");
       continue;
     }
     trees_[k] = std::move(tree);
@@ -412,12 +416,12 @@ Status Table::open(Env* env, const std::string& directory, const FileDecl& decl,
   if (!s.isOk()) return s;
   for (const KeyDecl& k : decl.keys) t->codecs_.emplace_back(decl, k);
   t->keyChanged_.assign(decl.keys.size(), false);
-  bool bad = false;
-  s = t->openMemo(&bad);
-  if (s.isOk()) s = t->openKeys(&bad);
+  std::string why;
+  s = t->openMemo(&why);
+  if (s.isOk()) s = t->openKeys(&why);
   if (!s.isOk()) return s;
-  if (bad) {
-    const Status outOfStep(kKeyFileMustBeRebuilt, t->outOfStep_);
+  if (!why.empty()) {
+    const Status outOfStep(kKeyFileMustBeRebuilt, why);
     // Kept open for a rebuild, or for a reader to go through the records
     // in record order (a salvage dump); other openers get no table.
     if (t->mode_.write && !t->mode_.exclusive()) return outOfStep;
@@ -981,9 +985,9 @@ Status Table::growCutShortData() {
 // A missing memo store is made again and a damaged header rewritten; the
 // slots behind it are checked against their records' references later.
 Status Table::repairMemoStore() {
-  bool memoBad = false;
-  Status s = openMemo(&memoBad);
-  if (!s.isOk() || !(memoBad || (decl_->memoLength > 0 && !memo_))) return s;
+  std::string why;
+  Status s = openMemo(&why);
+  if (!s.isOk() || why.empty()) return s;
   std::unique_ptr<EnvFile> file;
   const std::string path = memoPath(directory_, *decl_);
   s = env_->open(path, env_->exists(path) ? OpenHow::ReadWrite : OpenHow::CreateReadWrite, &file);
@@ -994,7 +998,8 @@ Status Table::repairMemoStore() {
   if (s.isOk()) s = file->sync();
   if (!s.isOk()) return s;
   file.reset();
-  return openMemo(&memoBad);
+  why.clear();
+  return openMemo(&why);
 }
 
 Status Table::build(bool salvage, SalvageReport* report) {
@@ -1162,10 +1167,10 @@ Status Table::buildKeys(bool salvage, SalvageReport* report) {
     rollbackUnit();
     return s;
   }
-  bool bad = false;
-  s = openKeys(&bad);
+  std::string why;
+  s = openKeys(&why);
   if (!s.isOk()) return s;
-  if (bad) return Status(kKeyFileMustBeRebuilt, data_->path());
+  if (!why.empty()) return Status(kKeyFileMustBeRebuilt, data_->path());
   needsRebuild_ = false;
   return Status::ok();
 }

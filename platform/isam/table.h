@@ -110,9 +110,10 @@ class Table {
   Status loadHeader();
   void storeHeader(uint8_t* block) const;
   Status writeHeader();
-  void markOutOfStep(bool* bad, const std::string& why);
-  Status openMemo(bool* bad);
-  Status openKeys(bool* bad);
+  // A file missing or out of step is no error: *outOfStep says why (the first
+  // reason found is kept).
+  Status openMemo(std::string* outOfStep);
+  Status openKeys(std::string* outOfStep);
   Status refreshIfChanged();
   Status slotFor(uint32_t pointer, const uint8_t** slot);
   Status writeSlot(uint32_t pointer, uint8_t state, const uint8_t* record, MemoRef memo = {});
@@ -152,7 +153,6 @@ class Table {
   AccessMode mode_;
   bool sync_ = true;
   bool needsRebuild_ = false;
-  std::string outOfStep_;  // the first memo or key file found missing or out of step
   bool broken_ = false;  // the files could not be put back after a failed write-out
   bool inTransaction_ = false;
   bool holdsTransactionByte_ = false;
