@@ -1304,19 +1304,7 @@ Status Table::verify(std::vector<std::string>* problems) {
     problem(path + ": header counts " + std::to_string(header_.live) + " records, the file holds " +
             std::to_string(pointers.size()));
   }
-  std::vector<bool> onChain(size_t(header_.highest) + 1, false);
-  for (uint32_t p = header_.deletedHead; p != 0; p = links[p]) {
-    if (p > header_.highest || state[p] != kDeleted || onChain[p]) {
-      problem(path + ": deleted chain broken at " + std::to_string(p));
-      break;
-    }
-    onChain[p] = true;
-  }
-  if (decl_->reclaim) {
-    for (uint32_t p = 1; p <= header_.highest; ++p) {
-      if (state[p] == kDeleted && !onChain[p]) problem(path + ": deleted record " + std::to_string(p) + " is not on the chain");
-    }
-  }
+  verifyDeletedChain(state, links, problems);
   if (memo_) {
     if (!lostMemos.empty()) {
       problem(memo_->path() + ": " + countOf(lostMemos.size(), "memo is", "memos are") +
@@ -1325,29 +1313,55 @@ Status Table::verify(std::vector<std::string>* problems) {
   } else if (decl_->memoLength > 0) {
     problem(memoPath(directory_, *decl_) + ": missing");
   }
+  verifyKeys(records, pointers, problems);
+  return Status::ok();
+}
+
+// state and links: each position's state byte and, for a deleted one, its link.
+void Table::verifyDeletedChain(const std::vector<uint8_t>& state, const std::vector<uint32_t>& links,
+                               std::vector<std::string>* problems) const {
+  const std::string& path = data_->path();
+  std::vector<bool> onChain(size_t(header_.highest) + 1, false);
+  for (uint32_t p = header_.deletedHead; p != 0; p = links[p]) {
+    if (p > header_.highest || state[p] != kDeleted || onChain[p]) {
+      problems->push_back(path + ": deleted chain broken at " + std::to_string(p));
+      break;
+    }
+    onChain[p] = true;
+  }
+  if (!decl_->reclaim) return;
+  for (uint32_t p = 1; p <= header_.highest; ++p) {
+    if (state[p] == kDeleted && !onChain[p]) {
+      problems->push_back(path + ": deleted record " + std::to_string(p) + " is not on the chain");
+    }
+  }
+}
+
+// Every key file against the entries the live records call for.
+void Table::verifyKeys(const std::vector<uint8_t>& records, const std::vector<uint32_t>& pointers,
+                       std::vector<std::string>* problems) {
   std::vector<EntryTable> expected = collectEntries(*decl_, codecs_, records, pointers);
   for (size_t k = 0; k < codecs_.size(); ++k) {
     const std::string kp = keyPath(directory_, *decl_, k);
     if (!trees_[k]) {
-      problem(kp + ": missing or out of step");
+      problems->push_back(kp + ": missing or out of step");
       continue;
     }
     if (codecs_[k].unique() && firstDuplicateValue(expected[k], codecs_[k].keyWidth()) != std::string::npos) {
-      problem(kp + ": a unique key value is held by two records");
+      problems->push_back(kp + ": a unique key value is held by two records");
     }
     std::vector<uint8_t> actual;
     Status s = trees_[k]->collect(&actual, problems);
     if (!s.isOk()) {
-      problem(kp + ": " + s.detail());
+      problems->push_back(kp + ": " + s.detail());
       continue;
     }
     if (actual != expected[k].bytes) {
       size_t width = codecs_[k].entryWidth();
-      problem(kp + ": holds " + std::to_string(actual.size() / width) + " entries, the records call for " +
-              std::to_string(expected[k].count()) + " (or they differ)");
+      problems->push_back(kp + ": holds " + std::to_string(actual.size() / width) + " entries, the records call for " +
+                          std::to_string(expected[k].count()) + " (or they differ)");
     }
   }
-  return Status::ok();
 }
 
 }  // namespace vx::isam

@@ -134,6 +134,10 @@ class Table {
   Status scanForRebuild(RebuildScan* scan);
   Status setAsideUnreadable(RebuildScan* scan, SalvageReport* report);
   Status relinkDeletedChain(const std::vector<uint32_t>& deleted);
+  void verifyDeletedChain(const std::vector<uint8_t>& state, const std::vector<uint32_t>& links,
+                          std::vector<std::string>* problems) const;
+  void verifyKeys(const std::vector<uint8_t>& records, const std::vector<uint32_t>& pointers,
+                  std::vector<std::string>* problems);
   struct MemoSlot {
     uint32_t block;
     size_t offset;
