@@ -161,7 +161,12 @@ LoadRow convertRow(const DataFile& entry, const Header& header, const CsvRow& ro
   std::string stored;
   for (std::size_t i = 0; i < row.cells.size(); ++i) {
     const Column& column = header.columns[i];
-    std::string problem = raw ? (stored = row.cells[i], "") : utf8ToStored(row.cells[i], column.field < 0, &stored);
+    std::string problem;
+    if (raw) {
+      stored = row.cells[i];
+    } else {
+      problem = utf8ToStored(row.cells[i], column.field < 0, &stored);
+    }
     if (problem.empty()) {
       problem = column.field < 0 ? parseMemo(stored, load.memo.data(), load.memo.size())
                                  : parseField(decl.fields[column.field], stored, load.record.data());

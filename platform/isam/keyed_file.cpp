@@ -96,13 +96,13 @@ std::vector<uint8_t> entryOf(Impl& f, const uint8_t* record, uint32_t pointer) {
 }
 
 // Makes a record read from the file current and copies it into the buffers.
-Status takeRecord(Impl& f, uint32_t pointer, const uint8_t* stored) {
+Status takeRecord(Impl& f, uint32_t pointer, const uint8_t* stored, MemoRef memo) {
   std::memcpy(f.record, stored, f.decl.recordLength);
   f.image.assign(stored, stored + f.decl.recordLength);
   f.current = pointer;
   f.memoLoaded = false;
   if (f.memoReads && f.memo && f.decl.memoLength > 0) {
-    Status s = f.table->readMemo(pointer, f.memo);
+    Status s = f.table->readMemo(pointer, memo, f.memo);
     if (!s.isOk()) return s;
     f.memoLoaded = true;
   }
@@ -199,9 +199,10 @@ void step(Impl& f, bool forward) {
     } else if (s.isOk()) {
       f.stored.resize(f.decl.recordLength);
       bool live = false;
-      s = f.table->readRecord(pointer, f.stored.data(), &live);
+      MemoRef memo;
+      s = f.table->readRecord(pointer, f.stored.data(), &live, &memo);
       if (s.isOk() && !live) s = Status(kKeyFileMustBeRebuilt, "key entry without a record");
-      if (s.isOk()) s = takeRecord(f, pointer, f.stored.data());
+      if (s.isOk()) s = takeRecord(f, pointer, f.stored.data(), memo);
       if (s.isOk()) {
         f.place.assign(entry.begin(), entry.end());
         f.pending = false;
@@ -357,9 +358,10 @@ void KeyedFile::get(int32_t pointer) {
   if (s.isOk()) {
     std::vector<uint8_t> stored(f.decl.recordLength);
     bool live = false;
-    s = f.table->readRecord(static_cast<uint32_t>(pointer), stored.data(), &live);
+    MemoRef memo;
+    s = f.table->readRecord(static_cast<uint32_t>(pointer), stored.data(), &live, &memo);
     if (s.isOk() && !live) s = Status(kRecordNotFound);
-    if (s.isOk()) s = takeRecord(f, static_cast<uint32_t>(pointer), stored.data());
+    if (s.isOk()) s = takeRecord(f, static_cast<uint32_t>(pointer), stored.data(), memo);
     if (s.isOk()) {
       f.place = entryOf(f, stored.data(), static_cast<uint32_t>(pointer));
       f.pending = false;

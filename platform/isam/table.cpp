@@ -98,12 +98,37 @@ void encodeMemoHeader(uint8_t* block, uint32_t memoLength, uint64_t fileId) {
   BlockFile::sealTrailer(block);
 }
 
+// The bytes of one memo slot; 0 for a file without memos.
+size_t memoSlotSize(const FileDecl& decl) { return decl.memoLength == 0 ? 0 : kMemoHeader + decl.memoLength; }
+
+// The header of a key file of the data file fileId, written at its change counter.
+KeyFileHeader keyFileHeader(const KeyCodec& codec, uint64_t fileId, uint64_t counter) {
+  KeyFileHeader h;
+  h.entryWidth = static_cast<uint32_t>(codec.entryWidth());
+  h.keySignature = codec.signature();
+  h.dataFileId = fileId;
+  h.counter = counter;
+  return h;
+}
+
+// The blocks that hold the slots up to the highest position (the header not counted).
+uint32_t slotBlocks(const DataHeader& h) { return h.highest == 0 ? 0 : (h.highest - 1) / h.slotsPerBlock + 1; }
+
+// Grows a file cut short to a length of blocks, zero-filled by the file system
+// rather than through the cache.
+Status growFile(BlockFile* file, uint32_t blocks) {
+  Status s = file->file()->truncate(uint64_t(blocks) * kBlockSize);
+  if (s.isOk()) s = file->file()->sync();
+  if (s.isOk()) s = file->init();
+  return s;
+}
+
 // Reads every slot of a data file in large runs, bypassing the cache.
 template <typename Fn>
 Status scanSlots(EnvFile* file, const DataHeader& h, Fn&& fn) {
   std::vector<uint8_t> buffer(kScanBlocks * kBlockSize);
   uint32_t pointer = 1;
-  uint32_t blocks = h.highest == 0 ? 0 : (h.highest - 1) / h.slotsPerBlock + 1;
+  const uint32_t blocks = slotBlocks(h);
   for (uint32_t first = 0; first < blocks; first += kScanBlocks) {
     uint32_t n = std::min<uint32_t>(kScanBlocks, blocks - first);
     size_t got = 0;
@@ -219,29 +244,30 @@ Status Table::loadHeader() {
   }
   // The records of a file cut short read as missing, for a reader or a
   // rebuild to salvage what is left; shared writers are kept out.
-  uint64_t needed = h.highest == 0 ? 1 : 1 + (uint64_t(h.highest) - 1) / h.slotsPerBlock + 1;
-  if (needed > data_->blockCount() && mode_.write && !mode_.exclusive()) {
+  if (1 + slotBlocks(h) > data_->blockCount() && mode_.write && !mode_.exclusive()) {
     return damaged(data_->path() + ": shorter than its header says");
   }
   header_ = h;
   return Status::ok();
 }
 
-uint32_t Table::dataBlocksNeeded() const {
-  return header_.highest == 0 ? 1 : 1 + (header_.highest - 1) / header_.slotsPerBlock + 1;
+uint32_t Table::dataBlocksNeeded() const { return 1 + slotBlocks(header_); }
+
+namespace {
+
+// Keeps the first reason found.
+void noteOutOfStep(std::string* outOfStep, const std::string& why) {
+  if (outOfStep->empty()) *outOfStep = why;
 }
 
-void Table::markOutOfStep(bool* bad, const std::string& why) {
-  *bad = true;
-  if (outOfStep_.empty()) outOfStep_ = why;
-}
+}  // namespace
 
-Status Table::openMemo(bool* bad) {
+Status Table::openMemo(std::string* outOfStep) {
   memo_.reset();
   if (decl_->memoLength == 0) return Status::ok();
   std::string path = memoPath(directory_, *decl_);
   if (!env_->exists(path)) {
-    markOutOfStep(bad, path + " is missing");
+    noteOutOfStep(outOfStep, path + " is missing");
     return Status::ok();
   }
   std::unique_ptr<EnvFile> file;
@@ -254,12 +280,12 @@ Status Table::openMemo(bool* bad) {
   if (memo_->blockCount() == 0 || !memo_->read(0, &block).isOk() || std::memcmp(block, kMemoMagic, 8) != 0 ||
       !BlockFile::trailerValid(block) || loadLe32(block + 12) != decl_->memoLength ||
       loadLe64(block + 16) != header_.fileId) {
-    markOutOfStep(bad, path + " fails its checks");
+    noteOutOfStep(outOfStep, path + " fails its checks");
   }
   return Status::ok();
 }
 
-Status Table::openKeys(bool* bad) {
+Status Table::openKeys(std::string* outOfStep) {
   keyFiles_.clear();
   trees_.clear();
   for (size_t k = 0; k < decl_->keys.size(); ++k) {
@@ -267,7 +293,7 @@ Status Table::openKeys(bool* bad) {
     trees_.emplace_back();
     std::string path = keyPath(directory_, *decl_, k);
     if (!env_->exists(path)) {
-      markOutOfStep(bad, path + " is missing");
+      noteOutOfStep(outOfStep, path + " is missing");
       continue;
     }
     std::unique_ptr<EnvFile> file;
@@ -280,7 +306,7 @@ Status Table::openKeys(bool* bad) {
     s = tree->load();
     if (!s.isOk() || tree->header().keySignature != codecs_[k].signature() ||
         tree->header().dataFileId != header_.fileId || tree->header().counter != header_.keyCounters[k]) {
-      markOutOfStep(bad, path + " fails its checks or is out of step");
+      noteOutOfStep(outOfStep, path + " fails its checks or is out of step");
       continue;
     }
     trees_[k] = std::move(tree);
@@ -325,13 +351,7 @@ Status Table::create(Env* env, const std::string& directory, const FileDecl& dec
     BlockFile keyFile(std::move(file), keyPath(directory, decl, k), true);
     s = keyFile.init();
     if (!s.isOk()) return s;
-    KeyCodec codec(decl, decl.keys[k]);
-    KeyFileHeader h;
-    h.entryWidth = static_cast<uint32_t>(codec.entryWidth());
-    h.keySignature = codec.signature();
-    h.dataFileId = fileId;
-    h.counter = counter;
-    s = BTree::initialize(&keyFile, h);
+    s = BTree::initialize(&keyFile, keyFileHeader(KeyCodec(decl, decl.keys[k]), fileId, counter));
     if (s.isOk()) s = keyFile.writeOut(true);
     if (!s.isOk()) return s;
   }
@@ -396,12 +416,12 @@ Status Table::open(Env* env, const std::string& directory, const FileDecl& decl,
   if (!s.isOk()) return s;
   for (const KeyDecl& k : decl.keys) t->codecs_.emplace_back(decl, k);
   t->keyChanged_.assign(decl.keys.size(), false);
-  bool bad = false;
-  s = t->openMemo(&bad);
-  if (s.isOk()) s = t->openKeys(&bad);
+  std::string why;
+  s = t->openMemo(&why);
+  if (s.isOk()) s = t->openKeys(&why);
   if (!s.isOk()) return s;
-  if (bad) {
-    const Status outOfStep(kKeyFileMustBeRebuilt, t->outOfStep_);
+  if (!why.empty()) {
+    const Status outOfStep(kKeyFileMustBeRebuilt, why);
     // Kept open for a rebuild, or for a reader to go through the records
     // in record order (a salvage dump); other openers get no table.
     if (t->mode_.write && !t->mode_.exclusive()) return outOfStep;
@@ -511,6 +531,9 @@ Status Table::startWrite() {
   if (!mode_.write) return Status(kAccessDenied, data_->path() + ": opened for reading");
   if (broken_) return Status(kIoError, data_->path() + ": close and open the file again");
   if (needsRebuild_) return Status(kKeyFileMustBeRebuilt, data_->path());
+  // The exclusive open of a file cut short is for its rebuild: a write would
+  // write the partly kept last block whole, over the records still in it.
+  if (data_->blockCount() < dataBlocksNeeded()) return damaged(data_->path() + ": shorter than its header says");
   if (inTransaction_) return Status::ok();
   return lockForTransaction();
 }
@@ -665,7 +688,7 @@ Status Table::nextLive(uint32_t from, bool forward, uint32_t* pointer, bool* fou
 }
 
 Table::MemoSlot Table::memoSlot(uint32_t pointer) const {
-  const size_t slotSize = kMemoHeader + decl_->memoLength;
+  const size_t slotSize = memoSlotSize(*decl_);
   const uint32_t perBlock = static_cast<uint32_t>(kBlockSize / slotSize);
   return {1 + (pointer - 1) / perBlock, size_t((pointer - 1) % perBlock) * slotSize};
 }
@@ -685,31 +708,26 @@ Status Table::extendMemo(uint32_t block) {
 }
 
 std::string Table::memoProblem(uint32_t pointer, MemoRef ref, const uint8_t** text) {
-  const std::string which = "the memo of record " + std::to_string(pointer);
-  if (!memo_) return which + " is missing (no memo file)";
-  if (ref.length > decl_->memoLength) return which + " has a wrong length";
+  // Reading a memo is the common case: the message is only made for a problem.
+  auto memoOfRecord = [pointer](const char* what) { return "the memo of record " + std::to_string(pointer) + what; };
+  if (!memo_) return memoOfRecord(" is missing (no memo file)");
+  if (ref.length > decl_->memoLength) return memoOfRecord(" has a wrong length");
   const MemoSlot place = memoSlot(pointer);
-  if (place.block >= memo_->blockCount()) return which + " is missing (the memo file is cut short)";
+  if (place.block >= memo_->blockCount()) return memoOfRecord(" is missing (the memo file is cut short)");
   const uint8_t* data = nullptr;
   Status s = memo_->read(place.block, &data);
-  if (!s.isOk()) return which + " cannot be read: " + s.detail();
+  if (!s.isOk()) return memoOfRecord(" cannot be read: ") + s.detail();
   const uint8_t* slot = data + place.offset;
   if (loadLe16(slot + 4) != ref.length || loadLe32(slot) != ref.checksum ||
       ref.checksum != memoChecksum(pointer, ref.length, reinterpret_cast<const char*>(slot + kMemoHeader))) {
-    return which + " is damaged";
+    return memoOfRecord(" is damaged");
   }
   *text = slot + kMemoHeader;
   return "";
 }
 
-Status Table::readMemo(uint32_t pointer, char* memo) {
+Status Table::readMemo(uint32_t pointer, MemoRef ref, char* memo) {
   std::memset(memo, ' ', decl_->memoLength);
-  if (decl_->memoLength == 0 || pointer == 0 || pointer > header_.highest) return Status::ok();
-  const uint8_t* slot = nullptr;
-  Status s = slotFor(pointer, &slot);
-  if (!s.isOk()) return s;
-  if (slot[0] != kLive || !slotIntact(pointer, slot, header_.recordLength)) return Status::ok();
-  const MemoRef ref = memoRefOf(slot);
   if (ref.length == 0) return Status::ok();
   const uint8_t* text = nullptr;
   std::string problem = memoProblem(pointer, ref, &text);
@@ -831,7 +849,7 @@ Status Table::put(uint32_t pointer, const uint8_t* record, const char* memo) {
   if (memo && decl_->memoLength > 0) {
     // An unchanged memo leaves its block (and the journal) alone.
     std::vector<char> stored(decl_->memoLength);
-    Status r = readMemo(pointer, stored.data());
+    Status r = readMemo(pointer, ref, stored.data());
     if (!r.isOk() || std::memcmp(stored.data(), memo, decl_->memoLength) != 0) s = writeMemo(pointer, memo, &ref);
   }
   if (s.isOk()) s = writeSlot(pointer, kLive, record, ref);
@@ -938,11 +956,7 @@ Status writeKeyFile(Env* env, const std::string& path, const KeyCodec& codec, ui
   if (!s.isOk()) return s;
   BlockFile keyFile(std::move(file), path, true);
   s = keyFile.init();
-  KeyFileHeader h;
-  h.entryWidth = static_cast<uint32_t>(codec.entryWidth());
-  h.keySignature = codec.signature();
-  h.dataFileId = fileId;
-  h.counter = counter;
+  const KeyFileHeader h = keyFileHeader(codec, fileId, counter);
   if (s.isOk()) s = BTree::bulkLoad(&keyFile, h, entries, entries.size() / codec.entryWidth());
   if (s.isOk()) s = keyFile.writeOut(sync);
   return s;
@@ -963,9 +977,7 @@ size_t firstDuplicateValue(const EntryTable& t, size_t keyWidth) {
 // can open it again and the positions it lost can be written as deleted.
 Status Table::growCutShortData() {
   if (data_->blockCount() >= dataBlocksNeeded()) return Status::ok();
-  Status s = data_->file()->truncate(uint64_t(dataBlocksNeeded()) * kBlockSize);
-  if (s.isOk()) s = data_->file()->sync();
-  if (s.isOk()) s = data_->init();
+  Status s = growFile(data_.get(), dataBlocksNeeded());
   cutOffBlock_ = UINT32_MAX;
   return s;
 }
@@ -973,9 +985,9 @@ Status Table::growCutShortData() {
 // A missing memo store is made again and a damaged header rewritten; the
 // slots behind it are checked against their records' references later.
 Status Table::repairMemoStore() {
-  bool memoBad = false;
-  Status s = openMemo(&memoBad);
-  if (!s.isOk() || !(memoBad || (decl_->memoLength > 0 && !memo_))) return s;
+  std::string why;
+  Status s = openMemo(&why);
+  if (!s.isOk() || why.empty()) return s;
   std::unique_ptr<EnvFile> file;
   const std::string path = memoPath(directory_, *decl_);
   s = env_->open(path, env_->exists(path) ? OpenHow::ReadWrite : OpenHow::CreateReadWrite, &file);
@@ -986,7 +998,8 @@ Status Table::repairMemoStore() {
   if (s.isOk()) s = file->sync();
   if (!s.isOk()) return s;
   file.reset();
-  return openMemo(&memoBad);
+  why.clear();
+  return openMemo(&why);
 }
 
 Status Table::build(bool salvage, SalvageReport* report) {
@@ -998,70 +1011,126 @@ Status Table::build(bool salvage, SalvageReport* report) {
   return s;
 }
 
-Status Table::buildKeys(bool salvage, SalvageReport* report) {
+// What a rebuild finds in the slots of the data file.
+struct Table::RebuildScan {
+  std::vector<uint8_t> records;    // the live records that can be read, in position order
+  std::vector<uint32_t> pointers;  // their positions
+  std::vector<MemoRef> memos;      // what their slots say of their memos
+  std::vector<uint32_t> deleted;
+  std::vector<uint32_t> unreadable;  // slots that cannot be read
+  std::vector<uint32_t> lostMemos;   // readable records whose memos cannot be read
+  bool clean() const { return unreadable.empty() && lostMemos.empty(); }
+};
+
+// The memos are looked at as they are: a rebuild that refuses leaves a
+// missing or damaged memo file as it found it, for the next open to report.
+Status Table::scanForRebuild(RebuildScan* scan) {
   const uint32_t length = header_.recordLength;
-  std::vector<uint8_t> records;
-  std::vector<uint32_t> pointers, deleted, unreadable, lostMemos;
-  std::vector<MemoRef> refs;
   Status s = scanSlots(data_->file(), header_, [&](uint32_t p, const uint8_t* slot) {
     if (!slotProblem(p, slot, length).empty()) {
-      unreadable.push_back(p);
+      scan->unreadable.push_back(p);
     } else if (slot[0] == kLive) {
-      records.insert(records.end(), slot + kSlotHeader, slot + kSlotHeader + length);
-      pointers.push_back(p);
-      refs.push_back(memoRefOf(slot));
+      scan->records.insert(scan->records.end(), slot + kSlotHeader, slot + kSlotHeader + length);
+      scan->pointers.push_back(p);
+      scan->memos.push_back(memoRefOf(slot));
     } else {
-      deleted.push_back(p);
+      scan->deleted.push_back(p);
     }
     return Status::ok();
   });
   if (!s.isOk()) return s;
-  // The memos are looked at as they are: a rebuild that refuses leaves a
-  // missing or damaged memo file as it found it, for the next open to report.
-  for (size_t i = 0; i < pointers.size(); ++i) {
+  for (size_t i = 0; i < scan->pointers.size(); ++i) {
     const uint8_t* text = nullptr;
-    if (refs[i].length > 0 && !memoProblem(pointers[i], refs[i], &text).empty()) lostMemos.push_back(pointers[i]);
+    const MemoRef ref = scan->memos[i];
+    if (ref.length > 0 && !memoProblem(scan->pointers[i], ref, &text).empty()) {
+      scan->lostMemos.push_back(scan->pointers[i]);
+    }
   }
-  if (!salvage && (!unreadable.empty() || !lostMemos.empty())) {
-    std::string what;
-    if (!unreadable.empty()) {
-      what = countOf(unreadable.size(), "record", "records") + " cannot be read (" + positionList(unreadable) + ")";
+  return Status::ok();
+}
+
+namespace {
+
+// "2 records cannot be read (5, 9), 1 memo cannot be read (records 12)".
+std::string cannotBeRead(const std::vector<uint32_t>& records, const std::vector<uint32_t>& memos) {
+  std::string what;
+  if (!records.empty()) {
+    what = countOf(records.size(), "record", "records") + " cannot be read (" + positionList(records) + ")";
+  }
+  if (!memos.empty()) {
+    what += (what.empty() ? "" : ", ") + countOf(memos.size(), "memo", "memos") + " cannot be read (records " +
+            positionList(memos) + ")";
+  }
+  return what;
+}
+
+}  // namespace
+
+// Appends what cannot be read to NAME.BAD; then the records leave the file
+// through the deleted chain and the memos are dropped.
+Status Table::setAsideUnreadable(RebuildScan* scan, SalvageReport* report) {
+  std::vector<Unreadable> items;
+  for (uint32_t p : scan->unreadable) items.push_back({p, false});
+  for (uint32_t p : scan->lostMemos) items.push_back({p, true});
+  std::string file;
+  Status s = setAside(items, &file);
+  if (!s.isOk()) return s;
+  if (report) {
+    report->unreadableRecords.assign(scan->unreadable.begin(), scan->unreadable.end());
+    report->lostMemos.assign(scan->lostMemos.begin(), scan->lostMemos.end());
+    report->setAsideFile = baseName(file);
+  }
+  scan->deleted.insert(scan->deleted.end(), scan->unreadable.begin(), scan->unreadable.end());
+  std::sort(scan->deleted.begin(), scan->deleted.end());
+  const std::vector<uint32_t>& pointers = scan->pointers;
+  for (uint32_t p : scan->lostMemos) {
+    size_t i = size_t(std::lower_bound(pointers.begin(), pointers.end(), p) - pointers.begin());
+    s = writeSlot(p, kLive, scan->records.data() + i * header_.recordLength, MemoRef{});
+    if (!s.isOk()) return s;
+  }
+  return Status::ok();
+}
+
+// Links the deleted positions (ascending) into the chain, lowest first,
+// writing only the slots whose state or link differ.
+Status Table::relinkDeletedChain(const std::vector<uint32_t>& deleted) {
+  uint32_t next = 0;
+  std::vector<uint8_t> link(header_.recordLength, 0);
+  for (auto it = deleted.rbegin(); it != deleted.rend(); ++it) {
+    const uint8_t* slot = nullptr;
+    Status s = slotFor(*it, &slot);
+    if (!s.isOk()) return s;
+    if (slot[0] != kDeleted || loadLe32(slot + kSlotHeader) != next) {
+      storeLe32(link.data(), next);
+      s = writeSlot(*it, kDeleted, link.data());
+      if (!s.isOk()) return s;
     }
-    if (!lostMemos.empty()) {
-      what += (what.empty() ? "" : ", ") + countOf(lostMemos.size(), "memo", "memos") + " cannot be read (records " +
-              positionList(lostMemos) + ")";
-    }
-    return damaged(data_->path() + ": " + what + "; a salvage rebuild moves them aside");
+    next = *it;
+  }
+  header_.deletedHead = next;
+  return Status::ok();
+}
+
+Status Table::buildKeys(bool salvage, SalvageReport* report) {
+  RebuildScan scan;
+  Status s = scanForRebuild(&scan);
+  if (!s.isOk()) return s;
+  if (!salvage && !scan.clean()) {
+    return damaged(data_->path() + ": " + cannotBeRead(scan.unreadable, scan.lostMemos) +
+                   "; a salvage rebuild moves them aside");
   }
   s = repairMemoStore();
   if (s.isOk()) s = growCutShortData();
   if (!s.isOk()) return s;
-  std::vector<EntryTable> entries = collectEntries(*decl_, codecs_, records, pointers);
+  std::vector<EntryTable> entries = collectEntries(*decl_, codecs_, scan.records, scan.pointers);
   for (size_t k = 0; k < codecs_.size(); ++k) {
     if (codecs_[k].unique() && firstDuplicateValue(entries[k], codecs_[k].keyWidth()) != std::string::npos) {
       return Status(kDuplicateKey, std::string(codecs_[k].decl().name) + " holds a value twice");
     }
   }
-  if (!unreadable.empty() || !lostMemos.empty()) {
-    std::vector<Unreadable> items;
-    for (uint32_t p : unreadable) items.push_back({p, false});
-    for (uint32_t p : lostMemos) items.push_back({p, true});
-    std::string file;
-    s = setAside(items, &file);
+  if (!scan.clean()) {
+    s = setAsideUnreadable(&scan, report);
     if (!s.isOk()) return s;
-    if (report) {
-      report->unreadableRecords.assign(unreadable.begin(), unreadable.end());
-      report->lostMemos.assign(lostMemos.begin(), lostMemos.end());
-      report->setAsideFile = baseName(file);
-    }
-    // The records leave the file through the deleted chain; the memos are dropped.
-    deleted.insert(deleted.end(), unreadable.begin(), unreadable.end());
-    std::sort(deleted.begin(), deleted.end());
-    for (uint32_t p : lostMemos) {
-      size_t i = size_t(std::lower_bound(pointers.begin(), pointers.end(), p) - pointers.begin());
-      s = writeSlot(p, kLive, records.data() + i * length, MemoRef{});
-      if (!s.isOk()) return s;
-    }
   }
   // Every new key file is written before the first one replaces its old
   // file, so that a full disk or a failed write leaves the keys as they were.
@@ -1071,14 +1140,9 @@ Status Table::buildKeys(bool salvage, SalvageReport* report) {
     temporaries.push_back(keyPath(directory_, *decl_, k) + ".$$$");
     s = writeKeyFile(env_, temporaries.back(), codecs_[k], header_.fileId, counter, entries[k].bytes, sync_);
   }
-  // A store cut short grows back to the length the records need (zero-filled
-  // slots, grown by the file system rather than through the cache); the
-  // memos it lost were refused or set aside above.
-  if (s.isOk() && memo_ && memo_->blockCount() < memoBlocksNeeded()) {
-    s = memo_->file()->truncate(uint64_t(memoBlocksNeeded()) * kBlockSize);
-    if (s.isOk()) s = memo_->file()->sync();
-    if (s.isOk()) s = memo_->init();
-  }
+  // A store cut short grows back to the length the records need; the memos
+  // it lost were refused or set aside above.
+  if (s.isOk() && memo_ && memo_->blockCount() < memoBlocksNeeded()) s = growFile(memo_.get(), memoBlocksNeeded());
   for (size_t k = 0; s.isOk() && k < codecs_.size(); ++k) {
     // From here the open key files are no longer the ones on disk: until the
     // rebuild completes, nothing may be read or written through them.
@@ -1092,21 +1156,9 @@ Status Table::buildKeys(bool salvage, SalvageReport* report) {
   s = env_->syncDirectory(directory_);
   if (!s.isOk()) return s;
   // The data header learns the new key counters, the live count and the deleted chain.
-  header_.live = static_cast<uint32_t>(pointers.size());
-  uint32_t next = 0;
-  std::vector<uint8_t> link(length, 0);
-  for (auto it = deleted.rbegin(); it != deleted.rend(); ++it) {
-    const uint8_t* slot = nullptr;
-    s = slotFor(*it, &slot);
-    if (!s.isOk()) return s;
-    if (slot[0] != kDeleted || loadLe32(slot + kSlotHeader) != next) {
-      storeLe32(link.data(), next);
-      s = writeSlot(*it, kDeleted, link.data());
-      if (!s.isOk()) return s;
-    }
-    next = *it;
-  }
-  header_.deletedHead = next;
+  header_.live = static_cast<uint32_t>(scan.pointers.size());
+  s = relinkDeletedChain(scan.deleted);
+  if (!s.isOk()) return s;
   header_.counter = counter;
   for (size_t k = 0; k < codecs_.size(); ++k) header_.keyCounters[k] = counter;
   s = writeHeader();
@@ -1115,10 +1167,10 @@ Status Table::buildKeys(bool salvage, SalvageReport* report) {
     rollbackUnit();
     return s;
   }
-  bool bad = false;
-  s = openKeys(&bad);
+  std::string why;
+  s = openKeys(&why);
   if (!s.isOk()) return s;
-  if (bad) return Status(kKeyFileMustBeRebuilt, data_->path());
+  if (!why.empty()) return Status(kKeyFileMustBeRebuilt, data_->path());
   needsRebuild_ = false;
   return Status::ok();
 }
@@ -1128,7 +1180,7 @@ std::vector<uint8_t> Table::setAsideHeader() const {
   std::memcpy(bytes.data(), kSetAsideMagic, 8);
   storeLe32(bytes.data() + 8, 1);
   storeLe32(bytes.data() + 12, header_.slotSize);
-  storeLe32(bytes.data() + 16, memo_ ? uint32_t(kMemoHeader + decl_->memoLength) : 0);
+  storeLe32(bytes.data() + 16, static_cast<uint32_t>(memoSlotSize(*decl_)));
   return bytes;
 }
 
@@ -1137,17 +1189,20 @@ Status Table::appendSetAsideEntry(const Unreadable& item, std::vector<uint8_t>* 
   const uint8_t* slot = nullptr;
   Status s = slotFor(item.pointer, &slot);
   if (!s.isOk()) return s;
-  size_t start = bytes->size();
+  const size_t start = bytes->size();
   bytes->resize(start + 5);
   (*bytes)[start] = item.memoOnly ? 2 : 1;
   storeLe32(bytes->data() + start + 1, item.pointer);
   bytes->insert(bytes->end(), slot, slot + header_.slotSize);
   const uint8_t* memoSlotBytes = nullptr;
-  if (memo_ && memoSlot(item.pointer).block < memo_->blockCount()) {
+  if (memo_) {
+    const MemoSlot place = memoSlot(item.pointer);
     const uint8_t* data = nullptr;
-    if (memo_->read(memoSlot(item.pointer).block, &data).isOk()) memoSlotBytes = data + memoSlot(item.pointer).offset;
+    if (place.block < memo_->blockCount() && memo_->read(place.block, &data).isOk()) {
+      memoSlotBytes = data + place.offset;
+    }
   }
-  const size_t memoBytes = memo_ ? kMemoHeader + decl_->memoLength : 0;
+  const size_t memoBytes = memoSlotSize(*decl_);
   bytes->push_back(memoSlotBytes ? 1 : 0);
   if (memoSlotBytes) {
     bytes->insert(bytes->end(), memoSlotBytes, memoSlotBytes + memoBytes);
@@ -1173,7 +1228,7 @@ Status Table::setAsideEnd(EnvFile* file, const std::string& path, uint64_t* at) 
   if (got != found.size() || found != setAsideHeader()) {
     return damaged(path + ": not a set-aside file of this layout; move it away and salvage again");
   }
-  const uint64_t entry = 6 + header_.slotSize + (memo_ ? kMemoHeader + decl_->memoLength : 0);
+  const uint64_t entry = 6 + header_.slotSize + memoSlotSize(*decl_);
   *at = kSetAsideHeader + (*at - kSetAsideHeader) / entry * entry;
   return Status::ok();
 }
@@ -1249,19 +1304,7 @@ Status Table::verify(std::vector<std::string>* problems) {
     problem(path + ": header counts " + std::to_string(header_.live) + " records, the file holds " +
             std::to_string(pointers.size()));
   }
-  std::vector<bool> onChain(size_t(header_.highest) + 1, false);
-  for (uint32_t p = header_.deletedHead; p != 0; p = links[p]) {
-    if (p > header_.highest || state[p] != kDeleted || onChain[p]) {
-      problem(path + ": deleted chain broken at " + std::to_string(p));
-      break;
-    }
-    onChain[p] = true;
-  }
-  if (decl_->reclaim) {
-    for (uint32_t p = 1; p <= header_.highest; ++p) {
-      if (state[p] == kDeleted && !onChain[p]) problem(path + ": deleted record " + std::to_string(p) + " is not on the chain");
-    }
-  }
+  verifyDeletedChain(state, links, problems);
   if (memo_) {
     if (!lostMemos.empty()) {
       problem(memo_->path() + ": " + countOf(lostMemos.size(), "memo is", "memos are") +
@@ -1270,29 +1313,55 @@ Status Table::verify(std::vector<std::string>* problems) {
   } else if (decl_->memoLength > 0) {
     problem(memoPath(directory_, *decl_) + ": missing");
   }
+  verifyKeys(records, pointers, problems);
+  return Status::ok();
+}
+
+// state and links: each position's state byte and, for a deleted one, its link.
+void Table::verifyDeletedChain(const std::vector<uint8_t>& state, const std::vector<uint32_t>& links,
+                               std::vector<std::string>* problems) const {
+  const std::string& path = data_->path();
+  std::vector<bool> onChain(size_t(header_.highest) + 1, false);
+  for (uint32_t p = header_.deletedHead; p != 0; p = links[p]) {
+    if (p > header_.highest || state[p] != kDeleted || onChain[p]) {
+      problems->push_back(path + ": deleted chain broken at " + std::to_string(p));
+      break;
+    }
+    onChain[p] = true;
+  }
+  if (!decl_->reclaim) return;
+  for (uint32_t p = 1; p <= header_.highest; ++p) {
+    if (state[p] == kDeleted && !onChain[p]) {
+      problems->push_back(path + ": deleted record " + std::to_string(p) + " is not on the chain");
+    }
+  }
+}
+
+// Every key file against the entries the live records call for.
+void Table::verifyKeys(const std::vector<uint8_t>& records, const std::vector<uint32_t>& pointers,
+                       std::vector<std::string>* problems) {
   std::vector<EntryTable> expected = collectEntries(*decl_, codecs_, records, pointers);
   for (size_t k = 0; k < codecs_.size(); ++k) {
     const std::string kp = keyPath(directory_, *decl_, k);
     if (!trees_[k]) {
-      problem(kp + ": missing or out of step");
+      problems->push_back(kp + ": missing or out of step");
       continue;
     }
     if (codecs_[k].unique() && firstDuplicateValue(expected[k], codecs_[k].keyWidth()) != std::string::npos) {
-      problem(kp + ": a unique key value is held by two records");
+      problems->push_back(kp + ": a unique key value is held by two records");
     }
     std::vector<uint8_t> actual;
     Status s = trees_[k]->collect(&actual, problems);
     if (!s.isOk()) {
-      problem(kp + ": " + s.detail());
+      problems->push_back(kp + ": " + s.detail());
       continue;
     }
     if (actual != expected[k].bytes) {
       size_t width = codecs_[k].entryWidth();
-      problem(kp + ": holds " + std::to_string(actual.size() / width) + " entries, the records call for " +
-              std::to_string(expected[k].count()) + " (or they differ)");
+      problems->push_back(kp + ": holds " + std::to_string(actual.size() / width) + " entries, the records call for " +
+                          std::to_string(expected[k].count()) + " (or they differ)");
     }
   }
-  return Status::ok();
 }
 
 }  // namespace vx::isam

@@ -79,9 +79,9 @@ class Table {
   // A slot at or below the highest position that is neither live nor deleted
   // (zeroed, unknown state) or fails its checksum is damage (kDataFileDamaged).
   Status readRecord(uint32_t pointer, uint8_t* record, bool* live, MemoRef* memo = nullptr);
-  // Blank padded to memoLength; a memo that does not match its record's
-  // reference is damage.
-  Status readMemo(uint32_t pointer, char* memo);
+  // Blank padded to memoLength. ref is what readRecord found in the record's
+  // slot; a memo that does not match it is damage.
+  Status readMemo(uint32_t pointer, MemoRef ref, char* memo);
   // The next live position after `from` (forward) or before it (backward).
   Status nextLive(uint32_t from, bool forward, uint32_t* pointer, bool* found);
   Status add(const uint8_t* record, const char* memo, uint32_t* pointer);
@@ -110,9 +110,10 @@ class Table {
   Status loadHeader();
   void storeHeader(uint8_t* block) const;
   Status writeHeader();
-  void markOutOfStep(bool* bad, const std::string& why);
-  Status openMemo(bool* bad);
-  Status openKeys(bool* bad);
+  // A file missing or out of step is no error: *outOfStep says why (the first
+  // reason found is kept).
+  Status openMemo(std::string* outOfStep);
+  Status openKeys(std::string* outOfStep);
   Status refreshIfChanged();
   Status slotFor(uint32_t pointer, const uint8_t** slot);
   Status writeSlot(uint32_t pointer, uint8_t state, const uint8_t* record, MemoRef memo = {});
@@ -129,6 +130,14 @@ class Table {
   Status setAsideEnd(EnvFile* file, const std::string& path, uint64_t* at);
   Status repairMemoStore();
   Status buildKeys(bool salvage, SalvageReport* report);
+  struct RebuildScan;
+  Status scanForRebuild(RebuildScan* scan);
+  Status setAsideUnreadable(RebuildScan* scan, SalvageReport* report);
+  Status relinkDeletedChain(const std::vector<uint32_t>& deleted);
+  void verifyDeletedChain(const std::vector<uint8_t>& state, const std::vector<uint32_t>& links,
+                          std::vector<std::string>* problems) const;
+  void verifyKeys(const std::vector<uint8_t>& records, const std::vector<uint32_t>& pointers,
+                  std::vector<std::string>* problems);
   struct MemoSlot {
     uint32_t block;
     size_t offset;
@@ -148,7 +157,6 @@ class Table {
   AccessMode mode_;
   bool sync_ = true;
   bool needsRebuild_ = false;
-  std::string outOfStep_;  // the first memo or key file found missing or out of step
   bool broken_ = false;  // the files could not be put back after a failed write-out
   bool inTransaction_ = false;
   bool holdsTransactionByte_ = false;

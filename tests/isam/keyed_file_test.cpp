@@ -487,6 +487,43 @@ TEST_F(KeyedFileTest, MemoStoreCutShortIsReportedAndSalvageSetsTheLostMemosAside
   people.file.open();
 }
 
+// The exclusive open of a data file cut short is there for its rebuild; a
+// write before it would write the partly kept last block whole, zeros where
+// the file ends, over the records still in it.
+TEST_F(KeyedFileTest, DataFileCutShortTakesNoWritesBeforeItsRebuild) {
+  for (int i = 1; i <= 100; ++i) addPerson("F", "L", i);
+  people.file.close();
+  const int slotSize = 28 + 11;
+  std::filesystem::resize_file("PEOPLE.DAT", 4096 + 100 * slotSize);  // every record kept, its block cut
+  people.file.open(kReadWriteDenyAll);
+  ASSERT_EQ(errorCode(), 0) << errorDetail();
+  people.fill("New", "L", 101, 0, "");
+  people.file.add();
+  EXPECT_EQ(errorCode(), kDataFileDamaged);
+  people.file.get(50);
+  ASSERT_EQ(errorCode(), 0);
+  people.rec.last = "Changed";
+  people.file.put();
+  EXPECT_EQ(errorCode(), kDataFileDamaged);
+  people.file.erase();
+  EXPECT_EQ(errorCode(), kDataFileDamaged);
+  people.file.close();
+  people.file.open(kReadOnlyDenyNone);
+  for (int32_t number : {1, 50, 100}) {
+    people.file.get(number);
+    ASSERT_EQ(errorCode(), 0) << "record " << number << ": " << errorDetail();
+    EXPECT_EQ(people.rec.number.get(), number);
+    EXPECT_EQ(people.rec.last.clipped(), "L");
+  }
+  people.file.close();
+  people.file.open(kReadWriteDenyAll);
+  people.file.build();
+  ASSERT_EQ(errorCode(), 0) << errorDetail();
+  addPerson("New", "L", 101);
+  EXPECT_TRUE(people.file.verify().ok());
+  EXPECT_EQ(people.file.records(), 101);
+}
+
 TEST_F(KeyedFileTest, BuildNeedsTheExclusiveOpen) {
   people.file.build();
   EXPECT_EQ(errorCode(), kAccessDenied);

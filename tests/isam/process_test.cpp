@@ -301,10 +301,9 @@ TEST_F(ProcessTest, ReaderNeverSeesHalfACommit) {
 // is not there create it (after `delay`, which widens the race) and open
 // again; then add kRows records numbered from `first` in one unit. The exit
 // code is 0 once the unit is committed, else the error code.
-int createAndLoad(int32_t first, int delayMs, int go) {
+int createAndLoad(int32_t first, int delayMs, Pipe& go) {
   constexpr int kRows = 20;
-  int32_t signal = 0;
-  if (::read(go, &signal, sizeof signal) != sizeof signal) return 99;
+  if (go.receive() < 0) return 99;
   People p;
   p.file.open();
   if (errorCode() == kFileNotFound) {
@@ -336,16 +335,12 @@ TEST(CreatorsTest, TwoCreatorsOfOneFileLoseNothing) {
     const auto dir = base / std::to_string(round);
     std::filesystem::create_directories(dir);
     std::filesystem::current_path(dir);
-    int go[2];
-    ASSERT_EQ(::pipe(go), 0);
-    pid_t first = spawn([&] { return createAndLoad(1000, 0, go[0]); });
-    pid_t second = spawn([&] { return createAndLoad(2000, (round % 8) * 4, go[0]); });
-    int32_t start = 1;
-    (void)!::write(go[1], &start, sizeof start);
-    (void)!::write(go[1], &start, sizeof start);
+    Pipe go;
+    pid_t first = spawn([&] { return createAndLoad(1000, 0, go); });
+    pid_t second = spawn([&] { return createAndLoad(2000, (round % 8) * 4, go); });
+    go.send(1);
+    go.send(1);
     const int codes[] = {exitCodeOf(first), exitCodeOf(second)};
-    ::close(go[0]);
-    ::close(go[1]);
     People p;
     p.file.open();
     ASSERT_EQ(errorCode(), 0) << "round " << round << ": " << errorText() << " " << errorDetail();
