@@ -14,6 +14,13 @@ namespace vx::isam {
 
 enum class LockKind { Shared, Exclusive, Unlock };
 
+// Which file a name or an open file is: two with the same identity are one file.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 class EnvFile {
  public:
   virtual ~EnvFile() = default;
@@ -23,6 +30,7 @@ class EnvFile {
   virtual Status sync() = 0;
   virtual Status size(uint64_t* bytes) = 0;
   virtual Status truncate(uint64_t bytes) = 0;
+  virtual Status identity(FileIdentity* id) = 0;
   // Byte-range locks owned by this open file (not by the process), so closing
   // another descriptor of the same file keeps them. wait: block until granted.
   // A conflict without wait gives a non-ok status.
@@ -38,6 +46,8 @@ class Env {
   virtual ~Env() = default;
   virtual Status open(const std::string& path, OpenHow how, std::unique_ptr<EnvFile>* file) = 0;
   virtual bool exists(const std::string& path) = 0;
+  // The file a name stands for now; kFileNotFound when there is none.
+  virtual Status identity(const std::string& path, FileIdentity* id) = 0;
   virtual Status rename(const std::string& from, const std::string& to) = 0;
   virtual Status remove(const std::string& path) = 0;
   // Makes the writes of every file durable.

@@ -22,6 +22,10 @@ Status ioError(const std::string& what, int err) {
   return Status(kIoError, what + ": " + std::strerror(err));
 }
 
+FileIdentity identityOf(const struct stat& st) {
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
 class PosixFile final : public EnvFile {
  public:
   explicit PosixFile(int fd) : fd_(fd) {}
@@ -64,6 +68,13 @@ class PosixFile final : public EnvFile {
     struct stat st;
     if (::fstat(fd_, &st) != 0) return ioError("stat", errno);
     *bytes = static_cast<uint64_t>(st.st_size);
+    return Status::ok();
+  }
+
+  Status identity(FileIdentity* id) override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return ioError("stat", errno);
+    *id = identityOf(st);
     return Status::ok();
   }
 
@@ -119,6 +130,13 @@ class PosixEnv final : public Env {
   }
 
   bool exists(const std::string& path) override { return ::access(path.c_str(), F_OK) == 0; }
+
+  Status identity(const std::string& path, FileIdentity* id) override {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return ioError("stat " + path, errno);
+    *id = identityOf(st);
+    return Status::ok();
+  }
 
   Status rename(const std::string& from, const std::string& to) override {
     if (::rename(from.c_str(), to.c_str()) != 0) return ioError("rename", errno);

@@ -16,6 +16,7 @@ std::string_view errorTextFor(int code) {
     case kKeyFileMustBeRebuilt: return "Key File Must Be Rebuilt";
     case kInvalidRecordDeclaration: return "Invalid Record Declaration";
     case kFileAlreadyOpen: return "File Already Open";
+    case kRecordChanged: return "Record Changed By Another Station";
     case kIoError: return "I/O Error";
     case kDiskFull: return "Disk Full";
     case kDataFileDamaged: return "Data File Is Damaged";

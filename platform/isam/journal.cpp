@@ -7,6 +7,7 @@
 #include "platform/isam/errors.h"
 #include "platform/isam/key_codec.h"
 #include "platform/isam/keyed_file.h"
+#include "platform/isam/lock_wait.h"
 
 namespace vx::isam {
 namespace {
@@ -200,7 +201,7 @@ Status Journal::commit(Env* env, const std::string& directory, const std::vector
   std::unique_ptr<EnvFile> journal;
   Status s = env->open(path, OpenHow::CreateReadWrite, &journal);
   if (!s.isOk()) return s;
-  s = journal->lock(kJournalLockByte, 1, LockKind::Exclusive, true);
+  s = lockBefore(journal.get(), kJournalLockByte, 1, LockKind::Exclusive, lockDeadline());
   if (!s.isOk()) return s;
   // A writer of another file of this directory may have died during its unit:
   // its images must go back before the journal is used again.
@@ -257,7 +258,7 @@ Status Journal::recover(Env* env, const std::string& directory) {
                                      ": a unit of work was cut off and must be rolled back, which needs write access");
   }
   if (!s.isOk()) return s;
-  s = journal->lock(kJournalLockByte, 1, LockKind::Exclusive, true);
+  s = lockBefore(journal.get(), kJournalLockByte, 1, LockKind::Exclusive, lockDeadline());
   if (!s.isOk()) return s;
   return recoverLocked(env, directory, journal.get());
 }
@@ -270,7 +271,8 @@ Status Journal::lockCreation(Env* env, const std::string& directory, bool exclus
   std::unique_ptr<EnvFile> journal;
   Status s = env->open(path, exclusive ? OpenHow::CreateReadWrite : OpenHow::ReadOnly, &journal);
   if (!s.isOk()) return s;
-  s = journal->lock(kCreationLockByte, 1, exclusive ? LockKind::Exclusive : LockKind::Shared, true);
+  s = lockBefore(journal.get(), kCreationLockByte, 1, exclusive ? LockKind::Exclusive : LockKind::Shared,
+                 lockDeadline());
   if (!s.isOk()) return s;
   *holder = std::move(journal);
   return Status::ok();

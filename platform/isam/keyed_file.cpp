@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <optional>
 
 #include "platform/isam/env.h"
 #include "platform/isam/errors.h"
@@ -30,8 +31,20 @@ struct KeyedFile::Impl {
 
   uint32_t current = 0;
   std::vector<uint8_t> image;  // the current record as stored
+  MemoRef imageMemo;           // and its memo's reference: a put or erase writes only over these
   bool memoReads = true;
   bool memoLoaded = false;
+  bool pastDamage = false;  // the last step found its record damaged and moved past it
+
+  // The current record as it was before the unit of work under way first
+  // wrote this file; a unit that is rolled back puts it back.
+  struct Seen {
+    uint32_t current;
+    std::vector<uint8_t> image;
+    MemoRef memo;
+    bool memoLoaded;
+  };
+  std::optional<Seen> beforeUnit;
   std::vector<uint8_t> stored;  // scratch for a record read from the file
   std::vector<uint8_t> entry;   // scratch for a key entry
 };
@@ -99,6 +112,7 @@ std::vector<uint8_t> entryOf(Impl& f, const uint8_t* record, uint32_t pointer) {
 Status takeRecord(Impl& f, uint32_t pointer, const uint8_t* stored, MemoRef memo) {
   std::memcpy(f.record, stored, f.decl.recordLength);
   f.image.assign(stored, stored + f.decl.recordLength);
+  f.imageMemo = memo;
   f.current = pointer;
   f.memoLoaded = false;
   if (f.memoReads && f.memo && f.decl.memoLength > 0) {
@@ -109,26 +123,50 @@ Status takeRecord(Impl& f, uint32_t pointer, const uint8_t* stored, MemoRef memo
   return Status::ok();
 }
 
-void afterWrite(Impl& f, uint32_t pointer) {
+void afterWrite(Impl& f, uint32_t pointer, MemoRef memo) {
   f.current = pointer;
   f.image.assign(f.record, f.record + f.decl.recordLength);
+  f.imageMemo = memo;
   f.place = entryOf(f, f.record, pointer);
   f.pending = false;
   f.cursorValid = false;
 }
 
-// The current record may have gone with a rolled-back unit.
-void revalidate(Impl& f) {
+SlotImage seenOf(const Impl& f) { return {f.image.data(), f.imageMemo}; }
+
+// Called before every write: the first write of a unit keeps what it saw.
+void rememberBeforeUnit(Impl& f) {
+  if (!f.beforeUnit) f.beforeUnit = Impl::Seen{f.current, f.image, f.imageMemo, f.memoLoaded};
+}
+
+// The unit is kept (committed) or gone (rolled back): the current record is
+// what the file then holds.
+void endUnit(Impl& f, bool kept) {
+  f.cursorValid = false;
+  if (!kept && f.beforeUnit) {
+    f.current = f.beforeUnit->current;
+    f.image = std::move(f.beforeUnit->image);
+    f.imageMemo = f.beforeUnit->memo;
+    f.memoLoaded = f.beforeUnit->memoLoaded;
+  }
+  f.beforeUnit.reset();
+}
+
+// After a rebuild that may have set records aside: a current record that went is dropped.
+void dropCurrentIfGone(Impl& f) {
   f.cursorValid = false;
   if (f.current == 0 || !f.table) return;
   std::vector<uint8_t> stored(f.decl.recordLength);
   bool live = false;
-  if (f.table->readRecord(f.current, stored.data(), &live).isOk() && live) {
-    f.image = stored;
-  } else {
+  if (!f.table->readRecord(f.current, stored.data(), &live).isOk() || !live) {
     f.current = 0;
     f.memoLoaded = false;
   }
+}
+
+// A write outside a transaction is a unit of its own, ended by finishWrite.
+void endSingleWrite(Impl& f, const Status& s) {
+  if (!f.table->inTransaction()) endUnit(f, s.isOk());
 }
 
 void noteFailure(Impl& f, const Status& s) {
@@ -174,8 +212,20 @@ Status stepKeyOrder(Impl& f, bool forward, std::vector<uint8_t>* entryOut, bool*
   return Status::ok();
 }
 
+// A record found in the order but unreadable: its place is taken, so that
+// the next step goes on past it.
+void passDamage(Impl& f, const std::vector<uint8_t>& entry) {
+  f.place.assign(entry.begin(), entry.end());
+  f.pending = false;
+  f.cursorValid = f.order != 0;
+  f.current = 0;
+  f.memoLoaded = false;
+  f.pastDamage = true;
+}
+
 void step(Impl& f, bool forward) {
   if (!f.table) return report(kFileNotOpen, f.decl.name);
+  f.pastDamage = false;
   Status s = f.table->startRead();
   if (s.isOk()) {
     bool found = false;
@@ -207,11 +257,13 @@ void step(Impl& f, bool forward) {
         f.place.assign(entry.begin(), entry.end());
         f.pending = false;
         f.cursorValid = f.order != 0;
+      } else if (s.code() == kDataFileDamaged) {
+        passDamage(f, entry);
       }
     }
   }
   f.table->finishRead();
-  if (!s.isOk() && s.code() != kRecordNotAvailable) f.cursorValid = false;
+  if (!s.isOk() && s.code() != kRecordNotAvailable && !f.pastDamage) f.cursorValid = false;
   report(s, f.decl.name);
 }
 
@@ -264,8 +316,7 @@ namespace {
 void rebuildKeys(Impl& f, bool salvage, SalvageReport* result) {
   if (!f.table) return report(kFileNotOpen, f.decl.name);
   Status s = f.table->build(salvage, result);
-  f.cursorValid = false;
-  revalidate(f);
+  dropCurrentIfGone(f);
   report(s, f.decl.name);
 }
 
@@ -377,16 +428,17 @@ void KeyedFile::add() {
   if (!f.table) return report(kFileNotOpen, f.decl.name);
   Status s = f.table->startWrite();
   if (!s.isOk()) return report(s, f.decl.name);
+  rememberBeforeUnit(f);
   uint32_t pointer = 0;
-  s = f.table->add(f.record, f.memo, &pointer);
+  MemoRef memo;
+  s = f.table->add(f.record, f.memo, &pointer, &memo);
   noteFailure(f, s);
   s = f.table->finishWrite(s);
   if (s.isOk()) {
-    afterWrite(f, pointer);
+    afterWrite(f, pointer, memo);
     f.memoLoaded = true;
-  } else {
-    revalidate(f);
   }
+  endSingleWrite(f, s);
   report(s, f.decl.name);
 }
 
@@ -396,10 +448,13 @@ void KeyedFile::put() {
   if (f.current == 0) return report(kRecordNotFound, f.decl.name);
   Status s = f.table->startWrite();
   if (!s.isOk()) return report(s, f.decl.name);
-  s = f.table->put(f.current, f.record, f.memoLoaded ? f.memo : nullptr);
+  rememberBeforeUnit(f);
+  MemoRef memo;
+  s = f.table->put(f.current, f.record, f.memoLoaded ? f.memo : nullptr, seenOf(f), &memo);
   noteFailure(f, s);
   s = f.table->finishWrite(s);
-  if (s.isOk()) afterWrite(f, f.current); else revalidate(f);
+  if (s.isOk()) afterWrite(f, f.current, memo);
+  endSingleWrite(f, s);
   report(s, f.decl.name);
 }
 
@@ -409,7 +464,8 @@ void KeyedFile::erase() {
   if (f.current == 0) return report(kRecordNotFound, f.decl.name);
   Status s = f.table->startWrite();
   if (!s.isOk()) return report(s, f.decl.name);
-  s = f.table->erase(f.current);
+  rememberBeforeUnit(f);
+  s = f.table->erase(f.current, seenOf(f));
   noteFailure(f, s);
   s = f.table->finishWrite(s);
   if (s.isOk()) {
@@ -418,13 +474,13 @@ void KeyedFile::erase() {
     f.cursorValid = false;
     f.current = 0;
     f.memoLoaded = false;
-  } else {
-    revalidate(f);
   }
+  endSingleWrite(f, s);
   report(s, f.decl.name);
 }
 
 int32_t KeyedFile::pointer() const { return static_cast<int32_t>(impl_->current); }
+bool KeyedFile::readPastDamage() const { return impl_->pastDamage; }
 
 std::string KeyedFile::position() {
   Impl& f = *impl_;
@@ -528,16 +584,24 @@ void setAt(Key key, int32_t pointer) {
   setPoint(*f, key.number);
 }
 
-bool duplicate(Key key) {
+namespace {
+
+// Whether a record other than the one at `self` holds the buffer's value in the key.
+bool keyHeldApartFrom(Key key, uint32_t self) {
   Impl* f = keyTarget(key);
   if (!f) return false;
   Status s = f->table->startRead();
   bool found = false;
-  if (s.isOk()) s = f->table->duplicate(key.number - 1, f->record, f->current, &found);
+  if (s.isOk()) s = f->table->duplicate(key.number - 1, f->record, self, &found);
   f->table->finishRead();
   report(s, f->decl.name);
   return s.isOk() && found;
 }
+
+}  // namespace
+
+bool duplicate(Key key) { return keyHeldApartFrom(key, implOf(key) ? implOf(key)->current : 0); }
+bool exists(Key key) { return keyHeldApartFrom(key, 0); }
 
 std::string position(Key key) {
   Impl* f = keyTarget(key);
@@ -612,7 +676,7 @@ static void endTransaction(bool keep) {
     if (!f->table) continue;
     f->table->setInTransaction(false);
     f->table->unlockTransaction();
-    if (!keep || !s.isOk()) revalidate(*f);
+    endUnit(*f, keep && s.isOk());
   }
   std::string firstName = gl.transactionFiles.empty() ? "" : std::string(gl.transactionFiles[0]->decl.name);
   gl.transactionFiles.clear();

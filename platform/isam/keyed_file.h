@@ -4,6 +4,7 @@
 // readable through errorCode(), errorText() and errorFile().
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -62,6 +63,9 @@ enum ErrorCode : int {
   kKeyFileMustBeRebuilt = 46, // "Key File Must Be Rebuilt"
   kInvalidRecordDeclaration = 47,  // "Invalid Record Declaration"
   kFileAlreadyOpen = 52,      // "File Already Open"
+  // A put or delete found the record changed since this file read it (another
+  // station wrote it, or deleted it and the slot now holds another record).
+  kRecordChanged = 89,        // "Record Changed By Another Station"
   // Further codes (I/O error, disk full, damaged data file, transaction misuse)
   // are in platform/isam/errors.h; errorTextFor() knows all their texts.
 };
@@ -151,8 +155,17 @@ class KeyedFile {
   void previous();
   void get(int32_t pointer);  // 0: drop the current record, error 35
   void add();
+  // put and erase write only over the record as this file last read or wrote
+  // it, memo included: when another station has deleted it since they give
+  // 35, when it holds anything else kRecordChanged. Nothing is written then
+  // and the current record stays, so get(pointer()) reads it as it is now.
   void put();    // no current record: 35
   void erase();  // "delete" the current record; none is current afterwards
+
+  // True when the last next() or previous() found its record damaged (92) and
+  // moved past it: the following read goes on after it. False when a read
+  // failed without moving (a lock, a damaged key file), or did not fail.
+  bool readPastDamage() const;
 
   int32_t pointer() const;  // current record's position, 0 when none
   std::string position();    // text locating the current record in record order; "" when none
@@ -180,12 +193,19 @@ void setFrom(Key key);                    // at the buffer's key value: next rea
 void setAt(Key key, int32_t pointer);     // at exactly (buffer's value, pointer): next reads the
                                           // first entry not less, previous the last not greater
 bool duplicate(Key key);                  // another record holds the buffer's value (unique key)
+bool exists(Key key);                     // some record, the current one too, holds the buffer's value
 std::string position(Key key);            // current record's key position; "" when none
 void reset(Key key, std::string_view position);
 
+// How long an operation waits for a lock that another process holds before it
+// gives up with 32. While it waits, observer (when given) is asked about every
+// 20 ms; returning false ends the wait at once (the program: Esc was pressed).
+constexpr std::chrono::milliseconds kDefaultLockWait{3000};
+void setLockWait(std::chrono::milliseconds limit, bool (*observer)() = nullptr);
+
 // Transactions over several files. The first argument is kept for the callers'
-// sake and has no effect. A lock held by another process is waited for briefly
-// before 32. The files must lie in one directory (else Transaction Error).
+// sake and has no effect. A lock held by another process is waited for within
+// the lock wait, then 32. The files must lie in one directory (else Transaction Error).
 // Rollback without a transaction is harmless. The changes stay in
 // memory until commit, so a transaction is meant for a bounded amount of work.
 void beginTransaction(int tries, std::initializer_list<KeyedFile*> files);

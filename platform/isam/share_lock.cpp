@@ -1,9 +1,7 @@
 #include "platform/isam/share_lock.h"
 
-#include <chrono>
-#include <thread>
-
 #include "platform/isam/keyed_file.h"
+#include "platform/isam/lock_wait.h"
 
 namespace vx::isam {
 
@@ -55,43 +53,17 @@ bool openedElsewhere(EnvFile* file) {
          file->conflicts(kLockBase + kWriterByte, 1, LockKind::Exclusive);
 }
 
-Status lockTransactionByte(EnvFile* file, bool exclusive, bool wait) {
+Status lockTransactionByte(EnvFile* file, bool exclusive) {
   const uint64_t pending = kLockBase + kPendingByte;
   const uint64_t transaction = kLockBase + kTransactionByte;
-  if (!exclusive) {
-    // Pass the pending byte first, so that a writer waiting for the
-    // transaction byte is not starved by a stream of readers.
-    Status s = file->lock(pending, 1, LockKind::Shared, true);
-    if (!s.isOk()) return s;
-    s = wait ? file->lock(transaction, 1, LockKind::Shared, true) : Status(kFileLocked);
-    if (!wait) {
-      using namespace std::chrono;
-      const auto deadline = steady_clock::now() + milliseconds(250);
-      for (;;) {
-        s = file->lock(transaction, 1, LockKind::Shared, false);
-        if (s.isOk() || s.code() != kFileLocked || steady_clock::now() >= deadline) break;
-        std::this_thread::sleep_for(milliseconds(2));
-      }
-    }
-    file->lock(pending, 1, LockKind::Unlock, false);
-    return s;
-  }
-  using namespace std::chrono;
-  const auto deadline = steady_clock::now() + milliseconds(250);
-  bool holdsPending = false;
-  Status s;
-  for (;;) {
-    if (!holdsPending) holdsPending = file->lock(pending, 1, LockKind::Exclusive, false).isOk();
-    if (holdsPending) {
-      s = file->lock(transaction, 1, LockKind::Exclusive, false);
-      if (s.isOk() || s.code() != kFileLocked) break;
-    } else {
-      s = Status(kFileLocked, "lock");
-    }
-    if (steady_clock::now() >= deadline) break;
-    std::this_thread::sleep_for(milliseconds(1));
-  }
-  if (holdsPending) file->lock(pending, 1, LockKind::Unlock, false);
+  const auto deadline = lockDeadline();
+  // A reader passes the pending byte first, and a writer holds it while it
+  // waits, so that a stream of readers cannot starve a writer.
+  const LockKind kind = exclusive ? LockKind::Exclusive : LockKind::Shared;
+  Status s = lockBefore(file, pending, 1, kind, deadline);
+  if (!s.isOk()) return s;
+  s = lockBefore(file, transaction, 1, kind, deadline);
+  file->lock(pending, 1, LockKind::Unlock, false);
   return s;
 }
 

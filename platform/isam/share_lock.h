@@ -43,9 +43,9 @@ bool openedElsewhere(EnvFile* file);
 
 // The transaction byte: held exclusively while a unit of work changes the file,
 // shared by readers while they read (and for a reader's transaction, which
-// sees one state throughout). Without wait an attempt retries for a short
-// while and then gives kFileLocked.
-Status lockTransactionByte(EnvFile* file, bool exclusive, bool wait);
+// sees one state throughout). Another holder is waited for within the lock
+// wait (setLockWait), then kFileLocked.
+Status lockTransactionByte(EnvFile* file, bool exclusive);
 void unlockTransactionByte(EnvFile* file);
 
 }  // namespace vx::isam

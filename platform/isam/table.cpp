@@ -407,6 +407,8 @@ Status Table::open(Env* env, const std::string& directory, const FileDecl& decl,
   if (!s.isOk()) return s;
   s = acquireShareMode(file.get(), t->mode_);
   if (!s.isOk()) return Status(s.code(), path + ": in use by another program (share mode)");
+  s = file->identity(&t->identity_);
+  if (!s.isOk()) return s;
   t->data_ = std::make_unique<BlockFile>(std::move(file), path, false);
   s = Journal::recover(env, directory);
   if (!s.isOk()) return s;
@@ -452,14 +454,36 @@ std::vector<BlockFile*> Table::blockFiles() {
   return files;
 }
 
+Status Table::checkStillOurs() {
+  FileIdentity now;
+  Status s = env_->identity(data_->path(), &now);
+  if (s.code() == kFileNotFound || (s.isOk() && !(now == identity_))) {
+    return damaged(data_->path() + ": removed or replaced since this program opened it");
+  }
+  if (!s.isOk()) return s;
+  if (!mode_.write || mode_.exclusive()) return Status::ok();
+  uint64_t bytes = 0;
+  s = data_->file()->size(&bytes);
+  if (!s.isOk()) return s;
+  // Shorter than what this table last wrote or read of it: cut under it.
+  if (bytes < uint64_t(data_->committedBlocks()) * kBlockSize) {
+    return damaged(data_->path() + ": shorter than its header says");
+  }
+  return Status::ok();
+}
+
 Status Table::refreshIfChanged() {
+  Status s = checkStillOurs();
+  if (!s.isOk()) return s;
   uint8_t block[kBlockSize];
   size_t got = 0;
-  Status s = data_->file()->read(0, kBlockSize, reinterpret_cast<char*>(block), &got);
+  s = data_->file()->read(0, kBlockSize, reinterpret_cast<char*>(block), &got);
   if (!s.isOk()) return s;
-  if (got == kBlockSize && BlockFile::trailerValid(block) && loadLe64(block + 40) == header_.counter) {
-    return Status::ok();
+  const bool intact = got == kBlockSize && BlockFile::trailerValid(block);
+  if (intact && loadLe64(block + 32) != header_.fileId) {
+    return damaged(data_->path() + ": holds another file set since this program opened it");
   }
+  if (intact && loadLe64(block + 40) == header_.counter) return Status::ok();
   cutOffBlock_ = UINT32_MAX;
   for (BlockFile* f : blockFiles()) {
     s = f->invalidate();
@@ -481,7 +505,7 @@ Status Table::startRead() {
   if (broken_) return Status(kIoError, data_->path() + ": close and open the file again");
   if (needsRebuild_ && mode_.write) return Status(kKeyFileMustBeRebuilt, data_->path());
   if (inTransaction_ || mode_.soleWriter()) return Status::ok();
-  Status s = lockTransactionByte(data_->file(), false, true);
+  Status s = lockTransactionByte(data_->file(), false);
   if (!s.isOk()) return s;
   readLocked_ = true;
   if (Journal::hot(env_, directory_)) {
@@ -499,7 +523,7 @@ void Table::finishRead() {
 
 Status Table::lockForTransaction() {
   if (!mode_.exclusive()) {
-    Status s = lockTransactionByte(data_->file(), mode_.write, false);
+    Status s = lockTransactionByte(data_->file(), mode_.write);
     if (!s.isOk()) return s;
     holdsTransactionByte_ = true;
   }
@@ -591,6 +615,7 @@ Status Table::commitUnit(const std::vector<Table*>& tables) {
   bool sync = false;
   Status s;
   for (Table* t : tables) {
+    if (s.isOk() && t->data_->hasChanges()) s = t->checkStillOurs();
     if (s.isOk()) s = t->prepareCommit();
     auto f = t->blockFiles();
     files.insert(files.end(), f.begin(), f.end());
@@ -801,7 +826,7 @@ Status Table::checkUnique(const uint8_t* record, uint32_t self, const uint8_t* o
   return Status::ok();
 }
 
-Status Table::add(const uint8_t* record, const char* memo, uint32_t* pointer) {
+Status Table::add(const uint8_t* record, const char* memo, uint32_t* pointer, MemoRef* stored) {
   Status s = checkUnique(record, 0, nullptr);
   if (!s.isOk()) return s;
   uint32_t p = 0;
@@ -834,16 +859,28 @@ Status Table::add(const uint8_t* record, const char* memo, uint32_t* pointer) {
   if (!s.isOk()) return s;
   ++header_.live;
   *pointer = p;
+  *stored = ref;
   return Status::ok();
 }
 
-Status Table::put(uint32_t pointer, const uint8_t* record, const char* memo) {
-  std::vector<uint8_t> old(header_.recordLength);
+Status Table::checkSeen(uint32_t pointer, const SlotImage& seen, uint8_t* old, MemoRef* ref) {
   bool live = false;
-  MemoRef ref;
-  Status s = readRecord(pointer, old.data(), &live, &ref);
+  Status s = readRecord(pointer, old, &live, ref);
   if (!s.isOk()) return s;
-  if (!live) return Status(kRecordNotFound, data_->path());
+  const std::string record = data_->path() + ": record " + std::to_string(pointer);
+  if (!live) return Status(kRecordNotFound, record + " was deleted by another station");
+  if (std::memcmp(old, seen.record, header_.recordLength) != 0 || !(*ref == seen.memo)) {
+    return Status(kRecordChanged, record + " was changed by another station");
+  }
+  return Status::ok();
+}
+
+Status Table::put(uint32_t pointer, const uint8_t* record, const char* memo, const SlotImage& seen,
+                  MemoRef* stored) {
+  std::vector<uint8_t> old(header_.recordLength);
+  MemoRef ref;
+  Status s = checkSeen(pointer, seen, old.data(), &ref);
+  if (!s.isOk()) return s;
   s = checkUnique(record, pointer, old.data());
   if (!s.isOk()) return s;
   if (memo && decl_->memoLength > 0) {
@@ -865,15 +902,15 @@ Status Table::put(uint32_t pointer, const uint8_t* record, const char* memo) {
     if (hadEntry) s = trees_[k]->erase(before.data());
     if (s.isOk() && hasEntry) s = trees_[k]->insert(after.data());
   }
+  *stored = ref;
   return s;
 }
 
-Status Table::erase(uint32_t pointer) {
+Status Table::erase(uint32_t pointer, const SlotImage& seen) {
   std::vector<uint8_t> old(header_.recordLength);
-  bool live = false;
-  Status s = readRecord(pointer, old.data(), &live);
+  MemoRef ref;
+  Status s = checkSeen(pointer, seen, old.data(), &ref);
   if (!s.isOk()) return s;
-  if (!live) return Status(kRecordNotFound, data_->path());
   std::vector<uint8_t> entry;
   for (size_t k = 0; s.isOk() && k < codecs_.size(); ++k) {
     entry.resize(codecs_[k].entryWidth());

@@ -38,6 +38,13 @@ struct DataHeader {
 struct MemoRef {
   uint16_t length = 0;
   uint32_t checksum = 0;
+  friend bool operator==(const MemoRef&, const MemoRef&) = default;
+};
+
+// A record as a caller last saw it in its slot: the bytes and the memo's reference.
+struct SlotImage {
+  const uint8_t* record;
+  MemoRef memo;
 };
 
 class Table {
@@ -84,9 +91,13 @@ class Table {
   Status readMemo(uint32_t pointer, MemoRef ref, char* memo);
   // The next live position after `from` (forward) or before it (backward).
   Status nextLive(uint32_t from, bool forward, uint32_t* pointer, bool* found);
-  Status add(const uint8_t* record, const char* memo, uint32_t* pointer);
-  Status put(uint32_t pointer, const uint8_t* record, const char* memo);  // memo nullptr: keep it
-  Status erase(uint32_t pointer);
+  // *stored: the memo reference the record's slot holds afterwards.
+  Status add(const uint8_t* record, const char* memo, uint32_t* pointer, MemoRef* stored);
+  // A put or erase writes only when the slot still holds `seen`: 35 when the
+  // record is gone, kRecordChanged when the slot holds anything else.
+  Status put(uint32_t pointer, const uint8_t* record, const char* memo, const SlotImage& seen,
+             MemoRef* stored);  // memo nullptr: keep it
+  Status erase(uint32_t pointer, const SlotImage& seen);
   Status duplicate(size_t key, const uint8_t* record, uint32_t self, bool* found);
 
   // Rebuilds every key. Unreadable records or memos make it refuse with
@@ -115,6 +126,11 @@ class Table {
   Status openMemo(std::string* outOfStep);
   Status openKeys(std::string* outOfStep);
   Status refreshIfChanged();
+  // The data file is still the one opened, and (for a shared writer) as long
+  // as its header says: no write may land in a file replaced or cut short
+  // under this table.
+  Status checkStillOurs();
+  Status checkSeen(uint32_t pointer, const SlotImage& seen, uint8_t* old, MemoRef* ref);
   Status slotFor(uint32_t pointer, const uint8_t** slot);
   Status writeSlot(uint32_t pointer, uint8_t state, const uint8_t* record, MemoRef memo = {});
   Status writeMemo(uint32_t pointer, const char* memo, MemoRef* ref);
@@ -155,6 +171,7 @@ class Table {
   std::string directory_;
   const FileDecl* decl_ = nullptr;
   AccessMode mode_;
+  FileIdentity identity_;
   bool sync_ = true;
   bool needsRebuild_ = false;
   bool broken_ = false;  // the files could not be put back after a failed write-out

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -26,6 +27,7 @@ namespace sc = vx::screen;
 namespace isam = vx::isam;
 
 inline const int kOk = sc::altLetter('o');  // presses Ok from any field
+constexpr std::chrono::milliseconds kShortLockWait{200};
 
 class FormTest : public ::testing::Test {
  protected:
@@ -34,11 +36,13 @@ class FormTest : public ::testing::Test {
     MessageLine1.clear();
     MessageLine2.clear();
     MessageLine3.clear();
+    isam::setLockWait(kShortLockWait);  // another station's lock is met at once in these tests
     for (const DataFile& f : DataFiles()) EnsureFileOpen(*f.file);
   }
   void TearDown() override {
     isam::rollback();
     for (const DataFile& f : DataFiles()) f.file->close();
+    isam::setLockWait(isam::kDefaultLockWait);
   }
   // Empty data files and buffers again, for the next case of a table.
   void freshFiles() {

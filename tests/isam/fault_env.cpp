@@ -54,6 +54,10 @@ class FaultFile : public EnvFile {
     node_->truncatedSinceSync = true;
     return Status::ok();
   }
+  Status identity(FileIdentity* id) override {
+    *id = FaultEnv::identityOf(*node_);
+    return env_->gate();
+  }
   Status lock(uint64_t, uint64_t, LockKind, bool) override { return Status::ok(); }
   bool conflicts(uint64_t, uint64_t, LockKind) override { return false; }
 
@@ -125,6 +129,13 @@ void FaultEnv::restartAfterCrash(bool garble, unsigned seed) {
   }
   crashed_ = false;
   crashAt_ = failAt_ = -1;
+}
+
+Status FaultEnv::identity(const std::string& path, FileIdentity* id) {
+  auto it = nodes_.find(path);
+  if (it == nodes_.end()) return Status(kFileNotFound, path);
+  *id = identityOf(*it->second);
+  return gate();
 }
 
 Status FaultEnv::open(const std::string& path, OpenHow how, std::unique_ptr<EnvFile>* file) {

@@ -56,6 +56,9 @@ class FaultEnv : public Env {
 
   Status open(const std::string& path, OpenHow how, std::unique_ptr<EnvFile>* file) override;
   bool exists(const std::string& path) override { return nodes_.count(path) > 0; }
+  Status identity(const std::string& path, FileIdentity* id) override;
+  // A file is its node: a rename moves the node, a create makes a new one.
+  static FileIdentity identityOf(const Node& node) { return {1, reinterpret_cast<uintptr_t>(&node)}; }
   Status rename(const std::string& from, const std::string& to) override;
   Status remove(const std::string& path) override;
   Status syncDirectory(const std::string&) override { return gate(); }

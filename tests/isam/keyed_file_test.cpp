@@ -651,7 +651,9 @@ TEST_F(KeyedFileTest, RefusedDeleteRolledBackKeepsTheRecordCurrent) {
   beginTransaction(2, {&people.file});
   people.file.erase();
   rollback();
-  EXPECT_EQ(people.file.pointer(), 0);  // the erase dropped it
+  EXPECT_EQ(people.file.pointer(), 1);  // the unit is undone, the current record with it
+  people.file.put();
+  EXPECT_EQ(errorCode(), 0);
   people.file.get(1);
   beginTransaction(2, {&people.file});
   rollback();

@@ -112,6 +112,7 @@ TEST_F(ProcessTest, BeginTransactionGives32WhileAnotherProcessHoldsTheLock) {
     return 0;
   });
   ASSERT_EQ(ready.receive(), 0);
+  setLockWait(std::chrono::milliseconds(200));
   People p;
   p.file.open();
   beginTransaction(2, {&p.file});
@@ -127,6 +128,7 @@ TEST_F(ProcessTest, BeginTransactionGives32WhileAnotherProcessHoldsTheLock) {
   EXPECT_EQ(errorCode(), 0);
   rollback();
   p.file.close();
+  setLockWait(kDefaultLockWait);
 }
 
 TEST_F(ProcessTest, KilledHolderReleasesItsLocks) {
