@@ -80,7 +80,8 @@ bool EntryEditor::allowed(uint8_t ch) const {
     case PictureKind::kPattern:
       return isDigit(ch);
     case PictureKind::kNumber:
-      return isDigit(ch) || (ch == '-' && at_ == 0 && places_.find('-') == std::string::npos);
+      return isDigit(ch) ||
+             (ch == '-' && numberTakesSign(picture_) && at_ == 0 && places_.find('-') == std::string::npos);
     default:
       return ch >= ' ';
   }

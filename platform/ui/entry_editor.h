@@ -4,7 +4,7 @@
 // A text picture ("s20") has one place per column. A pattern ("p###-####p")
 // has one place per '#', each taking a digit; its fixed characters are shown
 // and kept with the value, and the cursor never stands on them. A number
-// picture ("n2.0") is typed as digits (a leading '-' allowed) from the left and
+// picture ("n2.0") is typed as digits (a leading '-' where it takes a sign) from the left and
 // is shown right-aligned again once the entry is left; the first character
 // typed before any other key replaces the old number.
 #pragma once

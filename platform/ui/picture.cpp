@@ -38,7 +38,7 @@ int pictureWidth(std::string_view picture) {
   switch (pictureKind(picture)) {
     case PictureKind::kString:
     case PictureKind::kNumber:
-      return leadingNumber(picture.substr(1));
+      return leadingNumber(picture.substr(numberTakesSign(picture) ? 2 : 1));
     case PictureKind::kPattern:
       return static_cast<int>(picture.size()) - 2;
     case PictureKind::kUnknown:
@@ -52,10 +52,14 @@ std::string_view patternBody(std::string_view picture) {
   return picture.substr(1, picture.size() - 2);
 }
 
+bool numberTakesSign(std::string_view picture) {
+  return pictureKind(picture) == PictureKind::kNumber && picture[1] == '-';
+}
+
 std::string formatNumber(std::string_view picture, int64_t value) {
   std::string digits = std::to_string(value);
   std::size_t width = static_cast<std::size_t>(pictureWidth(picture));
-  if (digits.size() >= width) return digits.substr(digits.size() - width);
+  if (digits.size() > width || (value < 0 && !numberTakesSign(picture))) return std::string(width, '*');
   return std::string(width - digits.size(), ' ') + digits;
 }
 

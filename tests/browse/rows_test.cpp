@@ -102,6 +102,8 @@ TEST(ListRows, EveryLayout) {
        row(74, {{4, "D"}, {6, "CA"}, {11, "Pace, Tom J"}, {48, "12"}, {53, "225-1234"}, {64, "225-4321"}})},
       {"RepShowByState", [] { member(0); }, RepShowByStateRow,
        row(74, {{4, "CA"}, {7, "D"}, {11, "Pace, Tom J"}, {48, " 0"}, {53, "225-1234"}, {64, "225-4321"}})},
+      {"RepShowByName, a district too wide for its two columns", [] { member(123); }, RepShowByNameRow,
+       row(74, {{3, "Pace, Tom J"}, {41, "D"}, {43, "CA"}, {47, "**"}, {53, "225-1234"}, {64, "225-4321"}})},
       {"ExeShowByDept", [] { official("482-2112"); }, ExeShowByDeptRow,
        row(74, {{3, "Commerce"}, {34, "Kerr, Eva M"}, {65, "482-2112"}})},
       {"ExeShowByName, the phone through its pattern", [] { official("4 2-21 2"); }, ExeShowByNameRow,

@@ -182,7 +182,7 @@ TEST(EntryEditing, NumberPicturesReadAndStoreNumberFields) {
       {"one digit replaces two", 42, Keys() << "5", 5, 0},
       {"after a cursor key the digits are edited", 42, Keys() << sc::kRight << "5", 45, 0},
       {"emptied is 0", 7, Keys() << sc::kDel, 0, 0},
-      {"a minus sign leads", 7, Keys() << "-3", -3, 0},
+      {"no sign in a picture without one", 7, Keys() << "-3", 3, 1},
       {"letters are refused", 7, Keys() << "x", 7, 1},
       {"untouched stays", 7, Keys(), 7, 0},
   };

@@ -68,7 +68,7 @@ TEST(Picture, WidthOfEachKind) {
   };
   const Case cases[] = {
       {"s30", 30}, {"s2", 2}, {"p#####-####p", 10}, {"p(###)p", 5}, {"p###-####p", 8},
-      {"n2.0", 2}, {"", 0},   {"x12", 0},           {"p###", 0},    {"s", 0},
+      {"n2.0", 2}, {"n-3.0", 3}, {"", 0}, {"x12", 0},    {"p###", 0},    {"s", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(pictureWidth(c.picture), c.width) << c.picture;
 }
@@ -76,7 +76,12 @@ TEST(Picture, WidthOfEachKind) {
 TEST(Picture, NumbersAndPatternsReadAndWritten) {
   EXPECT_EQ(formatNumber("n2.0", 7), " 7");
   EXPECT_EQ(formatNumber("n2.0", 42), "42");
-  EXPECT_EQ(formatNumber("n2.0", 435), "35");  // cut on the left
+  // A value the picture cannot show is marked, never shown cut.
+  EXPECT_EQ(formatNumber("n2.0", 435), "**");
+  EXPECT_EQ(formatNumber("n2.0", 100), "**");
+  EXPECT_EQ(formatNumber("n2.0", -5), "**");
+  EXPECT_EQ(formatNumber("n-3.0", -5), " -5");
+  EXPECT_EQ(formatNumber("n-3.0", -100), "***");
   EXPECT_EQ(patternValue("p###-####p", "555-1234"), 5551234);
   EXPECT_EQ(patternValue("p###-####p", "55 -12x4"), 5501204);
   EXPECT_EQ(formatPattern("p###-####p", 5551234), "555-1234");
