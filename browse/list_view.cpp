@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/shell/file_open.h"
+#include "app/shell/messages.h"
 #include "browse/list_windows.h"
 #include "platform/screen/key_codes.h"
 #include "platform/ui/list_driver.h"
@@ -28,6 +29,8 @@ class ListProcedure {
   }
 
   void run() {
+    // A contact's attached list needs the contact: none is stored for number 0.
+    if (ranged() && view_.range.parent->get() == 0) return;
     EnsureFileOpen(view_.file);
     rows_.clear();
     window_.open();
@@ -58,6 +61,9 @@ class ListProcedure {
         return true;
       case ui::kPositionLast:
         positionAtEnd(false);
+        return true;
+      case ui::kReadFailed:
+        reportReadFailure();
         return true;
       default:
         return true;
@@ -107,8 +113,21 @@ class ListProcedure {
   // station has deleted the record meanwhile: then the form is not called
   // with what the buffer still holds, and the driver reads the page again.
   void callFormForHighlighted(int keyCode) {
-    if (rows_.empty() || view_.file.position().empty()) return;
+    if (!highlighted()) return;
     callForm(keyCode);
+  }
+
+  bool highlighted() { return !rows_.empty() && !view_.file.position().empty(); }
+
+  // The list goes on without what it could not read; the box says what it was.
+  void reportReadFailure() {
+    if (view_.file.readPastDamage()) {
+      FileErrorDialog("A damaged record is left out; run vexlor-data rebuild --salvage");
+    } else if (isam::errorCode() == isam::kFileLocked) {
+      FileErrorDialog("Another station holds the file; try again");
+    } else {
+      FileErrorDialog("Records could not be read: " + isam::errorDetail());
+    }
   }
 
   void add() {
@@ -129,8 +148,9 @@ class ListProcedure {
     window_.select(kListField);
   }
 
+  // An attached list is only ever shown for the highlighted contact.
   void callList(void (*list)()) {
-    if (list == nullptr) return;
+    if (list == nullptr || !highlighted()) return;
     list();
     window_.display();
   }
@@ -140,27 +160,33 @@ class ListProcedure {
   bool listEmpty() {
     clearForAdd();
     window_.display();
-    window_.disable(kChangeButton, kDeleteButton);
-    changeDisabled_ = true;
-    if (view_.file.records() > 0) {
+    setRecordButtons(false);
+    // A count that could not be read is no proof of an empty file: no add is forced then.
+    const int32_t records = view_.file.records();
+    if (records > 0 || isam::errorCode() != 0) {
       window_.select(kInsertButton);
       return true;
     }
     callForm(sc::kIns);
     if (isam::position(view_.key).empty()) return false;
-    enableChange();
+    setRecordButtons(true);
     return true;
   }
 
-  void enableChange() {
-    window_.enable(kChangeButton, kDeleteButton);
-    changeDisabled_ = false;
+  // The buttons that act on the highlighted record: Change, Delete and, in
+  // the contact lists, the contact's on-line services and phones.
+  void setRecordButtons(bool enabled) {
+    for (int button : {kChangeButton, kDeleteButton, kServicesButton, kPhonesButton}) {
+      if (button > window_.lastField()) continue;
+      if (enabled) window_.enable(button); else window_.disable(button);
+    }
+    recordButtonsDisabled_ = !enabled;
   }
 
-  // Every record read gives Change and Delete back; one of another parent is
-  // left by reading the record before it.
+  // Every record read gives the record buttons back; one of another parent
+  // is left by reading the record before it.
   void checkRange() {
-    if (changeDisabled_) enableChange();
+    if (recordButtonsDisabled_) setRecordButtons(true);
     if (!ranged() || *view_.range.link == *view_.range.parent) return;
     view_.file.previous();
     // Nothing before it: with none current the driver sees the move all the same.
@@ -190,7 +216,7 @@ class ListProcedure {
   ui::Window window_;
   std::vector<char> row_;  // the row string the driver asks the row builder for
   ui::ListDriver driver_;
-  bool changeDisabled_ = false;
+  bool recordButtonsDisabled_ = false;
 };
 
 }  // namespace

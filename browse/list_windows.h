@@ -43,7 +43,11 @@ constexpr Control underline(int row, int col, int width) {
 constexpr Control listField(int row, int col, int rows, int width) {
   return ui::list(row, col, rows, width, kListColours);
 }
-constexpr Control insertButton(int row, int col) { return ui::button(row, col, "  &Insert  |", kButtonColours); }
+// Insert carries the Ins key, so that Ins adds wherever the focus is, also on
+// the buttons of an empty list.
+constexpr Control insertButton(int row, int col) {
+  return ui::button(row, col, "  &Insert  |", kButtonColours, screen::kIns);
+}
 constexpr Control changeButton(int row, int col) { return ui::button(row, col, "  &Change  |", kButtonColours); }
 constexpr Control deleteButton(int row, int col) { return ui::button(row, col, "  &Delete  |", kButtonColours); }
 constexpr Control exitButton(int row, int col) {

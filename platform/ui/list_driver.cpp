@@ -1,6 +1,7 @@
 #include "platform/ui/list_driver.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/screen/key_codes.h"
 
@@ -70,7 +71,14 @@ int ListDriver::step(isam::KeyedFile& file, isam::Key key, RowQueue& rows) {
       return run();
     case Phase::kAccept:
       return accept();
+    case Phase::kControlAfterReport:
+      file_->get(0);  // nothing is current: the form is not handed a record it could not read
+      phase_ = Phase::kAfterControl;
+      return kControlAccepted;
     case Phase::kAfterControl:
+      // A control after a failed read that changed nothing keeps the page:
+      // reading it again would only fail again.
+      if (std::exchange(rereadFailed_, false) && isam::position(key_).empty()) return accept();
       resynchronise();
       return run();
     case Phase::kAfterEmpty: {
@@ -92,6 +100,7 @@ void ListDriver::begin(Job job, int highlight) {
   passes_[1] = Pass{};
   passCount_ = 1;
   passIndex_ = 0;
+  reported_ = false;
   phase_ = Phase::kFill;
   Pass& p = passes_[0];
   p.wanted = pageRows_;
@@ -201,7 +210,9 @@ int ListDriver::run() {
       file_->previous();
     }
     if (isam::errorCode() != 0) {
-      p.ended = true;
+      const bool failed = isam::errorCode() != isam::kRecordNotAvailable;
+      if (!failed || !file_->readPastDamage()) p.ended = true;
+      if (failed && !std::exchange(reported_, true)) return kReadFailed;
       continue;
     }
     std::string position = isam::position(key_);
@@ -276,7 +287,11 @@ int ListDriver::accept() {
         continue;
       }
     }
-    rereadHighlighted();
+    rereadFailed_ = !rereadHighlighted();
+    if (rereadFailed_) {
+      phase_ = Phase::kControlAfterReport;
+      return kReadFailed;
+    }
     phase_ = Phase::kAfterControl;
     return kControlAccepted;
   }
@@ -291,8 +306,8 @@ bool ListDriver::highlightClicked() {
   return true;
 }
 
-void ListDriver::rereadHighlighted() {
-  if (rows_->empty()) return;
+bool ListDriver::rereadHighlighted() {
+  if (rows_->empty()) return true;
   const std::string& position = rows_->at(rows_->highlighted()).position;
   if (flags_ & list_flag::kMemoOff) {
     file_->memoOff();
@@ -301,8 +316,11 @@ void ListDriver::rereadHighlighted() {
   }
   isam::reset(key_, position);
   file_->next();
+  const int code = isam::errorCode();
+  if (code != 0 && code != isam::kRecordNotAvailable) return false;
   // Gone since the page was read (another station): nothing is current.
-  if (isam::errorCode() != 0 || isam::position(key_) != position) file_->get(0);
+  if (code != 0 || isam::position(key_) != position) file_->get(0);
+  return true;
 }
 
 void ListDriver::resynchronise() {

@@ -11,6 +11,10 @@
 //                      key position move and takes the range as ended there
 //   5 kPositionFirst   position the file so that next() reads the first record
 //   6 kPositionLast    position the file so that previous() reads the last record
+//   7 kReadFailed      a read failed (the file manager's error tells why): the
+//                      procedure reports it. A damaged record is passed and the
+//                      page goes on after it; any other failure ends the page
+//                      there. Reported once per page.
 //
 // Up/Down move the highlight a row (the page scrolls at its edges), PgUp/PgDn a
 // page, Ctrl-PgUp and Home refill from the first record, Ctrl-PgDn and End from
@@ -40,6 +44,7 @@ enum ListAction : int {
   kRangeCheck = 4,
   kPositionFirst = 5,
   kPositionLast = 6,
+  kReadFailed = 7,
 };
 
 constexpr int kNoLocator = 0;  // the only locator there is: none
@@ -64,7 +69,7 @@ class ListDriver {
   void close();
 
  private:
-  enum class Phase { kIdle, kFill, kAwaitRange, kAwaitRow, kAccept, kAfterControl, kAfterEmpty };
+  enum class Phase { kIdle, kFill, kAwaitRange, kAwaitRow, kAccept, kControlAfterReport, kAfterControl, kAfterEmpty };
   enum class From { kFirst, kLast, kAnchor };
   enum class Job { kTop, kBottom, kAround, kPageDown, kPageUp, kRowDown, kRowUp };
 
@@ -88,7 +93,7 @@ class ListDriver {
   int finish();
   void takeRow();
   bool highlightClicked();
-  void rereadHighlighted();
+  bool rereadHighlighted();  // false when the read failed for another reason than the record being gone
   void resynchronise();
 
   Window& window_;
@@ -108,6 +113,8 @@ class ListDriver {
   int passCount_ = 0;
   int passIndex_ = 0;
   int highlight_ = 0;    // the highlighted row's index when the job began
+  bool reported_ = false;  // a failed read of this page has been handed to the procedure
+  bool rereadFailed_ = false;
   std::string reading_;  // key position of the record the procedure is looking at
 };
 

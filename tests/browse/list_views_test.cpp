@@ -3,7 +3,9 @@
 // add, and the forms called with the pending key code.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -564,6 +566,108 @@ TEST_F(ListViewTest, ARecordAnotherStationDeletedIsNotHandedToTheForm) {
   EXPECT_TRUE(formCalls.empty());
   EXPECT_EQ(clippedText(kBusinessRow, kBusinessCol, 74), "  B,");
   EXPECT_EQ(clippedText(kBusinessRow + 1, kBusinessCol, 74), "");
+}
+
+}  // namespace
+}  // namespace vx::browse
+
+namespace vx::browse {
+namespace {
+
+// The contact lists' buttons that act on the highlighted record.
+constexpr int kButtonRow = 20, kChangeCol = 29, kDeleteCol = 43;
+constexpr int kSecondButtonRow = 23, kServicesCol = 25, kPhonesCol = 48;
+
+TEST_F(ListViewTest, WithoutAHighlightedRecordNoButtonActsOnOne) {
+  addBusiness(1, "Nocompany");  // BusShowByCompany leaves out blank companies: its list is empty
+  ListView view = BusShowByCompanyView();
+  view.form = businessForm;
+  view.phonesList = [] { ADD_FAILURE() << "the phones list was opened without a contact"; };
+  view.servicesList = view.phonesList;
+  ASSERT_FALSE(run([&] { showList(view); }, {{sc::altLetter('p')}, {sc::altLetter('o')}, {sc::altLetter('c')}}));
+  EXPECT_TRUE(formCalls.empty());
+  for (int col : {kChangeCol, kDeleteCol}) EXPECT_EQ(colour(kButtonRow, col), 0x18) << col;
+  for (int col : {kServicesCol, kPhonesCol}) EXPECT_EQ(colour(kSecondButtonRow, col), 0x18) << col;
+
+  // A record shown gives them back.
+  view.form = [] {
+    BUS.LASTNAME = "New";
+    BUS.COMPANY = "Acme";
+    BUS.BUSINESSNUMBER = 9;
+    BUSINESS.add();
+  };
+  ASSERT_FALSE(run([&] { showList(view); }, {{sc::kIns}}));
+  EXPECT_EQ(clippedText(kBusinessRow, kBusinessCol, 74).substr(0, 6), "  Acme");
+  for (int col : {kChangeCol, kDeleteCol}) EXPECT_EQ(colour(kButtonRow, col), 0x17) << col;
+  for (int col : {kServicesCol, kPhonesCol}) EXPECT_EQ(colour(kSecondButtonRow, col), 0x17) << col;
+}
+
+TEST_F(ListViewTest, InsAddsInAnEmptyAttachedListWhileInsertHasTheFocus) {
+  addPhone(1, 0, "Work");
+  BUS.BUSINESSNUMBER = 2;
+  ListView view = BusShowPhonesView();
+  view.form = phonesForm;
+  ASSERT_FALSE(run([&] { showList(view); }, {{sc::kIns}}));
+  EXPECT_EQ(formCalls, (std::vector<FormCall>{{sc::kIns, "", "2"}}));
+}
+
+TEST_F(ListViewTest, NoAttachedListIsShownForContactNumberZero) {
+  EnsureFileOpen(PHONES);  // empty: a list would open the form to add at once
+  BUS.BUSINESSNUMBER = 0;
+  ListView view = BusShowPhonesView();
+  view.form = phonesForm;
+  EXPECT_TRUE(run([&] { showList(view); }, {}));
+  EXPECT_TRUE(formCalls.empty());
+  EXPECT_EQ(PHONES.records(), 0);
+}
+
+// A damaged record in the middle of the file: the list says so with the file
+// error box, leaves the record out and goes on past it, down and up.
+TEST_F(ListViewTest, ADamagedRecordIsReportedAndLeftOutInBothDirections) {
+  for (int i = 1; i <= 40; ++i) {
+    char last[4];
+    std::snprintf(last, sizeof last, "L%02d", i);
+    addBusiness(i, last);
+  }
+  BUSINESS.close();
+  {
+    const size_t slot = kBusinessDecl.recordLength + 11, perBlock = 4096 / slot;
+    const size_t record = 20 - 1;
+    std::fstream f("BUSINESS.DAT", std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(static_cast<long>(4096 * (1 + record / perBlock) + slot * (record % perBlock) + 15));
+    f.put('\x7E');
+  }
+  auto showsBox = [&] {
+    bool cause = false, file = false, error = false;
+    for (int row = 1; row <= 25; ++row) {
+      std::string t = text(row, 1, 80);
+      cause = cause || t.find("Cause: A damaged record is left out; run vexlor-data rebuild --salvage") != std::string::npos;
+      file = file || t.find("File : BUSINESS") != std::string::npos;
+      error = error || t.find("Error: 92 - Data File Is Damaged") != std::string::npos;
+    }
+    return cause && file && error;
+  };
+  ListView view = BusShowByNameView();
+  view.form = cancellingBusinessForm;
+  // The first page holds L01..L13; the next one meets L20.
+  ASSERT_FALSE(run([&] { showList(view); }, {{sc::kPgDn}}));
+  EXPECT_TRUE(showsBox()) << "going down";
+  // L14..L27 without L20, whichever way the page was read.
+  auto expectPageWithoutL20 = [&](const char* how) {
+    for (int row = 0; row < 13; ++row) {
+      EXPECT_EQ(clippedText(kBusinessRow + row, kBusinessCol, 74), "  L" + std::to_string(14 + row + (row >= 6)) + ",")
+          << how << ", row " << row;
+    }
+  };
+  ASSERT_FALSE(run([&] { showList(view); }, {{sc::kPgDn}, {sc::kEnter}}));
+  EXPECT_FALSE(showsBox());
+  expectPageWithoutL20("down");
+  // From the end, a page up meets it again.
+  ASSERT_FALSE(run([&] { showList(view); }, {{sc::kCtrlPgDn}, {sc::kPgUp}}));
+  EXPECT_TRUE(showsBox()) << "going up";
+  ASSERT_FALSE(run([&] { showList(view); }, {{sc::kCtrlPgDn}, {sc::kPgUp}, {sc::kEnter}}));
+  expectPageWithoutL20("up");
+  EXPECT_TRUE(formCalls.empty());
 }
 
 }  // namespace
