@@ -14,11 +14,20 @@ void showLines(std::string_view line1, std::string_view line2, std::string_view 
 }
 
 std::string errorLine(std::string_view prefix, std::string_view separator) {
+  return errorLine(prefix, separator, vx::isam::errorCode());
+}
+
+std::string errorLine(std::string_view prefix, std::string_view separator, int code) {
   std::string line(prefix);
-  line += std::to_string(vx::isam::errorCode());
+  line += std::to_string(code);
   line += separator;
-  line += vx::isam::errorText();
+  line += vx::isam::errorTextFor(code);
   return line;
+}
+
+void showLockedLines() {
+  showLines("The transaction cannot be completed at ", "at this time.  One or more of the files",
+            "is already locked.  You may retry the operation");
 }
 
 }  // namespace forms

@@ -2,29 +2,29 @@
 
 #include "app/shell/file_open.h"
 #include "forms/form_messages.h"
-#include "forms/form_window.h"
+#include "forms/form_transaction.h"
 
 namespace forms {
 
 namespace isam = vx::isam;
 
-bool LinkedRecords::restrictedChange(vx::ui::Window& window) {
-  if (!begin(window)) return false;
+WriteResult LinkedRecords::restrictedChange(vx::ui::Window& window) {
+  if (!begin(window)) return WriteResult::refused();
   if (number_.get() != savedNumber_ && anyReferenced()) {
     number_.set(savedNumber_);
     window.display();
     refuse();
-    return false;
+    return WriteResult::refused();
   }
   contactFile_.put();
   return finish();
 }
 
-bool LinkedRecords::restrictedDelete(vx::ui::Window& window) {
-  if (!begin(window)) return false;
+WriteResult LinkedRecords::restrictedDelete(vx::ui::Window& window) {
+  if (!begin(window)) return WriteResult::refused();
   if (anyReferenced()) {
     refuse();
-    return false;
+    return WriteResult::refused();
   }
   contactFile_.erase();
   return finish();
@@ -32,19 +32,7 @@ bool LinkedRecords::restrictedDelete(vx::ui::Window& window) {
 
 bool LinkedRecords::begin(vx::ui::Window& window) {
   for (const AttachedFile& attached : attached_) EnsureFileOpen(*attached.file);
-  isam::beginTransaction(2, {&contactFile_, attached_[0].file, attached_[1].file});
-  if (isam::errorCode() == 0) return true;
-  const bool locked = isam::errorCode() == isam::kFileLocked;
-  const std::string cause = isam::errorText();
-  isam::rollback();
-  if (locked) {
-    showLines("The transaction cannot be completed at ", "at this time.  One or more of the files",
-              "is already locked.  You may retry the operation");
-  } else {
-    showLines("The transaction cannot be completed", "at this time.  The error posted was: ", cause);
-  }
-  leaveOnlyCancel(window);
-  return false;
+  return beginOrSayWhy(window, {&contactFile_, attached_[0].file, attached_[1].file});
 }
 
 bool LinkedRecords::referenced(const AttachedFile& attached) {
@@ -72,15 +60,20 @@ void LinkedRecords::refuse() {
             "change and have been reset to original values");
 }
 
-bool LinkedRecords::finish() {
-  if (isam::errorCode() != 0) {
+WriteResult LinkedRecords::finish() {
+  const int code = isam::errorCode();
+  if (code == isam::kRecordChanged || code == isam::kRecordNotFound) {
+    isam::rollback();  // the form tells of the other station's change
+    return WriteResult::tried(code);
+  }
+  if (code != 0) {
     std::string error = errorLine("Error: ", " ");
     isam::rollback();
     showLines("Unable to complete the transaction", error, "Files have been restored to original values");
-    return false;
+    return WriteResult::refused();
   }
   isam::commit();
-  return true;
+  return WriteResult::tried(isam::errorCode());
 }
 
 }  // namespace forms

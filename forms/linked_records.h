@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "forms/record_numbering.h"
+#include "forms/write_result.h"
 #include "platform/isam/fields.h"
 #include "platform/isam/keyed_file.h"
 #include "platform/ui/window.h"
@@ -29,11 +30,12 @@ class LinkedRecords {
   // The number of the contact the list handed over, which the tests look for.
   void saveNumber() { savedNumber_ = number_.get(); }
 
-  // Each returns false when it did not write: it has shown why, and after a
-  // transaction that could not begin only Cancel is left enabled. True means
-  // the write and the commit were made; their error code tells how they went.
-  bool restrictedChange(vx::ui::Window& window);
-  bool restrictedDelete(vx::ui::Window& window);
+  // Each is refused when it may not write: it has shown why, and after a
+  // transaction that could not begin only Cancel is left enabled. Tried means
+  // the write and the commit were made, or the write was refused because
+  // another station changed or deleted the contact meanwhile; the code tells.
+  WriteResult restrictedChange(vx::ui::Window& window);
+  WriteResult restrictedDelete(vx::ui::Window& window);
 
  private:
   bool begin(vx::ui::Window& window);
@@ -41,7 +43,7 @@ class LinkedRecords {
   bool referenced(const AttachedFile& attached);
   bool anyReferenced();
   void refuse();
-  bool finish();  // after the put or delete of the contact
+  WriteResult finish();  // after the put or delete of the contact
 
   vx::isam::KeyedFile& contactFile_;
   NumberField number_;

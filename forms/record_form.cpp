@@ -39,18 +39,24 @@ class RecordForm {
   bool chooseAction();
   void acceptLoop();
   bool completed();  // true: leave the form
-  bool write();      // false: a restricted operation refused and has shown why
+  WriteResult write();
+  bool tellOfOtherStation(int code);  // true: leave the form
+  bool sameRecord() const;
   void showDuplicateKey();
-  void showWriteError();
+  void showWriteError(int code);
   void cancel();
   void centreActionMessage(std::string_view text);
 
   bool contactChange() const { return links_ && !(numbering_ && numbering_->preAdded()); }
+  void applyEntryRule() {
+    if (form_.entryRule && (action_ == kAdd || action_ == kChange)) form_.entryRule->apply(window_);
+  }
 
   const FormDescription& form_;
   vx::ui::Window window_;
   isam::StringField<30> actionMessage_;
   int action_ = kNoAction;
+  int64_t number_ = 0;  // numbered forms: the number of the record the form works on
   std::optional<RecordNumbering> numbering_;
   std::optional<LinkedRecords> links_;
 };
@@ -72,6 +78,7 @@ bool RecordForm::start() {
   EnsureFileOpen(form_.file);
   if (links_) links_->saveNumber();
   if (!chooseAction()) return false;
+  if (form_.number) number_ = form_.number->field.get();
   window_.open();
   if (action_ == kDelete) {
     window_.disable(1, window_.lastField());
@@ -79,8 +86,8 @@ bool RecordForm::start() {
     window_.enable(cancelField(window_));
     window_.enable(1);
   }
-  if (action_ == kAdd && form_.setLink) form_.setLink();
-  if (form_.entryRule && (action_ == kAdd || action_ == kChange)) form_.entryRule->apply(window_);
+  if (action_ == kAdd && form_.contact) form_.contact->set();
+  applyEntryRule();
   window_.display();
   return true;
 }
@@ -153,11 +160,16 @@ void RecordForm::acceptLoop() {
 
 bool RecordForm::completed() {
   if (action_ == kNoAction) return true;
-  if (!write()) {
+  const WriteResult result = write();
+  if (result.kind == WriteResult::Kind::kLeave) {
+    form_.file.get(0);
+    return true;
+  }
+  if (result.kind == WriteResult::Kind::kRefused) {
     window_.select(cancelField(window_));
     return false;
   }
-  const int code = isam::errorCode();
+  const int code = result.code;
   if (code == 0) return true;
   if (numbering_ && code == isam::kDuplicateKey) {
     if (isam::duplicate(numbering_->key())) showDuplicateKey();
@@ -165,25 +177,65 @@ bool RecordForm::completed() {
     window_.display();
     return false;
   }
-  showWriteError();
+  if (code == isam::kRecordChanged || code == isam::kRecordNotFound) return tellOfOtherStation(code);
+  if (code == isam::kFileLocked) {
+    showLockedLines();
+  } else {
+    showWriteError(code);
+  }
   leaveOnlyCancel(window_);
   return false;
 }
 
-bool RecordForm::write() {
+WriteResult RecordForm::write() {
   switch (action_) {
     case kAdd:
+      if (form_.contact) return writeAttached(*form_.contact, form_.file, window_, true);
       form_.file.add();
-      return true;
+      break;
     case kChange:
       if (contactChange()) return links_->restrictedChange(window_);
+      if (form_.contact) return writeAttached(*form_.contact, form_.file, window_, false);
       form_.file.put();
-      return true;
+      break;
     default:
       if (links_) return links_->restrictedDelete(window_);
       form_.file.erase();
-      return true;
+      break;
   }
+  return WriteResult::tried(isam::errorCode());
+}
+
+// Another station changed or deleted the record after the form read it, and
+// nothing was written. The form goes on with the record as it is stored now;
+// when it is gone, or its place holds another record, the form leaves.
+bool RecordForm::tellOfOtherStation(int code) {
+  const int32_t at = form_.file.pointer();
+  if (code == isam::kRecordChanged && at != 0) form_.file.get(at);
+  const bool gone = code != isam::kRecordChanged || at == 0 || isam::errorCode() != 0 || !sameRecord();
+  const bool deleting = action_ == kDelete;
+  if (gone) {
+    if (numbering_) numbering_->forgetPreAdded();
+    form_.file.get(0);
+    showLines("This record was deleted at another station",
+              deleting ? "There is nothing left to delete" : "Your changes have not been saved");
+    return true;
+  }
+  showLines("This record was changed at another station",
+            deleting ? "It has not been deleted" : "Your changes have not been saved",
+            "It is shown as it is stored now");
+  applyEntryRule();
+  window_.select(1);
+  window_.display();
+  return false;
+}
+
+// The record read again is the one the form was opened on: the same number,
+// or, for an attached record, still one of the same contact.
+bool RecordForm::sameRecord() const {
+  if (form_.number) return form_.number->field.get() == number_;
+  if (form_.contact) return form_.contact->holdsContact();
+  return true;
 }
 
 void RecordForm::showDuplicateKey() {
@@ -195,8 +247,8 @@ void RecordForm::showDuplicateKey() {
   ShowMessage();
 }
 
-void RecordForm::showWriteError() {
-  showLines(kWriteErrorLines[action_ - 1], form_.fileLine, errorLine("Code:", ": "));
+void RecordForm::showWriteError(int code) {
+  showLines(kWriteErrorLines[action_ - 1], form_.fileLine, errorLine("Code:", ": ", code));
 }
 
 void RecordForm::cancel() {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string_view>
 
+#include "forms/contact_link.h"
 #include "forms/linked_records.h"
 #include "forms/record_numbering.h"
 #include "platform/isam/keyed_file.h"
@@ -44,7 +45,7 @@ struct FormDescription {
   std::string_view fileLine;  // "The file: Business could not be updated"
   std::optional<RecordNumber> number = std::nullopt;                  // numbered and contact forms
   std::optional<std::array<AttachedFile, 2>> attached = std::nullopt;  // contact forms
-  void (*setLink)() = nullptr;  // attached forms: the new record's link := the parent's number
+  std::optional<ContactLink> contact = std::nullopt;  // attached forms
   std::optional<EntryRule> entryRule = std::nullopt;
 };
 

@@ -39,6 +39,9 @@ class RecordNumbering {
   // Deletes the pre-added record. False when it could not be read again or
   // deleted (reported); the form then leaves at once.
   bool removePreAdded();
+  // The pre-added record went another way (another station deleted it): there
+  // is nothing left to remove.
+  void forgetPreAdded() { preAdded_ = false; }
 
   vx::isam::Key key() const { return key_; }
 

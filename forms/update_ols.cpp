@@ -26,22 +26,22 @@ void bind(vx::ui::Window& window, vx::ui::Binding actionMessage) {
   window.bind({actionMessage, OLS.SERVICENAME, OLS.USERID});
 }
 
-void runOlsForm(const vx::ui::ScreenStructure& window, void (*setLink)()) {
+void runOlsForm(const vx::ui::ScreenStructure& window, const forms::ContactLink& contact) {
   forms::runRecordForm({
       .window = window,
       .file = OLS,
       .bind = bind,
       .fileLine = "The file: OLS could not be updated",
-      .setLink = setLink,
+      .contact = contact,
   });
 }
 
 }  // namespace
 
 void BusUpdateOLS() {
-  runOlsForm(kBusWindow, [] { OLS.BUSOLSNUMBER = BUS.BUSINESSNUMBER; });
+  runOlsForm(kBusWindow, {&OLS.BUSOLSNUMBER, &BUS.BUSINESSNUMBER, &BUSINESS, BUS.BUSINESSNOKEY});
 }
 
 void PerUpdateOLS() {
-  runOlsForm(kPerWindow, [] { OLS.PEROLSNUMBER = PER.PERSONALNUMBER; });
+  runOlsForm(kPerWindow, {&OLS.PEROLSNUMBER, &PER.PERSONALNUMBER, &PERSONAL, PER.PERSONALNOKEY});
 }

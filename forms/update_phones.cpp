@@ -56,13 +56,13 @@ void enableEntriesForLocation(vx::ui::Window& window) {
   }
 }
 
-void runPhoneForm(const vx::ui::ScreenStructure& window, void (*setLink)()) {
+void runPhoneForm(const vx::ui::ScreenStructure& window, const forms::ContactLink& contact) {
   forms::runRecordForm({
       .window = window,
       .file = PHONES,
       .bind = bind,
       .fileLine = "The file: Phones could not be updated",
-      .setLink = setLink,
+      .contact = contact,
       .entryRule = forms::EntryRule{kLocationField, enableEntriesForLocation},
   });
 }
@@ -70,9 +70,9 @@ void runPhoneForm(const vx::ui::ScreenStructure& window, void (*setLink)()) {
 }  // namespace
 
 void BusUpdatePhones() {
-  runPhoneForm(kBusWindow, [] { PHO.BUSCONTROLNUMBER = BUS.BUSINESSNUMBER; });
+  runPhoneForm(kBusWindow, {&PHO.BUSCONTROLNUMBER, &BUS.BUSINESSNUMBER, &BUSINESS, BUS.BUSINESSNOKEY});
 }
 
 void PerUpdatePhones() {
-  runPhoneForm(kPerWindow, [] { PHO.PERCONTROLNUMBER = PER.PERSONALNUMBER; });
+  runPhoneForm(kPerWindow, {&PHO.PERCONTROLNUMBER, &PER.PERSONALNUMBER, &PERSONAL, PER.PERSONALNOKEY});
 }

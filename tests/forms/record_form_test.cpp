@@ -62,8 +62,8 @@ TEST_F(RecordFormTest, EachKindAddsChangesDeletesAndCancels) {
     std::string expected;
   };
   auto phoneSetUp = [] {
+    addBusiness(5, "Smith");  // the contact whose phones the list shows, in its buffer
     addPhone(5, 0, "Work");
-    BUS.BUSINESSNUMBER = 5;  // the contact whose phones the list shows
     PHONES.set();
     PHONES.next();
   };
@@ -219,8 +219,8 @@ TEST_F(RecordFormTest, AWriteErrorShowsItsLinesAndLeavesOnlyCancel) {
   isam::testing::FaultEnv env;
   isam::setEnv(&env);
   SetUp();
+  addBusiness(5, "Smith");
   addPhone(5, 0, "Work");
-  BUS.BUSINESSNUMBER = 5;
   const std::string before = fileImage("PHONES");
   const sc::KeyStep down{sc::kDown}, space{' '}, ok{kOk}, enter{sc::kEnter};
   auto changeFailing = [&](const std::vector<sc::KeyStep>& keys) {
@@ -337,7 +337,7 @@ TEST_F(RecordFormTest, TypedFieldsAreStoredThroughTheFormsPictures) {
          return std::string(PER.COUNTRY.clipped()) + "|" + std::string(PER.LASTNAME.clipped());
        },
        "Canada|Smith"},
-      {"domestic phone: area code and number", PerUpdatePhones, sc::kIns, [] { PER.PERSONALNUMBER = 6; },
+      {"domestic phone: area code and number", PerUpdatePhones, sc::kIns, [] { addPersonal(6, "Doe"); },
        Keys() << tab << ' ' << ' ' << "614" << "5550100" << kOk,
        [] {
          PHONES.set();
@@ -345,7 +345,7 @@ TEST_F(RecordFormTest, TypedFieldsAreStoredThroughTheFormsPictures) {
          return PHO.INTLPHONE.str() + "|" + std::to_string(PHO.PERCONTROLNUMBER);
        },
        "(614)555-0100      |6"},
-      {"international phone: one free text", BusUpdatePhones, sc::kIns, [] { BUS.BUSINESSNUMBER = 9; },
+      {"international phone: one free text", BusUpdatePhones, sc::kIns, [] { addBusiness(9, "Smith"); },
        Keys() << tab << ' ' << sc::kDown << ' ' << "+44 20 7946 0000" << kOk,
        [] {
          PHONES.set();
@@ -363,7 +363,7 @@ TEST_F(RecordFormTest, TypedFieldsAreStoredThroughTheFormsPictures) {
                 EXE.PHONE.str() + "|" + std::string(EXE.NOTES.clipped()) + "|" + std::to_string(EXE.EXECNUMBER);
        },
        "State|Lee|456-1414|hello\nworld|1"},
-      {"on-line service add", PerUpdateOLS, sc::kIns, [] { PER.PERSONALNUMBER = 3; },
+      {"on-line service add", PerUpdateOLS, sc::kIns, [] { addPersonal(3, "Doe"); },
        Keys() << tab << "compuserve" << tab << "ann" << kOk,
        [] {
          OLS.set();

@@ -1,0 +1,35 @@
+#include "forms/contact_link.h"
+
+#include "app/shell/file_open.h"
+#include "forms/form_messages.h"
+#include "forms/form_transaction.h"
+
+namespace forms {
+
+namespace isam = vx::isam;
+
+WriteResult writeAttached(const ContactLink& contact, isam::KeyedFile& file, vx::ui::Window& window, bool add) {
+  EnsureFileOpen(*contact.contactFile);
+  if (!beginOrSayWhy(window, {contact.contactFile, &file})) return WriteResult::refused();
+  // Inside the transaction no station can delete the contact before the commit.
+  const bool there = contact.number->get() != 0 && contact.holdsContact() && isam::exists(contact.numberKey);
+  if (const int code = isam::errorCode(); code != 0) {
+    isam::rollback();
+    return WriteResult::tried(code);
+  }
+  if (!there) {
+    isam::rollback();
+    showLines("This contact was deleted at another station", "The record has not been saved");
+    return WriteResult::leave();
+  }
+  if (add) file.add(); else file.put();
+  const int code = isam::errorCode();
+  if (code != 0) {
+    isam::rollback();
+    return WriteResult::tried(code);
+  }
+  isam::commit();
+  return WriteResult::tried(isam::errorCode());
+}
+
+}  // namespace forms
