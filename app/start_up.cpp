@@ -3,6 +3,7 @@
 #include "app/main_menu.h"
 #include "app/shell/globals.h"
 #include "data/data_files.h"
+#include "platform/isam/keyed_file.h"
 #include "platform/ui/halt.h"
 #include "platform/ui/runtime.h"
 
@@ -17,6 +18,7 @@ void ClearGlobalData() {
 int RunProgram(vx::screen::Terminal& terminal) {
   ClearGlobalData();
   vx::ui::Runtime runtime(terminal);
+  vx::isam::setLockWait(vx::isam::kDefaultLockWait, vx::ui::keepWaitingForLock);
   try {  // a halt unwinds to here, after every window has closed
     runtime.selectDefaultColours();
     runtime.setBrightBackgrounds(true);

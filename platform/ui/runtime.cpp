@@ -59,6 +59,23 @@ bool Runtime::keyWaiting() {
   return false;
 }
 
+bool Runtime::escapeTyped() {
+  while (terminal_.keyWaiting()) readAhead_.push_back(sameWindowDoubleClick(terminal_.readKey(0)));
+  auto escape = std::find(readAhead_.begin(), readAhead_.end(), screen::kEsc);
+  if (escape == readAhead_.end()) return false;
+  readAhead_.erase(escape);
+  return true;
+}
+
+bool keepWaitingForLock() {
+  if (currentRuntime == nullptr) return true;
+  try {
+    return !currentRuntime->escapeTyped();
+  } catch (...) {
+    return false;  // the terminal is gone: the next key read says so
+  }
+}
+
 int Runtime::readKey() {
   for (;;) {
     int key;

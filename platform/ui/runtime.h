@@ -60,6 +60,10 @@ class Runtime {
   // help topic of the innermost window. A double click whose first click went
   // to a window that has since been covered or closed comes as a plain click.
   int readKey();
+  // Takes the keys the terminal has ready into the read-ahead, where readKey()
+  // finds them later, and takes out an Esc among them: true then. For waits
+  // outside the accept loop, which Esc ends.
+  bool escapeTyped();
   screen::MousePos mouse() const { return terminal_.lastMouse(); }
   void beep() { terminal_.beep(); }
 
@@ -98,5 +102,9 @@ class Runtime {
   long clickedAt_ = -1;     // windowChanges_ at the last click; -1 before any
   Runtime* previous_ = nullptr;
 };
+
+// For the file manager's waits on another station's lock: false once Esc
+// has been typed (it is taken) or the terminal is gone; true without a runtime.
+bool keepWaitingForLock();
 
 }  // namespace vx::ui
