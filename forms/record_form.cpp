@@ -158,7 +158,10 @@ bool RecordForm::completed() {
     return false;
   }
   const int code = isam::errorCode();
-  if (code == 0) return true;
+  if (code == 0) {
+    if (numbering_) numbering_->keepPreAdded();
+    return true;
+  }
   if (numbering_ && code == isam::kDuplicateKey) {
     if (isam::duplicate(numbering_->key())) showDuplicateKey();
     window_.select(1);
