@@ -13,6 +13,7 @@ int main() {
     std::fprintf(stderr, "vexlor: %s\n", error.what());
     return 1;
   } catch (const vx::screen::TerminalLost&) {
+    // code stays 1
   } catch (const vx::screen::Terminated& ending) {
     // Every window has closed and the terminal is released by now.
     vx::screen::endBySignal(ending.signal());
