@@ -1,16 +1,25 @@
 #include <cstdio>
 
 #include "app/start_up.h"
+#include "platform/screen/termination.h"
 #include "platform/screen/tty_terminal.h"
 
 int main() {
+  int code = 1;
   try {
     vx::screen::TtyTerminal terminal;
-    return RunProgram(terminal);
+    code = RunProgram(terminal);
   } catch (const vx::screen::TtyError& error) {
     std::fprintf(stderr, "vexlor: %s\n", error.what());
     return 1;
   } catch (const vx::screen::TerminalLost&) {
-    return 1;
+    // code stays 1
+  } catch (const vx::screen::Terminated& ending) {
+    // Every window has closed and the terminal is released by now.
+    vx::screen::endBySignal(ending.signal());
   }
+  // A hang-up seen as a lost terminal before its signal came, or an ending
+  // asked for on the way out, still ends the program by its signal.
+  if (int signal = vx::screen::terminationRequested()) vx::screen::endBySignal(signal);
+  return code;
 }

@@ -170,7 +170,10 @@ bool RecordForm::completed() {
     return false;
   }
   const int code = result.code;
-  if (code == 0) return true;
+  if (code == 0) {
+    if (numbering_) numbering_->dropPreAdded();
+    return true;
+  }
   if (numbering_ && code == isam::kDuplicateKey) {
     if (isam::duplicate(numbering_->key())) showDuplicateKey();
     window_.select(1);
@@ -215,7 +218,7 @@ bool RecordForm::tellOfOtherStation(int code) {
   const bool gone = code != isam::kRecordChanged || at == 0 || isam::errorCode() != 0 || !sameRecord();
   const bool deleting = action_ == kDelete;
   if (gone) {
-    if (numbering_) numbering_->forgetPreAdded();
+    if (numbering_) numbering_->dropPreAdded();
     form_.file.get(0);
     showLines("This record was deleted at another station",
               deleting ? "There is nothing left to delete" : "Your changes have not been saved");

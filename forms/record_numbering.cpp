@@ -1,6 +1,7 @@
 #include "forms/record_numbering.h"
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 
 #include "app/shell/messages.h"
@@ -94,6 +95,7 @@ RecordNumbering::Step RecordNumbering::addBlankRecord() {
   switch (isam::errorCode()) {
     case 0:
       preAdded_ = true;
+      exceptionsAtPreAdd_ = std::uncaught_exceptions();
       savedPosition_ = file_.position();
       file_.reset(savedPosition_);
       return Step::kAdded;
@@ -125,6 +127,21 @@ bool RecordNumbering::removePreAdded() {
   if (FileErrorDialog("Record could not be Deleted")) return false;
   preAdded_ = false;
   return true;
+}
+
+RecordNumbering::~RecordNumbering() {
+  if (preAdded_ && std::uncaught_exceptions() > exceptionsAtPreAdd_) removeQuietly();
+}
+
+// No dialog and no key on the way out: the program is going away, so a
+// failure is left as it is.
+void RecordNumbering::removeQuietly() noexcept {
+  try {
+    file_.reset(savedPosition_);
+    file_.next();
+    if (isam::errorCode() == 0) file_.erase();
+  } catch (...) {
+  }
 }
 
 }  // namespace forms

@@ -1,6 +1,8 @@
 // Record numbers of the contact and government files: an add takes the next
 // number above the highest in the file and claims it at once by adding a blank
-// record with it (the pre-add); a cancelled add deletes that record again.
+// record with it (the pre-add); a cancelled add deletes that record again, and
+// so does a form left by an exception (a halt, a terminating signal, a lost
+// terminal) before its write.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,10 @@ class RecordNumbering {
   // key: the file's unique key on the number field.
   RecordNumbering(vx::isam::KeyedFile& file, NumberField number, vx::isam::Key key)
       : file_(file), number_(number), key_(key) {}
+  // Removes a pre-added record still there when an exception unwinds the form.
+  ~RecordNumbering();
+  RecordNumbering(const RecordNumbering&) = delete;
+  RecordNumbering& operator=(const RecordNumbering&) = delete;
 
   // Adds a blank record with the next number and makes it current. False when
   // no record was added and the form must leave (the user has been told why).
@@ -39,9 +45,9 @@ class RecordNumbering {
   // Deletes the pre-added record. False when it could not be read again or
   // deleted (reported); the form then leaves at once.
   bool removePreAdded();
-  // The pre-added record went another way (another station deleted it): there
-  // is nothing left to remove.
-  void forgetPreAdded() { preAdded_ = false; }
+  // The blank record is no longer the form's to remove: the form wrote the
+  // record over it, or another station deleted it.
+  void dropPreAdded() { preAdded_ = false; }
 
   vx::isam::Key key() const { return key_; }
 
@@ -51,6 +57,7 @@ class RecordNumbering {
   bool findNextNumber();  // into next_; false after a message
   Step addBlankRecord();
   Step unexplainedDuplicate();
+  void removeQuietly() noexcept;
 
   vx::isam::KeyedFile& file_;
   NumberField number_;
@@ -59,6 +66,7 @@ class RecordNumbering {
   int64_t lastDuplicate_ = 0;
   int unexplained_ = 0;
   bool preAdded_ = false;
+  int exceptionsAtPreAdd_ = 0;  // std::uncaught_exceptions() then
   std::string savedPosition_;
 };
 

@@ -8,11 +8,35 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/screen/termination.h"
+
 namespace vx::screen {
 namespace {
 
-constexpr int kTerminating[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kCrashing[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// The signals whose default action ends the process come in two kinds.
+//
+// Crashing ones are raised by a fault of the program itself (or abort()):
+// returning from the handler would only meet the fault again, so the terminal
+// is restored and the signal raised at once.
+constexpr int kCrashing[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+//
+// The others tell a sound program to end; returning from the handler is safe,
+// so they end it in order (see termination.h). SIGPIPE and SIGXFSZ come from
+// a write, which then fails with EPIPE or EFBIG and is reported as any failed
+// write; SIGXCPU is followed by SIGKILL at the hard limit anyway. SIGIO only
+// comes from outside, as no descriptor here asks for signal-driven input;
+// SIGSTKFLT is never raised by the kernel. The real-time signals, added below,
+// only come from other processes.
+constexpr int kFromOutside[] = {
+    SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2,
+    SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
 constexpr std::size_t kMaxSequence = 256;
 
 // Copied out of TtyModes so handlers never look at memory that may go away.
@@ -35,7 +59,7 @@ struct PreviousAction {
   struct sigaction action {};
   bool replaced = false;
 };
-PreviousAction previous[16];
+PreviousAction previous[NSIG];
 int previousCount = 0;
 
 void writeAll(int fd, const char* data, std::size_t length) {
@@ -77,7 +101,7 @@ const struct sigaction* previousFor(int sig) {
 }
 
 // Restore, then let the signal do what it would have done without us.
-void onFatalSignal(int sig) {
+void onCrashSignal(int sig) {
   int savedErrno = errno;
   leaveRaw();
   const struct sigaction* before = previousFor(sig);
@@ -91,6 +115,22 @@ void onFatalSignal(int sig) {
   sigaddset(&set, sig);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(sig);
+  errno = savedErrno;
+}
+
+// From outside: recorded for the key wait, which unwinds the program in order.
+// A second ending while the first is under way ends the process at once, so a
+// program stuck on its way out can still be stopped; a repeated hang-up is the
+// same one told twice (by the kernel and by the login shell).
+void onEndingSignal(int sig) {
+  int savedErrno = errno;
+  bool first = requestTermination(sig);
+  bool hangUpAgain = !first && sig == SIGHUP && terminationRequested() == SIGHUP;
+  if (!guard.guarding || (!first && !hangUpAgain)) {
+    leaveRaw();
+    endBySignal(sig);
+  }
+  wake(kWakeEnding);
   errno = savedErrno;
 }
 
@@ -186,8 +226,9 @@ bool takeTerminal(const TtyModes& modes) {
     atExitHooked = true;
   }
   ensureAlternateStack();
-  for (int sig : kTerminating) install(sig, onFatalSignal, true);
-  for (int sig : kCrashing) install(sig, onFatalSignal, false);
+  for (int sig : kFromOutside) install(sig, onEndingSignal, true);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(sig, onEndingSignal, true);
+  for (int sig : kCrashing) install(sig, onCrashSignal, false);
   install(SIGTSTP, onStop, true);
   install(SIGCONT, onContinue, false);
   install(SIGWINCH, onResize, false);

@@ -1,6 +1,8 @@
 // Puts the terminal back the way it was found on every way out of the
-// program: normal return, std::exit, a terminating or crash signal; and takes
-// it back into raw mode when a stopped program is continued.
+// program: normal return, std::exit, a crash signal; and takes it back into
+// raw mode when a stopped program is continued. A terminating signal from
+// outside is recorded and wakes the key wait, which ends the program in order
+// (see termination.h).
 //
 // Everything a signal handler touches is prepared up front, so the handlers
 // only call write(), tcsetattr(), sigaction() and raise().
@@ -18,12 +20,13 @@ struct TtyModes {
   termios raw{};    // ours
   std::string_view enter;  // bytes that set the screen up (alternate screen, mouse, ...)
   std::string_view leave;  // bytes that undo them
-  int wakeFd = -1;         // written to when the program is continued
+  int wakeFd = -1;         // written to when the program is resized, continued or told to end
 };
 
 // What the wake pipe receives.
 constexpr char kWakeResize = 'w';
 constexpr char kWakeContinued = 'c';
+constexpr char kWakeEnding = 'e';  // a terminating signal was recorded
 
 // Starts guarding: installs the handlers (leaving ignored signals ignored)
 // and, once per process, an atexit hook. Enters raw mode.

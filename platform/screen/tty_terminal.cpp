@@ -15,6 +15,7 @@
 #include "platform/screen/glyph_width.h"
 #include "platform/screen/key_codes.h"
 #include "platform/screen/size_notice.h"
+#include "platform/screen/termination.h"
 #include "platform/screen/terminfo.h"
 #include "platform/screen/tty_restore.h"
 
@@ -136,6 +137,7 @@ TermSize TtyTerminal::size() const {
 }
 
 void TtyTerminal::present(const CellScreen& screen) {
+  if (gone_) return;
   TermSize now = size();
   if (now != shownSize_) {
     writer_.forceFullRepaint();
@@ -157,6 +159,7 @@ void TtyTerminal::present(const CellScreen& screen) {
 int TtyTerminal::readKey(int timeoutMs) {
   int64_t start = nowMs();
   for (;;) {
+    throwIfTerminated();
     if (resizePending_) {
       resizePending_ = false;
       return kResize;
@@ -189,14 +192,15 @@ bool TtyTerminal::waitForInput(int timeoutMs) {
   int ready = poll(fds, 2, timeoutMs);
   if (ready < 0) {
     if (errno == EINTR) return true;
-    throw TerminalLost(std::string("waiting for the terminal failed: ") + std::strerror(errno));
+    lose(std::string("waiting for the terminal failed: ") + std::strerror(errno));
   }
+  throwIfTerminated();  // before a hang-up is seen as a lost terminal: its SIGHUP may be here
   if (ready == 0) return false;
   if (fds[1].revents & POLLIN) drainWakePipe();
   if (fds[0].revents & POLLIN) {
     readTty();
   } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-    throw TerminalLost("the terminal hung up");
+    lose("the terminal hung up");
   }
   return true;
 }
@@ -225,7 +229,19 @@ void TtyTerminal::readTty() {
     return;
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-  throw TerminalLost("the terminal hung up");
+  lose("the terminal hung up");
+}
+
+void TtyTerminal::throwIfTerminated() {
+  if (int signal = terminationRequested()) {
+    gone_ = true;
+    throw Terminated(signal);
+  }
+}
+
+void TtyTerminal::lose(const std::string& why) {
+  gone_ = true;
+  throw TerminalLost(why);
 }
 
 // While the notice stands in for the screen, the user cannot see what a key
@@ -242,7 +258,9 @@ int TtyTerminal::take() {
   return event.code;
 }
 
-void TtyTerminal::beep() { writeOut("\a"); }
+void TtyTerminal::beep() {
+  if (!gone_) writeOut("\a");
+}
 
 void TtyTerminal::writeOut(std::string_view bytes) {
   while (!bytes.empty()) {

@@ -21,7 +21,8 @@ class TtyError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The terminal went away (hang-up, closed pty) while a key was awaited.
+// The terminal went away (hang-up, closed pty) while a key was awaited. A
+// terminating signal throws Terminated (termination.h) instead.
 class TerminalLost : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -46,6 +47,9 @@ class TtyTerminal : public Terminal {
   // kResize after a size change or a resume from a stop: redraw everything.
   int readKey(int timeoutMs = -1) override;
   bool keyWaiting() override;
+  // Both throw Terminated once a terminating signal has come, TerminalLost
+  // when the terminal has gone. From then on nothing more is shown, so the
+  // windows closing on the way out never write into a dead or departing tty.
   MousePos lastMouse() const override { return mouse_; }
   void beep() override;
 
@@ -56,6 +60,8 @@ class TtyTerminal : public Terminal {
   // Waits up to timeoutMs (-1: no limit) for input or a wake-up; false on timeout.
   bool waitForInput(int timeoutMs);
   void drainWakePipe();
+  void throwIfTerminated();
+  [[noreturn]] void lose(const std::string& why);
   void readTty();
   void queue(const std::vector<KeyEvent>& events);
   int take();
@@ -73,6 +79,7 @@ class TtyTerminal : public Terminal {
   TermSize shownSize_;
   bool showingNotice_ = false;
   bool resizePending_ = false;
+  bool gone_ = false;  // lost, or told to end: see readKey
   int64_t lateReportUntilMs_ = 0;  // the width probe went unanswered: its answer may still come
 };
 

@@ -6,6 +6,7 @@
 
 #include "platform/os/files.h"
 #include "platform/screen/key_codes.h"
+#include "platform/screen/termination.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window.h"
 
@@ -68,7 +69,9 @@ bool Runtime::escapeTyped() {
 }
 
 bool keepWaitingForLock() {
-  if (currentRuntime == nullptr) return true;
+  // On the way out after a signal the wait runs its course: the clean-up
+  // (a form's blank record removed) is worth the bounded wait.
+  if (currentRuntime == nullptr || screen::terminationRequested() != 0) return true;
   try {
     return !currentRuntime->escapeTyped();
   } catch (...) {

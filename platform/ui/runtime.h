@@ -105,6 +105,7 @@ class Runtime {
 
 // For the file manager's waits on another station's lock: false once Esc
 // has been typed (it is taken) or the terminal is gone; true without a runtime.
+// After a signal asked the program to end, true: the wait runs its bounded course.
 bool keepWaitingForLock();
 
 }  // namespace vx::ui

@@ -1,10 +1,16 @@
 // Record numbers: the next number above the highest, the pre-added blank
-// record, its removal on cancel, and a file whose numbers have run out.
+// record, its removal on cancel or on the way out by an exception, and a file
+// whose numbers have run out.
+#include <signal.h>
+
 #include <algorithm>
 #include <climits>
 
 #include "forms/forms.h"
 #include "forms/record_numbering.h"
+#include "platform/screen/termination.h"
+#include "platform/screen/tty_terminal.h"
+#include "platform/ui/halt.h"
 #include "tests/forms/form_test.h"
 #include "tests/forms/records.h"
 
@@ -42,18 +48,85 @@ TEST_F(NumberingTest, TheBlankRecordIsThereWhileTheFormIsOpenAndGoneAfterCancel)
   for (int32_t n : {1, 2, 7}) addPersonal(n, "Smith");
   PERSONAL.clearBuffer();
   PER.LASTNAME = "left in the buffer by the list";
+  std::vector<int32_t> whileOpen;
+  terminal.actWhenKeysLeft(0, [&] { whileOpen = personalNumbers(); });
   EXPECT_FALSE(run(UpdatePersonal, sc::kIns));
-  EXPECT_EQ(PERSONAL.records(), 4);
+  EXPECT_EQ(whileOpen, (std::vector<int32_t>{1, 2, 7, 8}));
   EXPECT_EQ(text(21, 80, 7, 24, 20), std::string(20, ' '));  // the form shows the blank record
   EXPECT_EQ(text(21, 80, 3, 26, 25), "     Record will be added");
+  // The form stopped by the end of the script took its blank record with it,
+  // so an add then cancelled takes 8 again and removes it again.
+  EXPECT_EQ(personalNumbers(), (std::vector<int32_t>{1, 2, 7}));
 
-  // The record a stopped form left behind holds number 8; an add then cancelled
-  // takes 9 and removes it again.
   ASSERT_TRUE(run(UpdatePersonal, sc::kIns, {{sc::kEsc}}));
   EXPECT_EQ(PERSONAL.pointer(), 0);
-  EXPECT_EQ(PERSONAL.records(), 4);
-  EXPECT_EQ(personalNumbers(), (std::vector<int32_t>{1, 2, 7, 8}));
+  EXPECT_EQ(personalNumbers(), (std::vector<int32_t>{1, 2, 7}));
   EXPECT_TRUE(PERSONAL.verify().ok());
+}
+
+// However the program is told to end while an add is open, the blank record
+// goes with the form, quietly: nothing is shown and no key is waited for.
+TEST_F(NumberingTest, AnAddLeftByAnExceptionRemovesItsBlankRecord) {
+  struct Ending {
+    const char* name;
+    void (*raise)();
+  };
+  const Ending endings[] = {
+      {"terminated", [] { throw sc::Terminated(SIGTERM); }},
+      {"halt", [] { throw vx::ui::Halt{0}; }},
+      {"terminal lost", [] { throw sc::TerminalLost("hung up"); }},
+      {"script exhausted", [] { throw sc::ScriptExhausted(); }},
+  };
+  struct Form {
+    void (*run)();
+    isam::KeyedFile& file;
+    void (*add)();
+  };
+  const Form forms[] = {
+      {UpdateBusiness, BUSINESS, [] { addBusiness(3, "Kept"); }},  // a contact form
+      {UpdateHouse, HOUSE, [] { addHouseMember(3, "Kept"); }},     // a numbered form
+  };
+  for (const Form& form : forms) {
+    for (const Ending& ending : endings) {
+      freshFiles();
+      form.add();
+      int whileOpen = 0;
+      // Typed into the form, then the ending comes at the next key wait.
+      terminal.actWhenKeysLeft(0, [&] {
+        whileOpen = form.file.records();
+        ending.raise();
+      });
+      terminal.addText("Typed");
+      runtime.setKeyCode(sc::kIns);
+      EXPECT_ANY_THROW(form.run()) << ending.name;
+      EXPECT_EQ(whileOpen, 2) << ending.name;
+      EXPECT_EQ(form.file.records(), 1) << ending.name;
+      EXPECT_TRUE(form.file.verify().ok()) << ending.name;
+      EXPECT_TRUE(shows("Record will be added")) << ending.name << ": something was shown on the way out";
+    }
+  }
+}
+
+// Once the form has written over the blank record it is the new record, and an
+// exception on the way out of the form leaves it alone.
+TEST_F(NumberingTest, OnlyAWrittenAddOutlivesAnException) {
+  for (bool written : {false, true}) {
+    freshFiles();
+    try {
+      RecordNumbering numbering(HOUSE, HOU.HOUSENUMBER, HOU.CONGRESSNUMKEY);
+      ASSERT_TRUE(numbering.preAdd());
+      if (written) {
+        HOU.LASTNAME = "Written";
+        HOUSE.put();
+        ASSERT_EQ(isam::errorCode(), 0);
+        numbering.dropPreAdded();
+      }
+      throw sc::Terminated(SIGTERM);
+    } catch (const sc::Terminated&) {
+    }
+    EXPECT_EQ(HOUSE.records(), written ? 1 : 0) << (written ? "written" : "not written");
+    EXPECT_TRUE(HOUSE.verify().ok());
+  }
 }
 
 TEST_F(NumberingTest, AFileWhoseHighestNumberFillsTheFieldAddsNothing) {

@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -19,8 +20,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/screen/key_codes.h"
+#include "platform/screen/termination.h"
 
 namespace vx::screen {
 namespace {
@@ -31,6 +34,8 @@ constexpr std::string_view kMouseOff = "\x1b[?1000l";
 constexpr std::string_view kWrapOn = "\x1b[?7h";
 constexpr std::string_view kCursorOn = "\x1b[?25h";
 constexpr std::string_view kClearScreen = "\x1b[2J";
+// Written by the child after an ending that unwound to it, the terminal released.
+constexpr std::string_view kEndedInOrder = "ENDED-IN-ORDER";
 
 CellScreen readyScreen() {
   CellScreen screen;
@@ -40,17 +45,28 @@ CellScreen readyScreen() {
   return screen;
 }
 
-// Runs in the child; its exit code tells the parent what it saw.
+void writeToStdout(std::string_view text) {
+  ssize_t n = write(STDOUT_FILENO, text.data(), text.size());
+  (void)n;
+}
+
+// Runs in the child; its exit code tells the parent what it saw. An ending
+// by a signal is finished as main finishes it.
 [[noreturn]] void child(const std::function<int(TtyTerminal&)>& body, bool utf8) {
   unsetenv("LC_ALL");
   unsetenv("LC_CTYPE");
   setenv("LANG", utf8 ? "C.UTF-8" : "C", 1);
   setenv("TERM", "xterm-256color", 1);
+  rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);  // SIGQUIT, SIGXCPU, ... would dump one
   int code = 0;
-  {
+  try {
     TtyTerminal tty;
     tty.present(readyScreen());
     code = body(tty);
+  } catch (const Terminated& ending) {
+    writeToStdout(kEndedInOrder);
+    endBySignal(ending.signal());
   }
   _exit(code);
 }
@@ -151,27 +167,95 @@ TEST(TtyTerminal, RestoresOnStdExit) {
   expectRestored(run);
 }
 
-TEST(TtyTerminal, RestoresOnTerminatingSignals) {
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+[[noreturn]] int readKeysForEver(TtyTerminal& tty) {
+  for (;;) tty.readKey();
+}
+
+// Every signal whose default ends the process and that does not come from a
+// fault of the program: it is not ended in the handler but unwinds to main,
+// which releases the terminal and then ends by the same signal.
+std::vector<int> endingSignals() {
+  std::vector<int> signals = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,
+                              SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,  SIGSTKFLT};
+  signals.push_back(SIGRTMIN);
+  signals.push_back(SIGRTMAX);
+  return signals;
+}
+
+TEST(TtyTerminal, TerminatingSignalsEndInOrderAndRestore) {
+  for (int sig : endingSignals()) {
     bool sent = false;
+    PtyRun run = runOnPty(readKeysForEver, [&](int, pid_t pid, const std::string& out) {
+      if (!sent && ready(out)) {
+        kill(pid, sig);
+        sent = true;
+      }
+    });
+    EXPECT_TRUE(run.signalled(sig)) << strsignal(sig) << ": status " << run.status;
+    expectRestored(run);
+    std::size_t inOrder = run.output.find(kEndedInOrder);
+    EXPECT_TRUE(inOrder != std::string::npos && inOrder > run.output.rfind(kAltScreenOff))
+        << strsignal(sig) << ": did not unwind to main, or ended there before the terminal was released";
+  }
+}
+
+// A program that is slow on its way out can still be stopped: a second ending
+// ends it at once. A hang-up told twice (by the kernel and by the login shell)
+// is one ending.
+TEST(TtyTerminal, ASecondEndingEndsAtOnceButNotARepeatedHangUp) {
+  struct Case {
+    int first;
+    int second;
+    int endedBy;
+    bool inOrder;
+  };
+  const Case cases[] = {
+      {SIGTERM, SIGINT, SIGINT, false},
+      {SIGINT, SIGINT, SIGINT, false},
+      {SIGHUP, SIGHUP, SIGHUP, true},
+  };
+  for (const Case& c : cases) {
+    int sent = 0;
     PtyRun run = runOnPty(
         [](TtyTerminal& tty) {
-          for (;;) tty.readKey();
-          return 0;
+          try {
+            return readKeysForEver(tty);
+          } catch (const Terminated&) {
+            writeToStdout("UNWINDING");
+            poll(nullptr, 0, 500);  // a slow way out
+            throw;
+          }
         },
         [&](int, pid_t pid, const std::string& out) {
-          if (!sent && ready(out)) {
-            kill(pid, sig);
-            sent = true;
+          if (sent == 0 && ready(out)) {
+            kill(pid, c.first);
+            sent = 1;
+          } else if (sent == 1 && out.find("UNWINDING") != std::string::npos) {
+            kill(pid, c.second);
+            sent = 2;
           }
         });
-    EXPECT_TRUE(run.signalled(sig)) << strsignal(sig) << ": status " << run.status;
+    std::string name = std::string(strsignal(c.first)) + ", then " + strsignal(c.second);
+    EXPECT_TRUE(run.signalled(c.endedBy)) << name << ": status " << run.status;
+    EXPECT_EQ(run.output.find(kEndedInOrder) != std::string::npos, c.inOrder) << name;
     expectRestored(run);
   }
 }
 
+// Waits on something other than keys ask whether an ending has come.
+TEST(TtyTerminal, AnEndingIsThereToAskForWithoutAKeyWait) {
+  PtyRun run = runOnPty([](TtyTerminal&) {
+    if (terminationRequested() != 0) return 1;
+    raise(SIGUSR1);
+    return terminationRequested() == SIGUSR1 ? 0 : 2;
+  }, {});
+  EXPECT_TRUE(run.exited()) << "ended in the handler: status " << run.status;
+  EXPECT_EQ(run.exitCode(), 0);
+  expectRestored(run);
+}
+
 TEST(TtyTerminal, RestoresOnACrash) {
-  for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
+  for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) {
     PtyRun run = runOnPty([sig](TtyTerminal&) -> int {
       raise(sig);
       return 0;
