@@ -2,7 +2,11 @@
 // orders, the range of the attached lists, the empty list and the automatic
 // add, and the forms called with the pending key code.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -668,6 +672,47 @@ TEST_F(ListViewTest, ADamagedRecordIsReportedAndLeftOutInBothDirections) {
   ASSERT_FALSE(run([&] { showList(view); }, {{sc::kCtrlPgDn}, {sc::kPgUp}, {sc::kEnter}}));
   expectPageWithoutL20("up");
   EXPECT_TRUE(formCalls.empty());
+}
+
+}  // namespace
+}  // namespace vx::browse
+
+namespace vx::browse {
+namespace {
+
+// Another copy stopped (SIGSTOP) in the middle of its unit of work holds the
+// file: this copy's list waits for it only until Esc, then says so.
+TEST_F(ListViewTest, EscEndsTheWaitForAStalledStationAndTheListSaysSo) {
+  addBusiness(1, "A");
+  int holding[2];
+  ASSERT_EQ(::pipe(holding), 0);
+  const pid_t stalled = ::fork();
+  if (stalled == 0) {
+    BusBuffer other;
+    isam::KeyedFile station(kBusinessDecl, static_cast<BusRecord*>(&other), other.NOTES.bytes);
+    station.open(0x42);
+    isam::beginTransaction(2, {&station});
+    char ready = 'r';
+    (void)!::write(holding[1], &ready, 1);
+    ::raise(SIGSTOP);
+    ::_exit(0);
+  }
+  char ready = 0;
+  ASSERT_EQ(::read(holding[0], &ready, 1), 1);
+  isam::setLockWait(std::chrono::seconds(30), ui::keepWaitingForLock);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(run(BusShowByName, {{sc::kEsc}}));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15)) << "Esc did not end the wait";
+  bool said = false;
+  for (int row = 1; row <= 25 && !said; ++row) {
+    said = text(row, 1, 80).find("Cause: Another station holds the file; try again") != std::string::npos;
+  }
+  EXPECT_TRUE(said);
+  isam::setLockWait(isam::kDefaultLockWait);
+  ::kill(stalled, SIGKILL);
+  ::waitpid(stalled, nullptr, 0);
+  ::close(holding[0]);
+  ::close(holding[1]);
 }
 
 }  // namespace

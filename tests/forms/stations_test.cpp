@@ -2,6 +2,9 @@
 // writes over what the other station wrote after the form read the record,
 // and a phone or an on-line service is never stored for a contact that is gone.
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -279,6 +282,69 @@ TEST_F(StationsTest, ADeleteAndAPhoneAddInEitherOrderLeaveNoPhoneWithoutItsConta
     EXPECT_TRUE(shows("This record is referenced from other file(s)"));
     EXPECT_EQ(BUSINESS.records(), 1);
     EXPECT_EQ(PHONES.records(), 1);
+  }
+}
+
+}  // namespace
+}  // namespace forms::testing
+
+namespace forms::testing {
+namespace {
+
+std::string bytesOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// SENATE.DAT changed under the running program while a change form is
+// open: Ok writes nothing into it and says the file is damaged.
+TEST_F(StationsTest, OkIntoADataFileChangedUnderTheProgramWritesNothing) {
+  struct Case {
+    const char* what;
+    void (*change)();
+  };
+  const Case cases[] = {
+      {"cut short", [] { std::filesystem::resize_file("SENATE.DAT", 4096); }},
+      {"rewritten in place by another file set",
+       [] {
+         const std::string before = std::filesystem::current_path();
+         std::filesystem::create_directory("other");
+         ASSERT_EQ(atOtherStation([] {
+                     std::filesystem::current_path("other");
+                     StationFile senate(kSenateDecl);  // opening creates nothing: make the set first
+                     senate.file().create();
+                     senate.file().open(0x42);
+                     senate.record<SenRecord>().SENATENUMBER = 1;
+                     senate.file().add();
+                     return isam::errorCode();
+                   }),
+                   0);
+         const std::string copy = bytesOf("other/SENATE.DAT");
+         std::ofstream("SENATE.DAT", std::ios::binary | std::ios::in | std::ios::out)
+             .write(copy.data(), static_cast<std::streamsize>(copy.size()));
+       }},
+      {"replaced by a rename",
+       [] {
+         std::filesystem::copy_file("SENATE.DAT", "SENATE.NEW");
+         std::filesystem::rename("SENATE.NEW", "SENATE.DAT");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    freshFiles();
+    for (int i = 1; i <= 40; ++i) addSenator(i, "Name" + std::to_string(i));
+    SEN.SENATENUMBER = 7;
+    readCurrent(SEN.CONGRESSNUMKEY);
+    std::string changed;
+    terminal.actWhenKeysLeft(1, [&] {
+      c.change();
+      changed = bytesOf("SENATE.DAT");
+    });
+    EXPECT_FALSE(run(UpdateSenate, sc::kEnter, {{'Z'}, {kOk}}));
+    EXPECT_TRUE(shows("Error attempting to CHANGE Record"));
+    EXPECT_TRUE(shows("Code:92: Data File Is Damaged"));
+    EXPECT_EQ(std::hash<std::string>()(bytesOf("SENATE.DAT")), std::hash<std::string>()(changed));
+    std::filesystem::remove_all("other");
   }
 }
 
