@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Two copies of the program on one directory, each in its own tmux pane of
 # 80 x 25: a refused delete in one never holds the other up while its message
-# waits; both add at once and get different numbers; keys typed while a pane
-# is too small are not acted on.
+# waits; both add at once and get different numbers; a change after the
+# other's change writes nothing over it; a phone typed for a contact the other
+# deletes meanwhile is not stored; keys typed while a pane is too small are
+# not acted on.
 # Usage: two_stations.sh VEXLOR VEXLOR-DATA TMUX
 set -u
 
@@ -100,6 +102,47 @@ on one wait_highlighted "Adder, Ann"
 on two wait_highlighted "Adder, Bob"
 numbers=$("$data_tool" -C "$work" dump BUSINESS | grep ',Adder,' | cut -d, -f10 | sort -n | tr '\n' ' ')
 [[ $numbers == "41 42 " ]] || fail "the two adds were numbered: $numbers"
+
+# A change after the other station's change: nothing is written over it.
+for pane in one two; do
+  on "$pane" keys Home Down Down Down
+  on "$pane" wait_highlighted "L02, F02"
+  on "$pane" keys Enter
+  on "$pane" wait_for "Record will be changed"
+done
+on two type_text "X"
+on two keys M-o
+on two wait_highlighted "L02, XF02"
+on one type_text "Y"
+on one keys M-o
+on one wait_for "This record was changed at another station"
+on one keys Enter
+on one wait_for "XF02"
+on one keys Escape
+on one wait_for "Business File by Last Name"
+first=$("$data_tool" -C "$work" dump BUSINESS | grep ',L02,' | cut -d, -f1)
+[[ $first == "XF02" ]] || fail "L02's first name is \"$first\", not the other station's XF02"
+
+# A phone typed for a contact that the other station deletes meanwhile is not stored.
+on one keys Down
+on one wait_highlighted "L03, F03"
+on two keys Down
+on two wait_highlighted "L03, F03"
+on one keys M-p
+on one wait_for "Record will be added"
+on two keys DC
+on two wait_for "Select OK to delete"
+on two keys M-o
+on two wait_highlighted "L04, F04"
+on one keys Tab Space Space
+on one type_text "6145550100"
+on one keys M-o
+on one wait_for "This contact was deleted at another station"
+on one keys Enter
+on one wait_gone "Update Phone Lists"
+on one keys Tab  # from the Phones button back to the list
+phones=$("$data_tool" -C "$work" dump PHONES | tail -n +2)
+[[ -z $phones ]] || fail "a phone was stored for the deleted contact: $phones"
 
 # Keys typed while the pane is too small are dropped: the form stays open.
 on one keys Enter
