@@ -164,6 +164,7 @@ LoadRow convertRow(const DataFile& entry, const Header& header, const CsvRow& ro
     std::string problem;
     if (raw) {
       stored = row.cells[i];
+      problem = checkStoredBytes(stored, column.field < 0);
     } else {
       problem = utf8ToStored(row.cells[i], column.field < 0, &stored);
     }

@@ -82,7 +82,12 @@ int main(int argc, char** argv) {
   dump->add_flag("--raw", request.dump.raw, "Write the stored bytes (code page 437) instead of UTF-8");
   CLI::App* load = app.add_subcommand("load", "Add the records of a UTF-8 CSV from standard input, all or none");
   load->add_option("FILE", request.file, "The data file")->required();
-  load->add_flag("--raw", request.raw, "Store the bytes of the CSV as they are instead of reading UTF-8");
+  load->add_flag("--raw", request.raw,
+                 "Store the bytes of the CSV as they are instead of reading UTF-8 (control bytes refused all the same)");
+  load->footer(
+      "Nothing is loaded when any row is refused; each refusal names its line and field. Refused, with their\n"
+      "character position: control bytes (0x00-0x1F, 0x7F, and the glyphs stored as them, such as U+2640 for\n"
+      "the form feed 0x0C), except carriage returns and line feeds in a memo.");
 
   if (!knownCommand(argc, argv, std::cerr)) return kExitUsage;
   try {

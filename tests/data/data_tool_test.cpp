@@ -464,6 +464,79 @@ TEST_F(DataToolTest, TextIsUtf8OutsideAndCodePage437Inside) {
   EXPECT_EQ(run("-C copy dump BUSINESS").out, dump.out);
 }
 
+// The screen shows glyphs for the bytes 0x01 to 0x1F and 0x7F, but a printer
+// obeys them: no field takes one, typed as its glyph or given as the byte.
+TEST_F(DataToolTest, PrinterControlBytesAreRefusedInEveryField) {
+  struct Refusal {
+    const char* options;
+    std::string row;
+    std::string message;
+  };
+  const std::string printerControl = ", a control byte to a printer, and is not allowed";
+  const Refusal refusals[] = {
+      {"", "Ok,x\u2640y,\n", "line 3: BUS:FIRSTNAME: character 2: \"\u2640\" (U+2640) would be stored as 0x0C" +
+                                 printerControl},
+      {"", "\u263A,x,\n", "line 3: BUS:LASTNAME: character 1: \"\u263A\" (U+263A) would be stored as 0x01"},
+      {"", "Ok,ab\u25BC,\n", "line 3: BUS:FIRSTNAME: character 3: \"\u25BC\" (U+25BC) would be stored as 0x1F"},
+      {"", "Ok,x,\"home \u2302\"\n", "line 3: BUS:NOTES: character 6: \"\u2302\" (U+2302) would be stored as 0x7F"},
+      // Glyphs of the line break bytes are not line breaks, not even in a memo.
+      {"", "Ok,x,\"a\u266Ab\"\n", "line 3: BUS:NOTES: character 2: \"\u266A\" (U+266A) would be stored as 0x0D"},
+      {"", "Ok,x,\"a\u25D9b\"\n", "line 3: BUS:NOTES: character 2: \"\u25D9\" (U+25D9) would be stored as 0x0A"},
+      {"--raw ", "Ok,x\x0Cy,\n", "line 3: BUS:FIRSTNAME: character 2: control byte 0x0C is not allowed here"},
+      {"--raw ", "Ok,x,\"esc \x1B[0m\"\n", "line 3: BUS:NOTES: character 5: control byte 0x1B is not allowed here"},
+      {"--raw ", "Ok,x,\"a\x7F\"\n", "line 3: BUS:NOTES: character 2: control byte 0x7F is not allowed here"},
+      {"--raw ", "\"two\r\nlines\",x,\n", "line 3: BUS:LASTNAME: character 4: control byte 0x0D is not allowed here"},
+  };
+  const std::string header = "BUS:LASTNAME,BUS:FIRSTNAME,BUS:NOTES\n";
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.message);
+    ToolResult load = run(std::string("load ") + r.options + "BUSINESS", header + "Fine,row,\n" + r.row);
+    EXPECT_EQ(load.exitCode, 1);
+    EXPECT_NE(load.err.find(r.message), std::string::npos) << load.err;
+    EXPECT_NE(load.err.find("nothing was loaded"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "BUSINESS.DAT"));
+  }
+
+  // A memo keeps its line breaks, read from UTF-8 or taken raw.
+  ASSERT_EQ(run("load BUSINESS", header + "A,x,\"one\r\ntwo\nthree\rfour\"\n").exitCode, 0);
+  ASSERT_EQ(run("load --raw BUSINESS", header + "B,x,\"one\r\ntwo\"\n").exitCode, 0);
+  ToolResult dump = run("dump BUSINESS");
+  EXPECT_NE(dump.out.find("\"one\r\ntwo\nthree\rfour\""), std::string::npos) << dump.out;
+  EXPECT_NE(dump.out.find(",2,\"one\r\ntwo\"\r\n"), std::string::npos) << dump.out;
+}
+
+// A file written before the refusal may hold such a byte: it still dumps, as
+// its glyph, and the dump names it when loaded back, so that it can be mended.
+TEST_F(DataToolTest, AControlByteAlreadyStoredDumpsAndIsNamedOnTheWayBack) {
+  BUSINESS.create();
+  BUSINESS.open(vx::isam::kReadWriteDenyWrite);
+  ASSERT_EQ(vx::isam::errorCode(), 0);
+  BUSINESS.clearBuffer();
+  BUS.LASTNAME = "Page\x0C" "break";
+  BUS.BUSINESSNUMBER.set(1);
+  BUSINESS.add();
+  ASSERT_EQ(vx::isam::errorCode(), 0);
+  BUSINESS.close();
+
+  ToolResult dump = run("dump BUSINESS");
+  ASSERT_EQ(dump.exitCode, 0) << dump.err;
+  EXPECT_NE(dump.out.find(",Page\u2640break,"), std::string::npos) << dump.out;
+  ToolResult raw = run("dump --raw BUSINESS");
+  ASSERT_EQ(raw.exitCode, 0) << raw.err;
+  EXPECT_NE(raw.out.find(",Page\x0C" "break,"), std::string::npos) << raw.out;
+
+  std::filesystem::create_directory(dir_.path() / "copy");
+  ToolResult back = run("-C copy load BUSINESS", dump.out);
+  EXPECT_EQ(back.exitCode, 1);
+  EXPECT_NE(back.err.find("line 2: BUS:LASTNAME: character 5: \"\u2640\" (U+2640) would be stored as 0x0C"),
+            std::string::npos)
+      << back.err;
+  ToolResult rawBack = run("-C copy load --raw BUSINESS", raw.out);
+  EXPECT_EQ(rawBack.exitCode, 1);
+  EXPECT_NE(rawBack.err.find("line 2: BUS:LASTNAME: character 5: control byte 0x0C"), std::string::npos)
+      << rawBack.err;
+}
+
 TEST_F(DataToolTest, SmallLoadAndVerifyFaults) {
   ToolResult nothing = run("verify");
   EXPECT_EQ(nothing.exitCode, 0);
