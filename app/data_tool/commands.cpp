@@ -8,6 +8,7 @@
 #include "app/data_tool/code_page.h"
 #include "app/data_tool/csv.h"
 #include "app/data_tool/record_text.h"
+#include "app/data_tool/shown_range.h"
 #include "data/data_files.h"
 #include "platform/isam/errors.h"
 
@@ -147,6 +148,24 @@ std::optional<Header> readHeader(const DataFile& entry, const CsvRow& row, std::
   return header;
 }
 
+// Stores one cell into the record or memo of the row; "" or what is wrong.
+std::string storeCell(const FileDecl& decl, const Column& column, const std::string& cell, bool raw, LoadRow& load) {
+  const bool memo = column.field < 0;
+  std::string stored;
+  std::string problem;
+  if (raw) {
+    stored = cell;
+    problem = checkStoredBytes(stored, memo);
+  } else {
+    problem = utf8ToStored(cell, memo, &stored);
+  }
+  if (!problem.empty()) return problem;
+  if (memo) return parseMemo(stored, load.memo.data(), load.memo.size());
+  const FieldDecl& field = decl.fields[column.field];
+  problem = parseField(field, stored, load.record.data());
+  return problem.empty() ? checkShownRange(field, load.record.data()) : problem;
+}
+
 // Converts one CSV row; the problems found are appended to errors.
 LoadRow convertRow(const DataFile& entry, const Header& header, const CsvRow& row, bool raw,
                    std::vector<std::string>& errors) {
@@ -158,31 +177,16 @@ LoadRow convertRow(const DataFile& entry, const Header& header, const CsvRow& ro
                      std::to_string(header.columns.size()));
     return load;
   }
-  std::string stored;
   for (std::size_t i = 0; i < row.cells.size(); ++i) {
     const Column& column = header.columns[i];
-    std::string problem;
-    if (raw) {
-      stored = row.cells[i];
-      problem = checkStoredBytes(stored, column.field < 0);
-    } else {
-      problem = utf8ToStored(row.cells[i], column.field < 0, &stored);
-    }
-    if (problem.empty()) {
-      problem = column.field < 0 ? parseMemo(stored, load.memo.data(), load.memo.size())
-                                 : parseField(decl.fields[column.field], stored, load.record.data());
-    }
+    const std::string problem = storeCell(decl, column, row.cells[i], raw, load);
     if (!problem.empty()) errors.push_back(where + column.name + ": " + problem);
   }
   if (header.numberColumn >= 0) {
     const FieldDecl& field = decl.fields[entry.numberField];
-    load.numbered = formatField(field, load.record.data()) != "0";
+    load.numbered = fieldNumber(field, load.record.data()) != 0;
   }
   return load;
-}
-
-int32_t readNumber(const FieldDecl& field, const char* record) {
-  return static_cast<int32_t>(std::stol(formatField(field, record)));
 }
 
 void storeNumber(const FieldDecl& field, int64_t number, char* record) {
@@ -205,7 +209,7 @@ std::optional<int64_t> highestNumberInFile(const DataFile& entry, std::ostream& 
     err << "vexlor-data: " << entry.name << ": cannot read the highest record number: " << lastError() << "\n";
     return std::nullopt;
   }
-  return readNumber(field, recordOf(entry));
+  return fieldNumber(field, recordOf(entry));
 }
 
 // Gives every row without a record number the next one above all numbers of
@@ -216,7 +220,7 @@ bool assignNumbers(const DataFile& entry, std::vector<LoadRow>& rows, std::ostre
   std::optional<int64_t> highest = highestNumberInFile(entry, err);
   if (!highest) return false;
   for (const LoadRow& row : rows) {
-    if (row.numbered) highest = std::max<int64_t>(*highest, readNumber(field, row.record.data()));
+    if (row.numbered) highest = std::max<int64_t>(*highest, fieldNumber(field, row.record.data()));
   }
   for (LoadRow& row : rows) {
     if (row.numbered) continue;

@@ -87,7 +87,9 @@ int main(int argc, char** argv) {
   load->footer(
       "Nothing is loaded when any row is refused; each refusal names its line and field. Refused, with their\n"
       "character position: control bytes (0x00-0x1F, 0x7F, and the glyphs stored as them, such as U+2640 for\n"
-      "the form feed 0x0C), except carriage returns and line feeds in a memo.");
+      "the form feed 0x0C), except carriage returns and line feeds in a memo. Refused too: texts longer than\n"
+      "their field, numbers their type cannot hold, and a House district outside 0-99 (the forms and lists\n"
+      "show two digits).");
 
   if (!knownCommand(argc, argv, std::cerr)) return kExitUsage;
   try {

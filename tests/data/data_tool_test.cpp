@@ -145,6 +145,25 @@ TEST_F(DataToolTest, GovernmentNumbersStopAtThreeDigits) {
   EXPECT_EQ(std::count(dump.out.begin(), dump.out.end(), '\n'), 1) << dump.out;
 }
 
+// A district is shown through "n2.0": two digits, no sign.
+TEST_F(DataToolTest, HouseDistrictsStayWithinWhatTheListsShow) {
+  for (const char* district : {"100", "123", "-5"}) {
+    SCOPED_TRACE(district);
+    ToolResult load = run("load HOUSE", std::string("HOU:LASTNAME,HOU:DISTRICT\nAdams,99\nBaker,") + district + "\n");
+    EXPECT_EQ(load.exitCode, 1);
+    EXPECT_NE(load.err.find(std::string("line 3: HOU:DISTRICT: ") + district +
+                            " is outside 0 to 99, the range the forms and lists can show"),
+              std::string::npos)
+        << load.err;
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "HOUSE.DAT"));
+  }
+  ToolResult load = run("load HOUSE", "HOU:LASTNAME,HOU:DISTRICT\nAdams,99\nBaker,0\nClay,\n");
+  ASSERT_EQ(load.exitCode, 0) << load.err;
+  ToolResult dump = run("dump HOUSE");
+  EXPECT_NE(dump.out.find(",,Adams,,,99,"), std::string::npos) << dump.out;
+  EXPECT_NE(dump.out.find(",,Baker,,,0,"), std::string::npos) << dump.out;
+}
+
 TEST_F(DataToolTest, UnknownNamesAndOptionsExitWithTwo) {
   struct Case {
     std::string arguments;
