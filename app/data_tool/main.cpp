@@ -21,6 +21,7 @@ struct Request {
   DumpOptions dump;
   bool salvage = false;
   bool raw = false;
+  bool removeOrphans = false;
 };
 
 // CLI11 reports an unknown command only as a missing one; name it instead.
@@ -44,7 +45,7 @@ int run(CLI::App& app, const Request& request) {
     std::cerr << "vexlor-data: cannot work in " << request.directory << ": " << std::strerror(errno) << "\n";
     return kExitProblem;
   }
-  if (app.got_subcommand("verify")) return verifyFiles(request.files, std::cout, std::cerr);
+  if (app.got_subcommand("verify")) return verifyFiles(request.files, request.removeOrphans, std::cout, std::cerr);
   if (app.got_subcommand("rebuild")) return rebuildFile(request.file, request.salvage, std::cout, std::cerr);
   if (app.got_subcommand("dump")) {
     const int code = dumpFile(request.file, request.dump, std::cout, std::cerr);
@@ -64,8 +65,18 @@ int main(int argc, char** argv) {
   app.add_option("-C", request.directory, "Work on the data files of DIR instead of the current directory")
       ->option_text("DIR");
 
-  CLI::App* verify = app.add_subcommand("verify", "Check data, memo and key files against each other");
+  CLI::App* verify = app.add_subcommand(
+      "verify", "Check data, memo and key files against each other, and phones and services for orphans");
   verify->add_option("FILE", request.files, "Data files to check (default: every one present)");
+  verify->add_flag("--remove-orphans", request.removeOrphans,
+                   "Delete the orphans found, in one transaction per file, beside a running Vexlor");
+  verify->footer(
+      "PHONES and OLS are checked for orphans whenever they are checked, also when named alone: records\n"
+      "whose business or personal link names no contact in BUSINESS or PERSONAL (read for this, beside a\n"
+      "running Vexlor), or whose links are both 0. A missing contact file has no contacts, so every record\n"
+      "linked to it is an orphan. When a contact file cannot be read completely no orphan is looked for,\n"
+      "and none removed. Orphans are a problem (exit code 1) unless --remove-orphans removed them all and\n"
+      "there was no other.");
   CLI::App* rebuild = app.add_subcommand("rebuild", "Rebuild every key of a data file");
   rebuild->add_option("FILE", request.file, "The data file")->required();
   rebuild->add_flag("--salvage", request.salvage,
