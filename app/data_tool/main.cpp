@@ -61,6 +61,7 @@ int run(CLI::App& app, const Request& request) {
 int main(int argc, char** argv) {
   CLI::App app{"Checks, repairs, exports and bulk-loads the Vexlor data files.", "vexlor-data"};
   app.require_subcommand(1);
+  app.footer("Exit codes: 0 done; 1 a problem with the data or the files; 2 an unknown file, field, key or option.");
   Request request;
   app.add_option("-C", request.directory, "Work on the data files of DIR instead of the current directory")
       ->option_text("DIR");
