@@ -18,6 +18,10 @@ struct HouRecord {
   vx::isam::DecimalField HOUSENUMBER;  // the member's number
 };
 
+// The forms and the lists show a district through the picture "n2.0": two
+// digits without a sign, so a larger or negative one would show cut.
+constexpr int kLargestDistrict = 99;
+
 extern vx::isam::KeyedFile HOUSE;
 extern const vx::isam::FileDecl kHouseDecl;
 

@@ -13,7 +13,12 @@ std::string storedToUtf8(std::string_view stored, bool memo);
 
 // The stored form of UTF-8 text into *stored; "" when done, else what is
 // wrong and where ("character 3: U+0142 has no code page 437 form"). Control
-// characters are refused, except carriage returns and line feeds in a memo.
+// characters are refused, and so are the glyphs stored as control bytes
+// (U+2640 is 0x0C), except carriage returns and line feeds in a memo.
 std::string utf8ToStored(std::string_view utf8, bool memo, std::string* stored);
+
+// Checks bytes taken as they are (a raw load) the way utf8ToStored checks
+// text: "" when they hold no control byte, else the first one and where.
+std::string checkStoredBytes(std::string_view stored, bool memo);
 
 }  // namespace vx::data_tool

@@ -7,7 +7,10 @@
 
 #include "app/data_tool/code_page.h"
 #include "app/data_tool/csv.h"
+#include "app/data_tool/last_error.h"
+#include "app/data_tool/orphans.h"
 #include "app/data_tool/record_text.h"
+#include "app/data_tool/shown_range.h"
 #include "data/data_files.h"
 #include "platform/isam/errors.h"
 
@@ -18,12 +21,6 @@ using isam::FieldDecl;
 using isam::FieldType;
 using isam::FileDecl;
 using isam::KeyedFile;
-
-std::string lastError() {
-  std::string text = isam::errorText() + " (" + std::to_string(isam::errorCode()) + ")";
-  std::string detail = isam::errorDetail();
-  return detail.empty() ? text : text + ": " + detail;
-}
 
 // A name from the input with its control characters made visible, and its
 // non-ASCII bytes too: field names are ASCII, and a byte order mark or a
@@ -109,6 +106,96 @@ std::vector<std::string> problemsOf(const DataFile& entry, bool named, bool& pre
   return problems;
 }
 
+// A problem line of verify, naming the file once.
+std::string problemLine(const DataFile& entry, const std::string& problem) {
+  const std::string_view name = entry.name;
+  if (problem.starts_with(name) && problem.size() > name.size() &&
+      (problem[name.size()] == '.' || problem[name.size()] == ':')) {
+    return problem;
+  }
+  return std::string(name) + ": " + problem;
+}
+
+// What verify found in one file.
+struct FileCheck {
+  bool present = false;
+  std::vector<std::string> problems;  // its own, then its orphans
+  bool sound = true;                  // its own checks passed and every record was looked at for orphans
+  int orphans = 0;
+};
+
+FileCheck checkFile(const DataFile& entry, bool named, OrphanCheck& orphans) {
+  FileCheck check;
+  check.problems = problemsOf(entry, named, check.present);
+  check.sound = check.problems.empty();
+  const AttachedFile* attached = findAttachedFile(entry.file);
+  if (!check.present || attached == nullptr) return check;
+  OrphanReport report = orphans.look(*attached);
+  check.problems.insert(check.problems.end(), report.lines.begin(), report.lines.end());
+  check.sound = check.sound && report.complete;
+  check.orphans = report.orphans;
+  return check;
+}
+
+using ChosenFiles = std::vector<std::pair<const DataFile*, bool>>;  // file, asked for by name
+
+// The files named, or every one when none is; nullopt, said on err, for a
+// name that is no data file's.
+std::optional<ChosenFiles> chooseFiles(const std::vector<std::string>& names, std::ostream& err) {
+  ChosenFiles files;
+  for (const std::string& name : names) {
+    const DataFile* entry = lookUp(name, err);
+    if (entry == nullptr) return std::nullopt;
+    files.emplace_back(entry, true);
+  }
+  if (files.empty()) {
+    for (const DataFile& entry : DataFiles()) files.emplace_back(&entry, false);
+  }
+  return files;
+}
+
+// What the checks of a verify run found, over its files.
+struct VerifyOutcome {
+  bool anyPresent = false;
+  bool unrepaired = false;                       // a problem other than orphans that can be removed
+  std::vector<const AttachedFile*> withOrphans;  // files sound but for their orphans
+};
+
+void printCheck(const DataFile& entry, const FileCheck& check, bool removeOrphans, VerifyOutcome& outcome,
+                std::ostream& out, std::ostream& err) {
+  outcome.anyPresent = true;
+  for (const std::string& problem : check.problems) out << problemLine(entry, problem) << "\n";
+  if (check.problems.empty()) out << entry.name << ": consistent\n";
+  if (check.orphans > 0 && check.sound) {
+    outcome.withOrphans.push_back(findAttachedFile(entry.file));
+    return;
+  }
+  if (check.problems.empty()) return;
+  outcome.unrepaired = true;
+  if (removeOrphans && check.orphans > 0) {
+    err << "vexlor-data: no orphans were removed from " << entry.name << ": mend its other problems first\n";
+  }
+}
+
+void hintAtRemoval(const VerifyOutcome& outcome, const std::vector<std::string>& names, std::ostream& err) {
+  if (outcome.withOrphans.empty()) return;
+  std::string command = "vexlor-data verify --remove-orphans";
+  for (const std::string& name : names) command += " " + name;
+  err << "vexlor-data: `" << command << "` deletes the orphans\n";
+}
+
+bool removeOrphansOf(const AttachedFile& attached, std::ostream& out, std::ostream& err) {
+  int removed = 0;
+  const std::string problem = removeOrphans(attached, &removed);
+  const std::string name = attached.file->name();
+  if (!problem.empty()) {
+    err << "vexlor-data: no orphans were removed from " << name << ": " << problem << "\n";
+    return false;
+  }
+  out << name << ": " << removed << (removed == 1 ? " orphan" : " orphans") << " removed\n";
+  return true;
+}
+
 // ---- load ---------------------------------------------------------------------
 
 struct LoadRow {
@@ -147,6 +234,24 @@ std::optional<Header> readHeader(const DataFile& entry, const CsvRow& row, std::
   return header;
 }
 
+// Stores one cell into the record or memo of the row; "" or what is wrong.
+std::string storeCell(const FileDecl& decl, const Column& column, const std::string& cell, bool raw, LoadRow& load) {
+  const bool memo = column.field < 0;
+  std::string stored;
+  std::string problem;
+  if (raw) {
+    stored = cell;
+    problem = checkStoredBytes(stored, memo);
+  } else {
+    problem = utf8ToStored(cell, memo, &stored);
+  }
+  if (!problem.empty()) return problem;
+  if (memo) return parseMemo(stored, load.memo.data(), load.memo.size());
+  const FieldDecl& field = decl.fields[column.field];
+  problem = parseField(field, stored, load.record.data());
+  return problem.empty() ? checkShownRange(field, load.record.data()) : problem;
+}
+
 // Converts one CSV row; the problems found are appended to errors.
 LoadRow convertRow(const DataFile& entry, const Header& header, const CsvRow& row, bool raw,
                    std::vector<std::string>& errors) {
@@ -158,30 +263,16 @@ LoadRow convertRow(const DataFile& entry, const Header& header, const CsvRow& ro
                      std::to_string(header.columns.size()));
     return load;
   }
-  std::string stored;
   for (std::size_t i = 0; i < row.cells.size(); ++i) {
     const Column& column = header.columns[i];
-    std::string problem;
-    if (raw) {
-      stored = row.cells[i];
-    } else {
-      problem = utf8ToStored(row.cells[i], column.field < 0, &stored);
-    }
-    if (problem.empty()) {
-      problem = column.field < 0 ? parseMemo(stored, load.memo.data(), load.memo.size())
-                                 : parseField(decl.fields[column.field], stored, load.record.data());
-    }
+    const std::string problem = storeCell(decl, column, row.cells[i], raw, load);
     if (!problem.empty()) errors.push_back(where + column.name + ": " + problem);
   }
   if (header.numberColumn >= 0) {
     const FieldDecl& field = decl.fields[entry.numberField];
-    load.numbered = formatField(field, load.record.data()) != "0";
+    load.numbered = fieldNumber(field, load.record.data()) != 0;
   }
   return load;
-}
-
-int32_t readNumber(const FieldDecl& field, const char* record) {
-  return static_cast<int32_t>(std::stol(formatField(field, record)));
 }
 
 void storeNumber(const FieldDecl& field, int64_t number, char* record) {
@@ -204,7 +295,7 @@ std::optional<int64_t> highestNumberInFile(const DataFile& entry, std::ostream& 
     err << "vexlor-data: " << entry.name << ": cannot read the highest record number: " << lastError() << "\n";
     return std::nullopt;
   }
-  return readNumber(field, recordOf(entry));
+  return fieldNumber(field, recordOf(entry));
 }
 
 // Gives every row without a record number the next one above all numbers of
@@ -215,7 +306,7 @@ bool assignNumbers(const DataFile& entry, std::vector<LoadRow>& rows, std::ostre
   std::optional<int64_t> highest = highestNumberInFile(entry, err);
   if (!highest) return false;
   for (const LoadRow& row : rows) {
-    if (row.numbered) highest = std::max<int64_t>(*highest, readNumber(field, row.record.data()));
+    if (row.numbered) highest = std::max<int64_t>(*highest, fieldNumber(field, row.record.data()));
   }
   for (LoadRow& row : rows) {
     if (row.numbered) continue;
@@ -291,16 +382,6 @@ std::vector<std::string> recordCells(const DataFile& entry, const std::vector<Co
   return cells;
 }
 
-// A problem line of verify, naming the file once.
-std::string problemLine(const DataFile& entry, const std::string& problem) {
-  const std::string_view name = entry.name;
-  if (problem.starts_with(name) && problem.size() > name.size() &&
-      (problem[name.size()] == '.' || problem[name.size()] == ':')) {
-    return problem;
-  }
-  return std::string(name) + ": " + problem;
-}
-
 bool emptyRow(const CsvRow& row) {
   for (const std::string& cell : row.cells) {
     if (cell.find_first_not_of(' ') != std::string::npos) return false;
@@ -371,29 +452,28 @@ bool openForDump(const DataFile& entry, bool salvage, bool* keysOutOfStep, std::
 
 }  // namespace
 
-int verifyFiles(const std::vector<std::string>& names, std::ostream& out, std::ostream& err) {
-  std::vector<std::pair<const DataFile*, bool>> files;  // file, asked for by name
-  for (const std::string& name : names) {
-    const DataFile* entry = lookUp(name, err);
-    if (entry == nullptr) return kExitUsage;
-    files.emplace_back(entry, true);
+int verifyFiles(const std::vector<std::string>& names, bool removeOrphans, std::ostream& out, std::ostream& err) {
+  std::optional<ChosenFiles> files = chooseFiles(names, err);
+  if (!files) return kExitUsage;
+  OrphanCheck orphans;
+  VerifyOutcome outcome;
+  for (auto [entry, named] : *files) {
+    const FileCheck check = checkFile(*entry, named, orphans);
+    if (check.present || named) printCheck(*entry, check, removeOrphans, outcome, out, err);
   }
-  if (files.empty()) {
-    for (const DataFile& entry : DataFiles()) files.emplace_back(&entry, false);
+  if (!outcome.anyPresent) out << "no data file was found (the files are " << fileNames() << ")\n";
+  if (!removeOrphans) {
+    hintAtRemoval(outcome, names, err);
+    return outcome.unrepaired || !outcome.withOrphans.empty() ? kExitProblem : kExitOk;
   }
-  bool consistent = true;
-  bool anyPresent = false;
-  for (auto [entry, named] : files) {
-    bool present = false;
-    std::vector<std::string> problems = problemsOf(*entry, named, present);
-    if (!present && !named) continue;
-    anyPresent = true;
-    for (const std::string& problem : problems) out << problemLine(*entry, problem) << "\n";
-    if (problems.empty()) out << entry->name << ": consistent\n";
-    consistent = consistent && problems.empty();
+  if (!orphans.contactProblem().empty()) {
+    err << "vexlor-data: no orphans were removed: " << orphans.contactProblem()
+        << ", and a contact that cannot be read would make its phones and services look orphaned\n";
   }
-  if (!anyPresent) out << "no data file was found (the files are " << fileNames() << ")\n";
-  return consistent ? kExitOk : kExitProblem;
+  for (const AttachedFile* attached : outcome.withOrphans) {
+    if (!removeOrphansOf(*attached, out, err)) outcome.unrepaired = true;
+  }
+  return outcome.unrepaired ? kExitProblem : kExitOk;
 }
 
 int rebuildFile(const std::string& name, bool salvage, std::ostream& out, std::ostream& err) {

@@ -13,9 +13,12 @@ constexpr int kExitOk = 0;
 constexpr int kExitProblem = 1;
 constexpr int kExitUsage = 2;
 
-// Checks data, memo and key files against each other. With no names, every
-// data file present in the directory.
-int verifyFiles(const std::vector<std::string>& names, std::ostream& out, std::ostream& err);
+// Checks data, memo and key files against each other, and PHONES and OLS for
+// orphans (app/data_tool/orphans.h), for which BUSINESS and PERSONAL are read
+// too. With no names, every data file present in the directory. With
+// removeOrphans the orphans found are deleted, one unit of work per file, and
+// when they were the only problem the exit code is kExitOk.
+int verifyFiles(const std::vector<std::string>& names, bool removeOrphans, std::ostream& out, std::ostream& err);
 
 // Rebuilds every key. A record or memo that cannot be read makes it refuse,
 // unless salvage: then those are moved to NAME.BAD, the keys are rebuilt over

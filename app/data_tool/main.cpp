@@ -21,6 +21,7 @@ struct Request {
   DumpOptions dump;
   bool salvage = false;
   bool raw = false;
+  bool removeOrphans = false;
 };
 
 // CLI11 reports an unknown command only as a missing one; name it instead.
@@ -44,7 +45,7 @@ int run(CLI::App& app, const Request& request) {
     std::cerr << "vexlor-data: cannot work in " << request.directory << ": " << std::strerror(errno) << "\n";
     return kExitProblem;
   }
-  if (app.got_subcommand("verify")) return verifyFiles(request.files, std::cout, std::cerr);
+  if (app.got_subcommand("verify")) return verifyFiles(request.files, request.removeOrphans, std::cout, std::cerr);
   if (app.got_subcommand("rebuild")) return rebuildFile(request.file, request.salvage, std::cout, std::cerr);
   if (app.got_subcommand("dump")) {
     const int code = dumpFile(request.file, request.dump, std::cout, std::cerr);
@@ -60,12 +61,23 @@ int run(CLI::App& app, const Request& request) {
 int main(int argc, char** argv) {
   CLI::App app{"Checks, repairs, exports and bulk-loads the Vexlor data files.", "vexlor-data"};
   app.require_subcommand(1);
+  app.footer("Exit codes: 0 done; 1 a problem with the data or the files; 2 an unknown file, field, key or option.");
   Request request;
   app.add_option("-C", request.directory, "Work on the data files of DIR instead of the current directory")
       ->option_text("DIR");
 
-  CLI::App* verify = app.add_subcommand("verify", "Check data, memo and key files against each other");
+  CLI::App* verify = app.add_subcommand(
+      "verify", "Check data, memo and key files against each other, and phones and services for orphans");
   verify->add_option("FILE", request.files, "Data files to check (default: every one present)");
+  verify->add_flag("--remove-orphans", request.removeOrphans,
+                   "Delete the orphans found, in one transaction per file, beside a running Vexlor");
+  verify->footer(
+      "PHONES and OLS are checked for orphans whenever they are checked, also when named alone: records\n"
+      "whose business or personal link names no contact in BUSINESS or PERSONAL (read for this, beside a\n"
+      "running Vexlor), or whose links are both 0. A missing contact file has no contacts, so every record\n"
+      "linked to it is an orphan. When a contact file cannot be read completely no orphan is looked for,\n"
+      "and none removed. Orphans are a problem (exit code 1) unless --remove-orphans removed them all and\n"
+      "there was no other.");
   CLI::App* rebuild = app.add_subcommand("rebuild", "Rebuild every key of a data file");
   rebuild->add_option("FILE", request.file, "The data file")->required();
   rebuild->add_flag("--salvage", request.salvage,
@@ -82,7 +94,14 @@ int main(int argc, char** argv) {
   dump->add_flag("--raw", request.dump.raw, "Write the stored bytes (code page 437) instead of UTF-8");
   CLI::App* load = app.add_subcommand("load", "Add the records of a UTF-8 CSV from standard input, all or none");
   load->add_option("FILE", request.file, "The data file")->required();
-  load->add_flag("--raw", request.raw, "Store the bytes of the CSV as they are instead of reading UTF-8");
+  load->add_flag("--raw", request.raw,
+                 "Store the bytes of the CSV as they are instead of reading UTF-8 (control bytes refused all the same)");
+  load->footer(
+      "Nothing is loaded when any row is refused; each refusal names its line and field. Refused, with their\n"
+      "character position: control bytes (0x00-0x1F, 0x7F, and the glyphs stored as them, such as U+2640 for\n"
+      "the form feed 0x0C), except carriage returns and line feeds in a memo. Refused too: texts longer than\n"
+      "their field, numbers their type cannot hold, and a House district outside 0-99 (the forms and lists\n"
+      "show two digits).");
 
   if (!knownCommand(argc, argv, std::cerr)) return kExitUsage;
   try {

@@ -100,23 +100,27 @@ std::string blankRecord(const FileDecl& decl) {
 }
 
 std::string formatField(const FieldDecl& field, const char* record) {
-  const char* bytes = record + field.offset;
   switch (field.type) {
-    case FieldType::Long: {
-      isam::LongField value;
-      std::memcpy(value.bytes, bytes, sizeof value.bytes);
-      return std::to_string(value.get());
-    }
-    case FieldType::Decimal: {
-      isam::DecimalField value;
-      std::memcpy(value.bytes, bytes, sizeof value.bytes);
-      return std::to_string(value.get());
-    }
+    case FieldType::Long:
+    case FieldType::Decimal:
+      return std::to_string(fieldNumber(field, record));
     case FieldType::String:
     case FieldType::Group:
       break;
   }
-  return std::string(clipRight({bytes, field.width}));
+  return std::string(clipRight({record + field.offset, field.width}));
+}
+
+int64_t fieldNumber(const FieldDecl& field, const char* record) {
+  const char* bytes = record + field.offset;
+  if (field.type == FieldType::Decimal) {
+    isam::DecimalField value;
+    std::memcpy(value.bytes, bytes, sizeof value.bytes);
+    return value.get();
+  }
+  isam::LongField value;
+  std::memcpy(value.bytes, bytes, sizeof value.bytes);
+  return value.get();
 }
 
 std::string parseField(const FieldDecl& field, std::string_view text, char* record) {

@@ -2,6 +2,7 @@
 // loads them: texts without their trailing blanks, numbers in decimal.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ bool columnsOverlap(const isam::FileDecl& decl, const Column& a, const Column& b
 std::string blankRecord(const isam::FileDecl& decl);
 
 std::string formatField(const isam::FieldDecl& field, const char* record);
+
+// The value of a LONG or DECIMAL field of the record image.
+int64_t fieldNumber(const isam::FieldDecl& field, const char* record);
 
 // Stores text into the field of the record image; returns "" or what is wrong.
 std::string parseField(const isam::FieldDecl& field, std::string_view text, char* record);

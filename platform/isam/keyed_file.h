@@ -75,6 +75,7 @@ std::string_view errorTextFor(int code);
 // Access modes: low nibble the access (0 read, 1 write, 2 read/write), high
 // nibble the share mode (1 deny all, 2 deny write, 3 deny read, 4 deny none).
 constexpr int kReadOnlyDenyNone = 0x40;
+constexpr int kReadWriteDenyNone = 0x42;   // writers sharing the files (the program's stations)
 constexpr int kReadWriteDenyWrite = 0x22;  // normal use
 constexpr int kReadWriteDenyAll = 0x12;    // key rebuild
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "data/business.h"
+#include "data/data_files.h"
 #include "tests/data/temp_dir.h"
 
 namespace {
@@ -143,6 +143,25 @@ TEST_F(DataToolTest, GovernmentNumbersStopAtThreeDigits) {
   EXPECT_NE(load.err.find("line 3: no record number is left above 999"), std::string::npos) << load.err;
   ToolResult dump = run("dump SENATE");
   EXPECT_EQ(std::count(dump.out.begin(), dump.out.end(), '\n'), 1) << dump.out;
+}
+
+// A district is shown through "n2.0": two digits, no sign.
+TEST_F(DataToolTest, HouseDistrictsStayWithinWhatTheListsShow) {
+  for (const char* district : {"100", "123", "-5"}) {
+    SCOPED_TRACE(district);
+    ToolResult load = run("load HOUSE", std::string("HOU:LASTNAME,HOU:DISTRICT\nAdams,99\nBaker,") + district + "\n");
+    EXPECT_EQ(load.exitCode, 1);
+    EXPECT_NE(load.err.find(std::string("line 3: HOU:DISTRICT: ") + district +
+                            " is outside 0 to 99, the range the forms and lists can show"),
+              std::string::npos)
+        << load.err;
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "HOUSE.DAT"));
+  }
+  ToolResult load = run("load HOUSE", "HOU:LASTNAME,HOU:DISTRICT\nAdams,99\nBaker,0\nClay,\n");
+  ASSERT_EQ(load.exitCode, 0) << load.err;
+  ToolResult dump = run("dump HOUSE");
+  EXPECT_NE(dump.out.find(",,Adams,,,99,"), std::string::npos) << dump.out;
+  EXPECT_NE(dump.out.find(",,Baker,,,0,"), std::string::npos) << dump.out;
 }
 
 TEST_F(DataToolTest, UnknownNamesAndOptionsExitWithTwo) {
@@ -347,6 +366,140 @@ TEST_F(DataToolTest, SalvageDumpWritesEveryRecordWhileTheKeysAreOutOfStep) {
   EXPECT_EQ(after.out, whole);
 }
 
+// Contacts 1 and 2 in BUSINESS, 1 in PERSONAL; the phones and services
+// below link to them or to nothing.
+class OrphanTest : public DataToolTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(run("load BUSINESS", "BUS:LASTNAME\nAdams\nBaker\n").exitCode, 0);
+    ASSERT_EQ(run("load PERSONAL", "PER:LASTNAME\nClay\n").exitCode, 0);
+    ASSERT_EQ(run("load PHONES", kPhones).exitCode, 0);
+    ASSERT_EQ(run("load OLS", "OLS:BUSOLSNUMBER,OLS:PEROLSNUMBER,OLS:SERVICENAME\n0,5,gone\n2,0,kept\n").exitCode, 0);
+  }
+
+  static constexpr char kPhones[] =
+      "PHO:BUSCONTROLNUMBER,PHO:PERCONTROLNUMBER,PHO:PHONETYPE\n"
+      "1,0,kept\n"
+      "7,0,gone\n"
+      "0,1,kept\n"
+      "0,9,gone\n"
+      "0,0,gone\n"
+      "2,0,kept\n"
+      "5,1,kept\n"  // names both kinds: its personal contact still lists it
+      "5,6,gone\n";
+  static constexpr char kPhoneOrphans[] =
+      "PHONES: record 2 is an orphan: business link 7, personal link 0; no business contact has number 7\n"
+      "PHONES: record 4 is an orphan: business link 0, personal link 9; no personal contact has number 9\n"
+      "PHONES: record 5 is an orphan: business link 0, personal link 0; it is linked to no contact\n"
+      "PHONES: record 8 is an orphan: business link 5, personal link 6; no business contact has number 5 and no "
+      "personal contact has number 6\n"
+      "PHONES: 4 orphans\n";
+};
+
+TEST_F(OrphanTest, VerifyListsOrphansAndRemovesThemOnlyOnRequest) {
+  const std::string listed = std::string(
+                                 "BUSINESS: consistent\n"
+                                 "OLS: record 1 is an orphan: business link 0, personal link 5; no personal contact "
+                                 "has number 5\n"
+                                 "OLS: 1 orphan\n"
+                                 "PERSONAL: consistent\n") +
+                             kPhoneOrphans;
+  ToolResult verify = run("verify");
+  EXPECT_EQ(verify.exitCode, 1);
+  EXPECT_EQ(verify.out, listed);
+  EXPECT_NE(verify.err.find("`vexlor-data verify --remove-orphans` deletes the orphans"), std::string::npos)
+      << verify.err;
+
+  // PHONES alone is looked at for orphans too, its contact files read for it.
+  ToolResult phones = run("verify PHONES");
+  EXPECT_EQ(phones.exitCode, 1);
+  EXPECT_EQ(phones.out, kPhoneOrphans);
+  EXPECT_EQ(run("verify BUSINESS PERSONAL").exitCode, 0);
+  EXPECT_EQ(rowsOf(run("dump PHONES").out), 8) << "verify alone removes nothing";
+
+  // Removed beside a running program, which holds every file open as it does.
+  const std::vector<vx::isam::KeyedFile*> files{&BUSINESS, &PERSONAL, &PHONES, &OLS};
+  for (vx::isam::KeyedFile* file : files) {
+    file->open(0x42);
+    ASSERT_EQ(vx::isam::errorCode(), 0) << file->name();
+  }
+  ToolResult removal = run("verify --remove-orphans");
+  for (vx::isam::KeyedFile* file : files) file->close();
+  EXPECT_EQ(removal.exitCode, 0) << removal.err;
+  EXPECT_EQ(removal.out, listed + "OLS: 1 orphan removed\nPHONES: 4 orphans removed\n");
+
+  ToolResult again = run("verify");
+  EXPECT_EQ(again.exitCode, 0) << again.out;
+  EXPECT_EQ(again.out, "BUSINESS: consistent\nOLS: consistent\nPERSONAL: consistent\nPHONES: consistent\n");
+  EXPECT_EQ(run("dump PHONES").out,
+            "PHO:BUSCONTROLNUMBER,PHO:PERCONTROLNUMBER,PHO:PHONETYPE,PHO:LOCATION,PHO:PHONENUMBER\r\n"
+            "1,0,kept,,\r\n0,1,kept,,\r\n2,0,kept,,\r\n5,1,kept,,\r\n");
+  EXPECT_EQ(run("dump OLS").out.find("gone"), std::string::npos);
+}
+
+TEST_F(OrphanTest, WithoutItsContactFileEveryLinkedRecordIsAnOrphan) {
+  for (const char* file : {"BUSINESS.DAT", "BUSINESS.MEM", "BUSINESS.K01", "BUSINESS.K02", "BUSINESS.K03"}) {
+    std::filesystem::remove(dir_.path() / file);
+  }
+  ToolResult verify = run("verify PHONES");
+  EXPECT_EQ(verify.exitCode, 1);
+  EXPECT_EQ(verify.out,
+            "PHONES: record 1 is an orphan: business link 1, personal link 0; there is no BUSINESS file\n"
+            "PHONES: record 2 is an orphan: business link 7, personal link 0; there is no BUSINESS file\n"
+            "PHONES: record 4 is an orphan: business link 0, personal link 9; no personal contact has number 9\n"
+            "PHONES: record 5 is an orphan: business link 0, personal link 0; it is linked to no contact\n"
+            "PHONES: record 6 is an orphan: business link 2, personal link 0; there is no BUSINESS file\n"
+            "PHONES: record 8 is an orphan: business link 5, personal link 6; there is no BUSINESS file and no "
+            "personal contact has number 6\n"
+            "PHONES: 6 orphans\n");
+}
+
+// An unreadable contact must never make its phones look orphaned; what keeps
+// the contacts' numbers readable leaves the orphans to be found.
+TEST_F(OrphanTest, AContactFileThatCannotBeReadCompletelyStopsTheCheck) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> damage;
+    std::string refusal;  // "" when the orphans are still found
+  };
+  const Case cases[] = {
+      {"a business record flipped", [](const auto& d) { flipByte(d / "BUSINESS.DAT", 4096 + 11 + 20); },
+       "BUSINESS cannot be read completely: Data File Is Damaged (92): BUSINESS.DAT: record 1 fails its checksum"},
+      {"the personal records zeroed", [](const auto& d) { zeroBlock(d / "PERSONAL.DAT", 1); },
+       "PERSONAL cannot be read completely: Data File Is Damaged (92): PERSONAL.DAT: record 1 is missing"},
+      {"a business key file missing", [](const auto& d) { std::filesystem::remove(d / "BUSINESS.K01"); }, ""},
+      {"the personal memos missing", [](const auto& d) { std::filesystem::remove(d / "PERSONAL.MEM"); }, ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string sub = "damaged" + std::to_string(++n);
+    std::filesystem::create_directory(dir_.path() / sub);
+    for (const auto& file : std::filesystem::directory_iterator(dir_.path())) {
+      if (file.is_regular_file()) std::filesystem::copy_file(file.path(), dir_.path() / sub / file.path().filename());
+    }
+    c.damage(dir_.path() / sub);
+    const std::string at = "-C " + sub + " ";
+    const std::string phonesBefore = readFile(dir_.path() / sub / "PHONES.DAT");
+
+    ToolResult verify = run(at + "verify PHONES");
+    EXPECT_EQ(verify.exitCode, 1);
+    ToolResult removal = run(at + "verify --remove-orphans");
+    EXPECT_EQ(removal.exitCode, 1);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(verify.out, kPhoneOrphans);
+      EXPECT_NE(removal.out.find("PHONES: 4 orphans removed"), std::string::npos) << removal.out;
+      continue;
+    }
+    EXPECT_EQ(verify.out.find("is an orphan"), std::string::npos) << verify.out;
+    EXPECT_NE(verify.out.find("PHONES: orphans not looked for: " + c.refusal), std::string::npos) << verify.out;
+    EXPECT_NE(removal.err.find("no orphans were removed: " + c.refusal.substr(0, 30)), std::string::npos)
+        << removal.err;
+    EXPECT_EQ(removal.out.find("removed"), std::string::npos) << removal.out;
+    EXPECT_EQ(readFile(dir_.path() / sub / "PHONES.DAT"), phonesBefore);
+  }
+}
+
 TEST_F(DataToolTest, DumpThatCannotBeWrittenSaysSo) {
   ASSERT_EQ(run("load HOUSE", houseCsv()).exitCode, 0);
   for (const char* options : {"", "--salvage "}) {
@@ -462,6 +615,79 @@ TEST_F(DataToolTest, TextIsUtf8OutsideAndCodePage437Inside) {
   ASSERT_EQ(run("-C copy load --raw BUSINESS", raw.out).exitCode, 0);
   EXPECT_EQ(run("-C copy dump --raw BUSINESS").out, raw.out);
   EXPECT_EQ(run("-C copy dump BUSINESS").out, dump.out);
+}
+
+// The screen shows glyphs for the bytes 0x01 to 0x1F and 0x7F, but a printer
+// obeys them: no field takes one, typed as its glyph or given as the byte.
+TEST_F(DataToolTest, PrinterControlBytesAreRefusedInEveryField) {
+  struct Refusal {
+    const char* options;
+    std::string row;
+    std::string message;
+  };
+  const std::string printerControl = ", a control byte to a printer, and is not allowed";
+  const Refusal refusals[] = {
+      {"", "Ok,x\u2640y,\n", "line 3: BUS:FIRSTNAME: character 2: \"\u2640\" (U+2640) would be stored as 0x0C" +
+                                 printerControl},
+      {"", "\u263A,x,\n", "line 3: BUS:LASTNAME: character 1: \"\u263A\" (U+263A) would be stored as 0x01"},
+      {"", "Ok,ab\u25BC,\n", "line 3: BUS:FIRSTNAME: character 3: \"\u25BC\" (U+25BC) would be stored as 0x1F"},
+      {"", "Ok,x,\"home \u2302\"\n", "line 3: BUS:NOTES: character 6: \"\u2302\" (U+2302) would be stored as 0x7F"},
+      // Glyphs of the line break bytes are not line breaks, not even in a memo.
+      {"", "Ok,x,\"a\u266Ab\"\n", "line 3: BUS:NOTES: character 2: \"\u266A\" (U+266A) would be stored as 0x0D"},
+      {"", "Ok,x,\"a\u25D9b\"\n", "line 3: BUS:NOTES: character 2: \"\u25D9\" (U+25D9) would be stored as 0x0A"},
+      {"--raw ", "Ok,x\x0Cy,\n", "line 3: BUS:FIRSTNAME: character 2: control byte 0x0C is not allowed here"},
+      {"--raw ", "Ok,x,\"esc \x1B[0m\"\n", "line 3: BUS:NOTES: character 5: control byte 0x1B is not allowed here"},
+      {"--raw ", "Ok,x,\"a\x7F\"\n", "line 3: BUS:NOTES: character 2: control byte 0x7F is not allowed here"},
+      {"--raw ", "\"two\r\nlines\",x,\n", "line 3: BUS:LASTNAME: character 4: control byte 0x0D is not allowed here"},
+  };
+  const std::string header = "BUS:LASTNAME,BUS:FIRSTNAME,BUS:NOTES\n";
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.message);
+    ToolResult load = run(std::string("load ") + r.options + "BUSINESS", header + "Fine,row,\n" + r.row);
+    EXPECT_EQ(load.exitCode, 1);
+    EXPECT_NE(load.err.find(r.message), std::string::npos) << load.err;
+    EXPECT_NE(load.err.find("nothing was loaded"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "BUSINESS.DAT"));
+  }
+
+  // A memo keeps its line breaks, read from UTF-8 or taken raw.
+  ASSERT_EQ(run("load BUSINESS", header + "A,x,\"one\r\ntwo\nthree\rfour\"\n").exitCode, 0);
+  ASSERT_EQ(run("load --raw BUSINESS", header + "B,x,\"one\r\ntwo\"\n").exitCode, 0);
+  ToolResult dump = run("dump BUSINESS");
+  EXPECT_NE(dump.out.find("\"one\r\ntwo\nthree\rfour\""), std::string::npos) << dump.out;
+  EXPECT_NE(dump.out.find(",2,\"one\r\ntwo\"\r\n"), std::string::npos) << dump.out;
+}
+
+// A file written before the refusal may hold such a byte: it still dumps, as
+// its glyph, and the dump names it when loaded back, so that it can be mended.
+TEST_F(DataToolTest, AControlByteAlreadyStoredDumpsAndIsNamedOnTheWayBack) {
+  BUSINESS.create();
+  BUSINESS.open(vx::isam::kReadWriteDenyWrite);
+  ASSERT_EQ(vx::isam::errorCode(), 0);
+  BUSINESS.clearBuffer();
+  BUS.LASTNAME = "Page\x0C" "break";
+  BUS.BUSINESSNUMBER.set(1);
+  BUSINESS.add();
+  ASSERT_EQ(vx::isam::errorCode(), 0);
+  BUSINESS.close();
+
+  ToolResult dump = run("dump BUSINESS");
+  ASSERT_EQ(dump.exitCode, 0) << dump.err;
+  EXPECT_NE(dump.out.find(",Page\u2640break,"), std::string::npos) << dump.out;
+  ToolResult raw = run("dump --raw BUSINESS");
+  ASSERT_EQ(raw.exitCode, 0) << raw.err;
+  EXPECT_NE(raw.out.find(",Page\x0C" "break,"), std::string::npos) << raw.out;
+
+  std::filesystem::create_directory(dir_.path() / "copy");
+  ToolResult back = run("-C copy load BUSINESS", dump.out);
+  EXPECT_EQ(back.exitCode, 1);
+  EXPECT_NE(back.err.find("line 2: BUS:LASTNAME: character 5: \"\u2640\" (U+2640) would be stored as 0x0C"),
+            std::string::npos)
+      << back.err;
+  ToolResult rawBack = run("-C copy load --raw BUSINESS", raw.out);
+  EXPECT_EQ(rawBack.exitCode, 1);
+  EXPECT_NE(rawBack.err.find("line 2: BUS:LASTNAME: character 5: control byte 0x0C"), std::string::npos)
+      << rawBack.err;
 }
 
 TEST_F(DataToolTest, SmallLoadAndVerifyFaults) {
