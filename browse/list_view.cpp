@@ -126,7 +126,8 @@ class ListProcedure {
     } else if (isam::errorCode() == isam::kFileLocked) {
       FileErrorDialog("Another station holds the file; try again");
     } else {
-      FileErrorDialog("Records could not be read: " + isam::errorDetail());
+      const std::string detail = isam::errorDetail();
+      FileErrorDialog(detail.empty() ? "Records could not be read" : detail);
     }
   }
 
