@@ -1,7 +1,7 @@
 #include "app/start_up.h"
 
 #include "app/main_menu.h"
-#include "app/shell/globals.h"
+#include "shell/globals.h"
 #include "data/data_files.h"
 #include "platform/isam/keyed_file.h"
 #include "platform/ui/halt.h"

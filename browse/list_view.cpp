@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/shell/file_open.h"
-#include "app/shell/messages.h"
+#include "shell/file_open.h"
+#include "shell/messages.h"
 #include "browse/list_windows.h"
 #include "platform/screen/key_codes.h"
 #include "platform/ui/list_driver.h"

@@ -1,6 +1,6 @@
 #include "forms/contact_link.h"
 
-#include "app/shell/file_open.h"
+#include "shell/file_open.h"
 #include "forms/form_messages.h"
 #include "forms/form_transaction.h"
 

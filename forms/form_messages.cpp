@@ -1,7 +1,7 @@
 #include "forms/form_messages.h"
 
-#include "app/shell/globals.h"
-#include "app/shell/messages.h"
+#include "shell/globals.h"
+#include "shell/messages.h"
 #include "platform/isam/keyed_file.h"
 
 namespace forms {

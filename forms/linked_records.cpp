@@ -1,6 +1,6 @@
 #include "forms/linked_records.h"
 
-#include "app/shell/file_open.h"
+#include "shell/file_open.h"
 #include "forms/form_messages.h"
 #include "forms/form_transaction.h"
 

@@ -1,8 +1,8 @@
 #include "forms/record_form.h"
 
-#include "app/shell/file_open.h"
-#include "app/shell/globals.h"
-#include "app/shell/messages.h"
+#include "shell/file_open.h"
+#include "shell/globals.h"
+#include "shell/messages.h"
 #include "forms/form_messages.h"
 #include "forms/form_window.h"
 #include "platform/isam/fields.h"

@@ -4,7 +4,7 @@
 #include <exception>
 #include <limits>
 
-#include "app/shell/messages.h"
+#include "shell/messages.h"
 #include "forms/form_messages.h"
 
 namespace forms {

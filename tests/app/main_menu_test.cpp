@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/shell/file_open.h"
+#include "shell/file_open.h"
 #include "app/start_up.h"
 #include "data/data_files.h"
 #include "platform/screen/headless_terminal.h"

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/shell/file_open.h"
+#include "shell/file_open.h"
 #include "browse/browse.h"
 #include "browse/views.h"
 #include "data/data_files.h"

@@ -1,4 +1,4 @@
-#include "app/data_tool/csv.h"
+#include "data_tool/csv.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/shell/file_open.h"
-#include "app/shell/globals.h"
+#include "shell/file_open.h"
+#include "shell/globals.h"
 #include "data/data_files.h"
 #include "platform/screen/headless_terminal.h"
 #include "platform/screen/key_codes.h"

@@ -1,4 +1,4 @@
-#include "app/shell/globals.h"
+#include "shell/globals.h"
 
 vx::isam::StringField<47> MessageLine1;
 vx::isam::StringField<47> MessageLine2;

@@ -1,4 +1,4 @@
-#include "app/data_tool/code_page.h"
+#include "data_tool/code_page.h"
 
 #include <cstdio>
 #include <optional>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/data_tool/commands.h"
+#include "data_tool/commands.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/data_tool/last_error.h"
+#include "data_tool/last_error.h"
 
 #include "platform/isam/keyed_file.h"
 

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "app/shell/file_open.h"
-#include "app/shell/globals.h"
-#include "app/shell/messages.h"
+#include "shell/file_open.h"
+#include "shell/globals.h"
+#include "shell/messages.h"
 #include "data/data_files.h"
 #include "platform/screen/headless_terminal.h"
 #include "platform/screen/key_codes.h"

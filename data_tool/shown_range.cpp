@@ -1,9 +1,9 @@
-#include "app/data_tool/shown_range.h"
+#include "data_tool/shown_range.h"
 
 #include <cstdint>
 #include <string_view>
 
-#include "app/data_tool/record_text.h"
+#include "data_tool/record_text.h"
 #include "data/house.h"
 
 namespace vx::data_tool {

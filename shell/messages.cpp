@@ -1,8 +1,8 @@
-#include "app/shell/messages.h"
+#include "shell/messages.h"
 
 #include <string>
 
-#include "app/shell/globals.h"
+#include "shell/globals.h"
 #include "platform/isam/keyed_file.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/padded_text.h"

@@ -1,16 +1,16 @@
-#include "app/data_tool/commands.h"
+#include "data_tool/commands.h"
 
 #include <cstring>
 #include <iostream>
 #include <iterator>
 #include <optional>
 
-#include "app/data_tool/code_page.h"
-#include "app/data_tool/csv.h"
-#include "app/data_tool/last_error.h"
-#include "app/data_tool/orphans.h"
-#include "app/data_tool/record_text.h"
-#include "app/data_tool/shown_range.h"
+#include "data_tool/code_page.h"
+#include "data_tool/csv.h"
+#include "data_tool/last_error.h"
+#include "data_tool/orphans.h"
+#include "data_tool/record_text.h"
+#include "data_tool/shown_range.h"
 #include "data/data_files.h"
 #include "platform/isam/errors.h"
 

@@ -1,9 +1,9 @@
-#include "app/data_tool/orphans.h"
+#include "data_tool/orphans.h"
 
 #include <algorithm>
 #include <functional>
 
-#include "app/data_tool/last_error.h"
+#include "data_tool/last_error.h"
 #include "data/business.h"
 #include "data/ols.h"
 #include "data/personal.h"

@@ -1,9 +1,9 @@
-#include "app/shell/file_open.h"
+#include "shell/file_open.h"
 
 #include <string>
 
-#include "app/shell/globals.h"
-#include "app/shell/messages.h"
+#include "shell/globals.h"
+#include "shell/messages.h"
 #include "platform/ui/halt.h"
 
 namespace isam = vx::isam;
