@@ -4,7 +4,7 @@
 #include "forms/form_messages.h"
 #include "forms/form_transaction.h"
 
-namespace forms {
+namespace vx::forms {
 
 namespace isam = vx::isam;
 
@@ -32,4 +32,4 @@ WriteResult writeAttached(const ContactLink& contact, isam::KeyedFile& file, vx:
   return WriteResult::tried(isam::errorCode());
 }
 
-}  // namespace forms
+}  // namespace vx::forms

@@ -8,7 +8,7 @@
 #include "platform/isam/keyed_file.h"
 #include "platform/ui/window.h"
 
-namespace forms {
+namespace vx::forms {
 
 struct ContactLink {
   vx::isam::LongField* link;          // PHO.BUSCONTROLNUMBER
@@ -26,4 +26,4 @@ struct ContactLink {
 // nothing is written, the user is told, and the form is to leave.
 WriteResult writeAttached(const ContactLink& contact, vx::isam::KeyedFile& file, vx::ui::Window& window, bool add);
 
-}  // namespace forms
+}  // namespace vx::forms

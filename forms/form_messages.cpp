@@ -4,7 +4,7 @@
 #include "shell/messages.h"
 #include "platform/isam/keyed_file.h"
 
-namespace forms {
+namespace vx::forms {
 
 void showLines(std::string_view line1, std::string_view line2, std::string_view line3) {
   MessageLine1 = line1;
@@ -30,4 +30,4 @@ void showLockedLines() {
             "is already locked.  You may retry the operation");
 }
 
-}  // namespace forms
+}  // namespace vx::forms

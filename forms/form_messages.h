@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace forms {
+namespace vx::forms {
 
 // Puts the lines into MessageLine1..3 (a line not given stays blank) and shows them.
 void showLines(std::string_view line1, std::string_view line2 = "", std::string_view line3 = "");
@@ -18,4 +18,4 @@ std::string errorLine(std::string_view prefix, std::string_view separator, int c
 // The three lines for a file that another station holds locked.
 void showLockedLines();
 
-}  // namespace forms
+}  // namespace vx::forms

@@ -5,7 +5,7 @@
 #include "forms/form_messages.h"
 #include "forms/form_window.h"
 
-namespace forms {
+namespace vx::forms {
 
 namespace isam = vx::isam;
 
@@ -24,4 +24,4 @@ bool beginOrSayWhy(vx::ui::Window& window, std::initializer_list<isam::KeyedFile
   return false;
 }
 
-}  // namespace forms
+}  // namespace vx::forms

@@ -6,11 +6,11 @@
 #include "platform/isam/keyed_file.h"
 #include "platform/ui/window.h"
 
-namespace forms {
+namespace vx::forms {
 
 // Begins a transaction over the files. When it cannot begin: rolls back,
 // says why (the locked lines when another station holds a file), leaves only
 // Cancel usable and returns false.
 bool beginOrSayWhy(vx::ui::Window& window, std::initializer_list<vx::isam::KeyedFile*> files);
 
-}  // namespace forms
+}  // namespace vx::forms

@@ -1,6 +1,6 @@
 #include "forms/form_window.h"
 
-namespace forms {
+namespace vx::forms {
 
 void leaveOnlyCancel(vx::ui::Window& window) {
   window.disable(1, window.lastField());
@@ -17,4 +17,4 @@ void focusEnabledFieldAfter(vx::ui::Window& window, int field) {
   }
 }
 
-}  // namespace forms
+}  // namespace vx::forms

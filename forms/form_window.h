@@ -9,7 +9,7 @@
 #include "platform/ui/screen_structure.h"
 #include "platform/ui/window.h"
 
-namespace forms {
+namespace vx::forms {
 
 namespace attr = vx::ui::attr;
 
@@ -85,4 +85,4 @@ void focusEnabledFieldAfter(vx::ui::Window& window, int field);
 // Every field disabled but Cancel, which gets the focus: the form can only be left.
 void leaveOnlyCancel(vx::ui::Window& window);
 
-}  // namespace forms
+}  // namespace vx::forms

@@ -4,7 +4,7 @@
 #include "forms/form_messages.h"
 #include "forms/form_transaction.h"
 
-namespace forms {
+namespace vx::forms {
 
 namespace isam = vx::isam;
 
@@ -76,4 +76,4 @@ WriteResult LinkedRecords::finish() {
   return WriteResult::tried(isam::errorCode());
 }
 
-}  // namespace forms
+}  // namespace vx::forms

@@ -12,7 +12,7 @@
 #include "platform/isam/keyed_file.h"
 #include "platform/ui/window.h"
 
-namespace forms {
+namespace vx::forms {
 
 // An attached file, its link field to the contact and the key on that field.
 struct AttachedFile {
@@ -51,4 +51,4 @@ class LinkedRecords {
   int64_t savedNumber_ = 0;
 };
 
-}  // namespace forms
+}  // namespace vx::forms

@@ -8,7 +8,7 @@
 #include "platform/isam/fields.h"
 #include "platform/ui/padded_text.h"
 
-namespace forms {
+namespace vx::forms {
 
 namespace isam = vx::isam;
 namespace sc = vx::screen;
@@ -263,4 +263,4 @@ void RecordForm::cancel() {
 
 void runRecordForm(const FormDescription& form) { RecordForm(form).run(); }
 
-}  // namespace forms
+}  // namespace vx::forms

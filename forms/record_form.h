@@ -21,7 +21,7 @@
 #include "platform/ui/screen_structure.h"
 #include "platform/ui/window.h"
 
-namespace forms {
+namespace vx::forms {
 
 // The record number of a numbered or contact form.
 struct RecordNumber {
@@ -52,4 +52,4 @@ struct FormDescription {
 // Runs the form to its end; the window is closed and freed on every way out.
 void runRecordForm(const FormDescription& form);
 
-}  // namespace forms
+}  // namespace vx::forms

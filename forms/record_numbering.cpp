@@ -7,7 +7,7 @@
 #include "shell/messages.h"
 #include "forms/form_messages.h"
 
-namespace forms {
+namespace vx::forms {
 
 namespace isam = vx::isam;
 
@@ -144,4 +144,4 @@ void RecordNumbering::removeQuietly() noexcept {
   }
 }
 
-}  // namespace forms
+}  // namespace vx::forms

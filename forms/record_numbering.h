@@ -11,7 +11,7 @@
 #include "platform/isam/fields.h"
 #include "platform/isam/keyed_file.h"
 
-namespace forms {
+namespace vx::forms {
 
 // The number field of a record buffer: a LONG or a three-digit DECIMAL.
 class NumberField {
@@ -70,4 +70,4 @@ class RecordNumbering {
   std::string savedPosition_;
 };
 
-}  // namespace forms
+}  // namespace vx::forms

@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace forms;
+using namespace vx::forms;
 
 constexpr vx::ui::Title kTitles[] = {title(31, "Update Business File")};
 constexpr vx::ui::Control kControls[] = {
@@ -36,13 +36,13 @@ void bind(vx::ui::Window& window, vx::ui::Binding actionMessage) {
 }  // namespace
 
 void UpdateBusiness() {
-  forms::runRecordForm({
+  vx::forms::runRecordForm({
       .window = kWindow,
       .file = BUSINESS,
       .bind = bind,
       .fileLine = "The file: Business could not be updated",
-      .number = forms::RecordNumber{BUS.BUSINESSNUMBER, BUS.BUSINESSNOKEY, " Bus:BusinessNumber "},
-      .attached = std::array{forms::AttachedFile{&OLS, &OLS.BUSOLSNUMBER, OLS.BUSOLSNUMBERKEY},
-                             forms::AttachedFile{&PHONES, &PHO.BUSCONTROLNUMBER, PHO.BUSCONTROLNUMBERKEY}},
+      .number = vx::forms::RecordNumber{BUS.BUSINESSNUMBER, BUS.BUSINESSNOKEY, " Bus:BusinessNumber "},
+      .attached = std::array{vx::forms::AttachedFile{&OLS, &OLS.BUSOLSNUMBER, OLS.BUSOLSNUMBERKEY},
+                             vx::forms::AttachedFile{&PHONES, &PHO.BUSCONTROLNUMBER, PHO.BUSCONTROLNUMBERKEY}},
   });
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace forms;
+using namespace vx::forms;
 
 constexpr vx::ui::Title kTitles[] = {title(25, "Update Executive Branch File")};
 constexpr vx::ui::Control kControls[] = {
@@ -29,11 +29,11 @@ void bind(vx::ui::Window& window, vx::ui::Binding actionMessage) {
 }  // namespace
 
 void UpdateExec() {
-  forms::runRecordForm({
+  vx::forms::runRecordForm({
       .window = kWindow,
       .file = EXECUTIVE,
       .bind = bind,
       .fileLine = "The file: Executive could not be updated",
-      .number = forms::RecordNumber{EXE.EXECNUMBER, EXE.EXECNUMBERKEY, " Exe:ExecNumber "},
+      .number = vx::forms::RecordNumber{EXE.EXECNUMBER, EXE.EXECNUMBERKEY, " Exe:ExecNumber "},
   });
 }

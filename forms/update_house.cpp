@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace forms;
+using namespace vx::forms;
 using vx::ui::option;
 
 constexpr vx::ui::Title kTitles[] = {title(21, "Update House of Representatives File")};
@@ -38,11 +38,11 @@ void bind(vx::ui::Window& window, vx::ui::Binding actionMessage) {
 }  // namespace
 
 void UpdateHouse() {
-  forms::runRecordForm({
+  vx::forms::runRecordForm({
       .window = kWindow,
       .file = HOUSE,
       .bind = bind,
       .fileLine = "The file: House could not be updated",
-      .number = forms::RecordNumber{HOU.HOUSENUMBER, HOU.CONGRESSNUMKEY, " hou:HouseNumber "},
+      .number = vx::forms::RecordNumber{HOU.HOUSENUMBER, HOU.CONGRESSNUMKEY, " hou:HouseNumber "},
   });
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace forms;
+using namespace vx::forms;
 
 constexpr vx::ui::Title kTitles[] = {title(19, "Update On Line Service File")};
 constexpr vx::ui::Control kControls[] = {
@@ -26,8 +26,8 @@ void bind(vx::ui::Window& window, vx::ui::Binding actionMessage) {
   window.bind({actionMessage, OLS.SERVICENAME, OLS.USERID});
 }
 
-void runOlsForm(const vx::ui::ScreenStructure& window, const forms::ContactLink& contact) {
-  forms::runRecordForm({
+void runOlsForm(const vx::ui::ScreenStructure& window, const vx::forms::ContactLink& contact) {
+  vx::forms::runRecordForm({
       .window = window,
       .file = OLS,
       .bind = bind,

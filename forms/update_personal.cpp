@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace forms;
+using namespace vx::forms;
 
 constexpr vx::ui::Title kTitles[] = {title(31, "Update Personal File")};
 constexpr vx::ui::Control kControls[] = {
@@ -37,13 +37,13 @@ void bind(vx::ui::Window& window, vx::ui::Binding actionMessage) {
 }  // namespace
 
 void UpdatePersonal() {
-  forms::runRecordForm({
+  vx::forms::runRecordForm({
       .window = kWindow,
       .file = PERSONAL,
       .bind = bind,
       .fileLine = "The file: Personal could not be updated",
-      .number = forms::RecordNumber{PER.PERSONALNUMBER, PER.PERSONALNOKEY, " Per:PersonalNumber "},
-      .attached = std::array{forms::AttachedFile{&OLS, &OLS.PEROLSNUMBER, OLS.PEROLSNUMBERKEY},
-                             forms::AttachedFile{&PHONES, &PHO.PERCONTROLNUMBER, PHO.PERCONTROLNUMBERKEY}},
+      .number = vx::forms::RecordNumber{PER.PERSONALNUMBER, PER.PERSONALNOKEY, " Per:PersonalNumber "},
+      .attached = std::array{vx::forms::AttachedFile{&OLS, &OLS.PEROLSNUMBER, OLS.PEROLSNUMBERKEY},
+                             vx::forms::AttachedFile{&PHONES, &PHO.PERCONTROLNUMBER, PHO.PERCONTROLNUMBERKEY}},
   });
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace forms;
+using namespace vx::forms;
 
 using vx::ui::box;
 using vx::ui::option;
@@ -56,14 +56,14 @@ void enableEntriesForLocation(vx::ui::Window& window) {
   }
 }
 
-void runPhoneForm(const vx::ui::ScreenStructure& window, const forms::ContactLink& contact) {
-  forms::runRecordForm({
+void runPhoneForm(const vx::ui::ScreenStructure& window, const vx::forms::ContactLink& contact) {
+  vx::forms::runRecordForm({
       .window = window,
       .file = PHONES,
       .bind = bind,
       .fileLine = "The file: Phones could not be updated",
       .contact = contact,
-      .entryRule = forms::EntryRule{kLocationField, enableEntriesForLocation},
+      .entryRule = vx::forms::EntryRule{kLocationField, enableEntriesForLocation},
   });
 }
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace forms;
+using namespace vx::forms;
 using vx::ui::option;
 
 constexpr vx::ui::Title kTitles[] = {title(30, "Update Senate File")};
@@ -37,11 +37,11 @@ void bind(vx::ui::Window& window, vx::ui::Binding actionMessage) {
 }  // namespace
 
 void UpdateSenate() {
-  forms::runRecordForm({
+  vx::forms::runRecordForm({
       .window = kWindow,
       .file = SENATE,
       .bind = bind,
       .fileLine = "The file: Senate could not be updated",
-      .number = forms::RecordNumber{SEN.SENATENUMBER, SEN.CONGRESSNUMKEY, " Sen:SenateNumber "},
+      .number = vx::forms::RecordNumber{SEN.SENATENUMBER, SEN.CONGRESSNUMKEY, " Sen:SenateNumber "},
   });
 }

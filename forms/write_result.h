@@ -2,7 +2,7 @@
 // the record was written); or refused or given up, with the user told why.
 #pragma once
 
-namespace forms {
+namespace vx::forms {
 
 struct WriteResult {
   enum class Kind {
@@ -18,4 +18,4 @@ struct WriteResult {
   static WriteResult leave() { return {Kind::kLeave, 0}; }
 };
 
-}  // namespace forms
+}  // namespace vx::forms

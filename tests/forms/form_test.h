@@ -21,7 +21,7 @@
 #include "tests/data/temp_dir.h"
 #include "tests/screen/station_terminal.h"
 
-namespace forms::testing {
+namespace vx::forms::testing {
 
 namespace sc = vx::screen;
 namespace isam = vx::isam;
@@ -100,4 +100,4 @@ inline void readCurrent(isam::Key key) {
   ASSERT_EQ(isam::errorCode(), 0);
 }
 
-}  // namespace forms::testing
+}  // namespace vx::forms::testing

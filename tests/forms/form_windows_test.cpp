@@ -7,7 +7,7 @@
 
 #include "tests/forms/form_test.h"
 
-namespace forms::testing {
+namespace vx::forms::testing {
 namespace {
 
 class FormWindowsTest : public FormTest {};
@@ -182,4 +182,4 @@ TEST_F(FormWindowsTest, TheSenateCellAndThePhoneTypeBox) {
 }
 
 }  // namespace
-}  // namespace forms::testing
+}  // namespace vx::forms::testing

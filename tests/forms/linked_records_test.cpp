@@ -11,7 +11,7 @@
 #include "tests/forms/records.h"
 #include "tests/isam/pipe.h"
 
-namespace forms::testing {
+namespace vx::forms::testing {
 namespace {
 
 class LinkedRecordsTest : public FormTest {};
@@ -184,4 +184,4 @@ TEST_F(LinkedRecordsTest, TheRefusalMessageHoldsNoTransaction) {
 }
 
 }  // namespace
-}  // namespace forms::testing
+}  // namespace vx::forms::testing

@@ -14,7 +14,7 @@
 #include "tests/forms/form_test.h"
 #include "tests/forms/records.h"
 
-namespace forms::testing {
+namespace vx::forms::testing {
 namespace {
 
 class NumberingTest : public FormTest {};
@@ -211,4 +211,4 @@ TEST_F(NumberingTest, AnUnexplainedDuplicateEveryRoundEndsTheAddWithAMessage) {
 }
 
 }  // namespace
-}  // namespace forms::testing
+}  // namespace vx::forms::testing

@@ -12,7 +12,7 @@
 
 #include "platform/isam/keyed_file.h"
 
-namespace forms::testing {
+namespace vx::forms::testing {
 
 // One data file as the other station has it open.
 class StationFile {
@@ -58,4 +58,4 @@ inline int endOf(pid_t station) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace forms::testing
+}  // namespace vx::forms::testing

@@ -9,7 +9,7 @@
 #include "tests/isam/fault_env.h"
 #include "tests/screen/key_script.h"
 
-namespace forms::testing {
+namespace vx::forms::testing {
 namespace {
 
 class RecordFormTest : public FormTest {};
@@ -382,4 +382,4 @@ TEST_F(RecordFormTest, TypedFieldsAreStoredThroughTheFormsPictures) {
 }
 
 }  // namespace
-}  // namespace forms::testing
+}  // namespace vx::forms::testing

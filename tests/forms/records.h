@@ -7,7 +7,7 @@
 
 #include "data/data_files.h"
 
-namespace forms::testing {
+namespace vx::forms::testing {
 
 inline void addBusiness(int32_t number, std::string_view last) {
   BUSINESS.clearBuffer();
@@ -93,4 +93,4 @@ inline std::string fileImage(std::string_view name) {
   return image;
 }
 
-}  // namespace forms::testing
+}  // namespace vx::forms::testing

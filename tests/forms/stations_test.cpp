@@ -16,7 +16,7 @@
 #include "tests/forms/records.h"
 #include "tests/isam/pipe.h"
 
-namespace forms::testing {
+namespace vx::forms::testing {
 namespace {
 
 using vx::testing::Pipe;
@@ -286,9 +286,9 @@ TEST_F(StationsTest, ADeleteAndAPhoneAddInEitherOrderLeaveNoPhoneWithoutItsConta
 }
 
 }  // namespace
-}  // namespace forms::testing
+}  // namespace vx::forms::testing
 
-namespace forms::testing {
+namespace vx::forms::testing {
 namespace {
 
 std::string bytesOf(const std::string& path) {
@@ -349,4 +349,4 @@ TEST_F(StationsTest, OkIntoADataFileChangedUnderTheProgramWritesNothing) {
 }
 
 }  // namespace
-}  // namespace forms::testing
+}  // namespace vx::forms::testing
