@@ -1,0 +1,112 @@
+// Reports: a definition is static data (bands of items, a page header and
+// footer, a page length), a Report prints it band by band to an output: a
+// printer port (LPT1 to LPT4, COM1 to COM4, see ports.h) or a file.
+//
+// A band is a grid of lines. Every line of a band is printed, also when it
+// comes out blank, so a band always takes its number of lines. An item stands
+// on one line from a column: a constant text, a field at its full width, a
+// field clipped (without its trailing blanks, so that the next item follows
+// right after its last character; a blank clipped field takes no room), or a
+// printer control named by the printer type ("FORMFEED").
+//
+// Output: the text of the records is code page 437; it is written as UTF-8,
+// each line without its trailing blanks and ended by "\n". A printer control
+// is sent as its bytes; a line that holds nothing but printer controls sends
+// only those bytes, with no line end (it does not move the paper down a line).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vx::report {
+
+enum class ItemKind : uint8_t { kText, kField, kClippedField, kControl };
+
+struct Item {
+  int line = 1;    // of the band, from 1
+  int column = 1;  // from 1
+  ItemKind kind = ItemKind::kText;
+  std::string_view text;  // kText: the text; kControl: the control's name
+  int field = 0;          // kField, kClippedField: the bound field, from 1 (see Report::bind)
+};
+
+constexpr Item text(int line, int column, std::string_view text) { return {line, column, ItemKind::kText, text, 0}; }
+constexpr Item field(int line, int column, int field) { return {line, column, ItemKind::kField, {}, field}; }
+constexpr Item clipped(int line, int column, int field) { return {line, column, ItemKind::kClippedField, {}, field}; }
+constexpr Item control(int line, int column, std::string_view name) {
+  return {line, column, ItemKind::kControl, name, 0};
+}
+
+struct Band {
+  int lines = 1;
+  std::span<const Item> items;
+  bool newPageAfter = false;  // the page ends after this band
+};
+
+struct ReportDefinition {
+  std::string_view printerType;  // "GENERIC PRINTER": where the controls are looked up
+  int pageLength = 0;            // lines to a page; 0: no page length
+  const Band* pageHeader = nullptr;  // printed before the first band of every page
+  const Band* pageFooter = nullptr;  // printed when a page ends
+  std::span<const Band> bands;       // the detail bands: printBand(1) prints the first
+};
+
+// The bytes of a printer control of a printer type; empty when unknown.
+//   GENERIC PRINTER / FORMFEED               "\f" (0x0C), ejects to the next form
+//   GENERIC PRINTER / FORMLENGTH 3X5 ROLODEX ESC C 18 (0x1B 0x43 0x12), a form of 18 lines at 6 lines an inch
+std::string_view printerControl(std::string_view printerType, std::string_view name);
+
+class Output;
+
+class Report {
+ public:
+  explicit Report(const ReportDefinition& definition);
+  ~Report();
+  Report(const Report&) = delete;
+  Report& operator=(const Report&) = delete;
+
+  // The field variables, in the order the items' field numbers count them
+  // (field 1 first). Each is the text the field shows, as code page 437
+  // bytes; the report reads them when a band is printed.
+  void bind(std::vector<std::span<const char>> fields);
+
+  // Opens the output named: a port name (any case, "LPT1" to "LPT4", "COM1"
+  // to "COM4") goes where that port is mapped (ports.h), any other name is a
+  // file, created or emptied. A blank name, or a file that cannot be created,
+  // falls back to the default printer (LPT1). False when no output could be
+  // opened at all (error() says why).
+  bool open(std::string_view outputName);
+  bool isOpen() const;
+  // Prints detail band n (from 1): the page header first when a page starts,
+  // the page footer when the band ends the page (new page after, or the page
+  // length reached). False when the output failed (error() says why).
+  bool printBand(int n);
+  // Ends the page under way (its footer) and closes the output: for a print
+  // queue this submits the job. Harmless when nothing is open.
+  bool close();
+
+  int page() const { return page_; }  // the page under way, from 1; 0 before any
+  int line() const { return line_; }  // lines printed on it, 0 to 255 (counts on from 0 past 255)
+  const std::string& error() const { return error_; }
+
+ private:
+  bool printLines(const Band& band);
+  bool write(std::string_view bytes);
+  bool startPage();
+  bool endPage();
+
+  const ReportDefinition& definition_;
+  std::vector<std::span<const char>> fields_;
+  std::unique_ptr<Output> output_;
+  bool pageOpen_ = false;
+  int page_ = 0;
+  int line_ = 0;
+  int linesOnPage_ = 0;
+  std::string error_;
+};
+
+}  // namespace vx::report
