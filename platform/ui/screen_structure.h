@@ -115,11 +115,15 @@ constexpr Control tiledText(int row1, int col1, int row2, int col2, std::string_
 constexpr Control box(int row1, int col1, int row2, int col2, uint8_t attr) {
   return detail::area(ControlKind::kBox, row1, col1, row2, col2, attr);
 }
-constexpr Control entry(int row, int col, std::string_view picture, uint32_t attributes, Colours c) {
+// shownCols: an entry wider than the columns it is shown in scrolls (0: as
+// wide as its picture).
+constexpr Control entry(int row, int col, std::string_view picture, uint32_t attributes, Colours c,
+                        int shownCols = 0) {
   Control out = detail::placed(ControlKind::kEntry, row, col);
   out.picture = picture;
   out.attributes = attributes;
   out.colours = c;
+  out.cols = shownCols;
   return out;
 }
 constexpr Control optionGroup(int row, int col, std::string_view text, Colours c) {
