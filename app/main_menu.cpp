@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "browse/browse.h"
+#include "print/print.h"
 #include "platform/ui/window.h"
 
 using vx::ui::Colours;
@@ -79,19 +80,18 @@ constexpr MenuEntry kMainMenuEntries[] = {
     {0, "E&xit"},                                      // -40 ends the program
 };
 
-// The print procedures are still to come.
 constexpr MenuAction kMainMenuActions[] = {
     {-3, "BusShowByName", BusShowByName},
     {-4, "BusShowByCompany", BusShowByCompany},
-    {-7, "BusPrintOneLabel", nullptr},
-    {-8, "BusPrintAllLabels", nullptr},
-    {-10, "BusPrintOneCard", nullptr},
-    {-11, "BusPrintAllCards", nullptr},
+    {-7, "BusPrintOneLabel", BusPrintOneLabel},
+    {-8, "BusPrintAllLabels", BusPrintAllLabels},
+    {-10, "BusPrintOneCard", BusPrintOneCard},
+    {-11, "BusPrintAllCards", BusPrintAllCards},
     {-13, "PerShowByName", PerShowByName},
-    {-15, "PerPrintOneLabel", nullptr},
-    {-16, "PerPrintAllLabels", nullptr},
-    {-18, "PerPrintOneCard", nullptr},
-    {-19, "PerPrintAllCards", nullptr},
+    {-15, "PerPrintOneLabel", PerPrintOneLabel},
+    {-16, "PerPrintAllLabels", PerPrintAllLabels},
+    {-18, "PerPrintOneCard", PerPrintOneCard},
+    {-19, "PerPrintAllCards", PerPrintAllCards},
     {-23, "RepShowByName", RepShowByName},
     {-24, "RepShowByParty", RepShowByParty},
     {-25, "RepShowByState", RepShowByState},
@@ -100,10 +100,10 @@ constexpr MenuAction kMainMenuActions[] = {
     {-30, "SenShowByName", SenShowByName},
     {-31, "SenShowByParty", SenShowByParty},
     {-32, "SenShowByState", SenShowByState},
-    {-35, "RepPrintOneLabel", nullptr},
-    {-36, "RepPrintAllLabels", nullptr},
-    {-38, "SenPrintOneLabel", nullptr},
-    {-39, "SenPrintAllLabels", nullptr},
+    {-35, "RepPrintOneLabel", RepPrintOneLabel},
+    {-36, "RepPrintAllLabels", RepPrintAllLabels},
+    {-38, "SenPrintOneLabel", SenPrintOneLabel},
+    {-39, "SenPrintAllLabels", SenPrintAllLabels},
 };
 
 }  // namespace

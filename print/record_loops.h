@@ -1,0 +1,42 @@
+// The record loops of the reports: every record of a key order, or the one
+// record a selection list chose.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "platform/isam/fields.h"
+#include "platform/isam/keyed_file.h"
+
+namespace vx::print {
+
+// A text field as the report reads it.
+template <std::size_t N>
+std::span<const char> textOf(const isam::StringField<N>& field) {
+  return {field.bytes, N};
+}
+
+// Reads every record in the key's order and hands each to printRecord, which
+// returns false to stop.
+void forEveryRecord(isam::Key key, const std::function<bool()>& printRecord);
+
+// The record a selection list left in its file's buffer.
+class ChosenRecord {
+ public:
+  // number: the record number of the record in the buffer. False when none
+  // was chosen (the number is 0).
+  bool take(isam::KeyedFile& file, std::function<int64_t()> number);
+  // From the chosen record itself in the key's order, each record that
+  // carries its number: so the chosen one alone, once, though others share
+  // its key value.
+  void forEach(isam::Key key, const std::function<bool()>& printRecord) const;
+
+ private:
+  isam::KeyedFile* file_ = nullptr;
+  std::function<int64_t()> number_;
+  int64_t kept_ = 0;
+  int32_t pointer_ = 0;
+};
+
+}  // namespace vx::print
