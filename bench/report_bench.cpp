@@ -1,0 +1,181 @@
+// vexlor-report-bench: all labels and all Rolodex cards of 100,000 business
+// contacts with two phones each, printed whole through the report frame on
+// the headless runtime to a port mapped to a file. Each report's time is set
+// against a plain buffered loop that writes the same bytes, in the same run:
+//
+//   all labels to file: ours X ms, write loop Y ms, ratio R (B bytes)
+//   all cards to file: ours X ms, write loop Y ms, ratio R (B bytes)
+//   preview first screen of the labels: X ms
+//
+// The preview is timed from its start to the first screen that shows lines
+// of the file; it must not wait for the whole file to be read.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "data/business.h"
+#include "data/data_files.h"
+#include "data/phones.h"
+#include "platform/screen/headless_terminal.h"
+#include "platform/screen/key_codes.h"
+#include "platform/ui/runtime.h"
+#include "print/preview.h"
+#include "print/print.h"
+#include "shell/file_open.h"
+#include "shell/globals.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace sc = vx::screen;
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void loadContacts(int contacts) {
+  EnsureFileOpen(BUSINESS);
+  EnsureFileOpen(PHONES);
+  BUSINESS.setSync(false);
+  PHONES.setSync(false);
+  std::mt19937 random(7);
+  const char* types[] = {"Work", "Cellular", "FAX", "Home"};
+  constexpr int kUnit = 5000;
+  for (int first = 1; first <= contacts; first += kUnit) {
+    vx::isam::beginTransaction(2, {&BUSINESS, &PHONES});
+    for (int n = first; n < first + kUnit && n <= contacts; ++n) {
+      BUSINESS.clearBuffer();
+      BUS.BUSINESSNUMBER = n;
+      BUS.FIRSTNAME = "First" + std::to_string(n % 977);
+      BUS.LASTNAME = "Last" + std::to_string(n);
+      BUS.COMPANY = "Company " + std::to_string(random() % 20000);
+      BUS.ADDRESS1 = std::to_string(n % 900 + 1) + " Main Street";
+      if (n % 3 == 0) BUS.ADDRESS2 = "Suite " + std::to_string(n % 40);
+      BUS.CITY = "Springfield";
+      BUS.STATE = "IL";
+      BUS.ZIPCODE = "62701-" + std::to_string(1000 + n % 9000);
+      BUS.COUNTRY = "USA";
+      BUSINESS.add();
+      for (int p = 0; p < 2; ++p) {
+        PHONES.clearBuffer();
+        PHO.BUSCONTROLNUMBER = n;
+        PHO.PHONETYPE = types[(n + p) % 4];
+        PHO.LOCATION = "D";
+        PHO.INTLPHONE = "(217)555-" + std::to_string(1000 + (n * 2 + p) % 9000);
+        PHONES.add();
+      }
+    }
+    vx::isam::commit();
+    if (vx::isam::errorCode() != 0) throw std::runtime_error("the records could not be loaded");
+  }
+}
+
+std::string fileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The peer: the same bytes, a line at a time through a buffered stream.
+double writeLoopMs(const std::string& bytes, const fs::path& path) {
+  std::vector<std::string_view> lines;
+  for (size_t at = 0; at < bytes.size();) {
+    size_t end = bytes.find('\n', at);
+    end = end == std::string::npos ? bytes.size() : end + 1;
+    lines.emplace_back(bytes.data() + at, end - at);
+    at = end;
+  }
+  const auto start = Clock::now();
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (std::string_view line : lines) out.write(line.data(), static_cast<std::streamsize>(line.size()));
+  }
+  return msSince(start);
+}
+
+// A report to LPT2, mapped to a file; Ok in the destination dialog, no preview.
+void timeReport(const char* what, void (*procedure)(), const fs::path& output, sc::HeadlessTerminal& terminal) {
+  fs::remove(output);
+  ::setenv("VEXLOR_LPT2", output.c_str(), 1);
+  ReportDestination = "LPT2";
+  terminal.addKey(sc::altLetter('o'));
+  const auto start = Clock::now();
+  procedure();
+  const double ours = msSince(start);
+  const std::string bytes = fileText(output);
+  const double loop = writeLoopMs(bytes, output.string() + ".loop");
+  std::printf("%s to file: ours %.1f ms, write loop %.1f ms, ratio %.2f (%zu bytes)\n", what, ours, loop,
+              loop > 0 ? ours / loop : 0.0, bytes.size());
+}
+
+// Notes when a screen first shows text on the preview's first row, and then
+// leaves: Esc stops the loading, Esc again leaves the preview. Any message
+// before (the large file warning) is answered with Enter.
+class FirstScreenTerminal : public sc::HeadlessTerminal {
+ public:
+  using HeadlessTerminal::HeadlessTerminal;
+  void present(const sc::CellScreen& screen) override {
+    HeadlessTerminal::present(screen);
+    if (seen_ || sc::rowText(screen, 0).find_first_not_of(' ') == std::string::npos) return;
+    seen_ = true;
+    at = Clock::now();
+    addKey(sc::kEsc);
+    addKey(sc::kEsc);
+  }
+  int readKey(int timeoutMs) override {
+    if (!seen_ && keysLeft() == 0) addKey(sc::kEnter);
+    return HeadlessTerminal::readKey(timeoutMs);
+  }
+  Clock::time_point at;
+
+ private:
+  bool seen_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"vexlor-report-bench: labels and cards of 100,000 contacts to a file"};
+  double scale = 1.0;
+  std::string under = fs::temp_directory_path().string();
+  app.add_option("--scale", scale, "multiplies the number of contacts");
+  app.add_option("--dir", under, "where the working directory is made");
+  CLI11_PARSE(app, argc, argv);
+  const fs::path dir = fs::path(under) / ("vexlor-report-bench-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir);
+  int status = 0;
+  try {
+    sc::HeadlessTerminal terminal(25, 80);
+    {
+      vx::ui::Runtime runtime(terminal);
+      loadContacts(static_cast<int>(100000 * scale));
+      timeReport("all labels", BusPrintAllLabels, dir / "labels.txt", terminal);
+      timeReport("all cards", BusPrintAllCards, dir / "cards.txt", terminal);
+    }
+    FirstScreenTerminal viewer(25, 80);
+    vx::ui::Runtime runtime(viewer);
+    ReportDestination = (dir / "labels.txt").string();
+    const auto start = Clock::now();
+    PreviewReport();
+    std::printf("preview first screen of the labels: %.1f ms\n",
+                std::chrono::duration<double, std::milli>(viewer.at - start).count());
+    for (const DataFile& f : DataFiles()) f.file->close();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vexlor-report-bench: %s\n", e.what());
+    status = 1;
+  }
+  fs::current_path(previous);
+  fs::remove_all(dir);
+  return status;
+}
