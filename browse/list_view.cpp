@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "shell/file_open.h"
-#include "shell/messages.h"
+#include "shell/read_failure.h"
 #include "browse/list_windows.h"
 #include "platform/screen/key_codes.h"
 #include "platform/ui/list_driver.h"
@@ -63,7 +63,7 @@ class ListProcedure {
         positionAtEnd(false);
         return true;
       case ui::kReadFailed:
-        reportReadFailure();
+        shell::reportReadFailure(view_.file);
         return true;
       default:
         return true;
@@ -118,18 +118,6 @@ class ListProcedure {
   }
 
   bool highlighted() { return !rows_.empty() && !view_.file.position().empty(); }
-
-  // The list goes on without what it could not read; the box says what it was.
-  void reportReadFailure() {
-    if (view_.file.readPastDamage()) {
-      FileErrorDialog("A damaged record is left out; run vexlor-data rebuild --salvage");
-    } else if (isam::errorCode() == isam::kFileLocked) {
-      FileErrorDialog("Another station holds the file; try again");
-    } else {
-      const std::string detail = isam::errorDetail();
-      FileErrorDialog(detail.empty() ? "Records could not be read" : detail);
-    }
-  }
 
   void add() {
     clearForAdd();
