@@ -1,15 +1,11 @@
 #include "print/selection_list.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "platform/screen/key_codes.h"
 #include "platform/ui/list_driver.h"
 #include "platform/ui/runtime.h"
 #include "platform/ui/window.h"
 #include "print/selection_windows.h"
-#include "shell/file_open.h"
-#include "shell/read_failure.h"
+#include "shell/list_session.h"
 
 namespace vx::print {
 
@@ -19,33 +15,16 @@ namespace sc = vx::screen;
 
 class SelectionProcedure {
  public:
-  explicit SelectionProcedure(const SelectionList& list)
-      : list_(list),
-        window_(list.window),
-        row_(static_cast<std::size_t>(window_.control(kListField).cols), ' '),
-        driver_(window_, row_) {
-    window_.bind({rows_});
-  }
+  explicit SelectionProcedure(const SelectionList& list) : list_(list), session_(list.window, kListField) {}
 
   void run() {
-    EnsureFileOpen(list_.file);
-    rows_.clear();
-    window_.open();
-    window_.display();
-    driver_.start(kListField);
-    while (perform(driver_.step(list_.file, list_.key, rows_))) {
-    }
-    driver_.close();
-    rows_.clear();
+    session_.run(list_.file, list_.key, list_.row, [this](int action) { return perform(action); });
   }
 
  private:
   // False when the selection ends.
   bool perform(int action) {
     switch (action) {
-      case ui::kBuildRow:
-        buildRow();
-        return true;
       case ui::kControlAccepted:
         return controlAccepted();
       case ui::kListEmpty:
@@ -55,24 +34,15 @@ class SelectionProcedure {
       case ui::kPositionLast:
         isam::set(list_.key);  // read backward, it starts at the last
         return true;
-      case ui::kReadFailed:
-        shell::reportReadFailure(list_.file);
-        return true;
       default:
         return true;
     }
   }
 
-  void buildRow() {
-    std::string text = list_.row();
-    text.resize(row_.size(), ' ');
-    std::copy(text.begin(), text.end(), row_.begin());
-  }
-
   bool controlAccepted() {
-    switch (window_.field()) {
+    switch (window().field()) {
       case kListField:
-        return !chosenOnList(window_.keyCode());
+        return !chosenOnList(window().keyCode());
       case kSelectButton:
         return !highlighted();
       case kCancelButton:
@@ -106,15 +76,14 @@ class SelectionProcedure {
   // Nothing to choose from: the caller finds the record number 0.
   void listEmpty() {
     list_.file.clearBuffer();
-    std::fill(row_.begin(), row_.end(), ' ');
-    window_.display();
+    session_.clearRow();
+    window().display();
   }
 
+  ui::Window& window() { return session_.window(); }
+
   const SelectionList& list_;
-  ui::RowQueue rows_;
-  ui::Window window_;
-  std::vector<char> row_;  // the row string the driver asks the row builder for
-  ui::ListDriver driver_;
+  shell::ListSession session_;
 };
 
 }  // namespace
