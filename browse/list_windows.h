@@ -1,7 +1,7 @@
-// What the list view windows have beyond the look of every list window
-// (shell/list_look.h): centred, the phones lists too, whose place is ours to
-// choose; the buttons' texts; and each family of windows sharing one control
-// list below its own headings.
+// The list view windows: the look of every list window (shell/list_look.h),
+// which centres the phones lists too, whose place is ours to choose; the
+// buttons' texts; and each family of windows sharing one control list below
+// its own headings.
 #pragma once
 
 #include <array>
