@@ -3,13 +3,16 @@
 #include "browse/browse.h"
 #include "browse/list_view.h"
 #include "browse/list_windows.h"
-#include "browse/row_text.h"
 #include "browse/rows.h"
 #include "browse/views.h"
 #include "data/business.h"
 #include "forms/forms.h"
+#include "shell/row_text.h"
 
 namespace vx::browse {
+
+using shell::RowText;
+using shell::lastFirst;
 
 namespace {
 

@@ -4,14 +4,17 @@
 #include "browse/browse.h"
 #include "browse/list_view.h"
 #include "browse/list_windows.h"
-#include "browse/row_text.h"
 #include "browse/rows.h"
 #include "browse/views.h"
 #include "data/house.h"
 #include "forms/forms.h"
 #include "platform/ui/picture.h"
+#include "shell/row_text.h"
 
 namespace vx::browse {
+
+using shell::RowText;
+using shell::lastFirstMiddle;
 
 namespace {
 

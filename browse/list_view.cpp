@@ -1,16 +1,13 @@
 #include "browse/list_view.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <vector>
 
-#include "shell/file_open.h"
-#include "shell/messages.h"
 #include "browse/list_windows.h"
 #include "platform/screen/key_codes.h"
 #include "platform/ui/list_driver.h"
 #include "platform/ui/runtime.h"
 #include "platform/ui/window.h"
+#include "shell/list_session.h"
 
 namespace vx::browse {
 
@@ -20,35 +17,18 @@ namespace sc = vx::screen;
 
 class ListProcedure {
  public:
-  explicit ListProcedure(const ListView& view)
-      : view_(view),
-        window_(view.window),
-        row_(static_cast<std::size_t>(window_.control(kListField).cols), ' '),
-        driver_(window_, row_) {
-    window_.bind({rows_});
-  }
+  explicit ListProcedure(const ListView& view) : view_(view), session_(view.window, kListField) {}
 
   void run() {
     // A contact's attached list needs the contact: none is stored for number 0.
     if (ranged() && view_.range.parent->get() == 0) return;
-    EnsureFileOpen(view_.file);
-    rows_.clear();
-    window_.open();
-    window_.display();
-    driver_.start(kListField);
-    while (perform(driver_.step(view_.file, view_.key, rows_))) {
-    }
-    driver_.close();
-    rows_.clear();
+    session_.run(view_.file, view_.key, view_.row, [this](int action) { return perform(action); });
   }
 
  private:
   // False when the list view leaves.
   bool perform(int action) {
     switch (action) {
-      case ui::kBuildRow:
-        buildRow();
-        return true;
       case ui::kControlAccepted:
         return controlAccepted();
       case ui::kListEmpty:
@@ -62,24 +42,15 @@ class ListProcedure {
       case ui::kPositionLast:
         positionAtEnd(false);
         return true;
-      case ui::kReadFailed:
-        reportReadFailure();
-        return true;
       default:
         return true;
     }
   }
 
-  void buildRow() {
-    std::string text = view_.row();
-    text.resize(row_.size(), ' ');
-    std::copy(text.begin(), text.end(), row_.begin());
-  }
-
   bool controlAccepted() {
-    switch (window_.field()) {
+    switch (window().field()) {
       case kListField:
-        listKey(window_.keyCode());
+        listKey(window().keyCode());
         return true;
       case kInsertButton:
         add();
@@ -117,19 +88,7 @@ class ListProcedure {
     callForm(keyCode);
   }
 
-  bool highlighted() { return !rows_.empty() && !view_.file.position().empty(); }
-
-  // The list goes on without what it could not read; the box says what it was.
-  void reportReadFailure() {
-    if (view_.file.readPastDamage()) {
-      FileErrorDialog("A damaged record is left out; run vexlor-data rebuild --salvage");
-    } else if (isam::errorCode() == isam::kFileLocked) {
-      FileErrorDialog("Another station holds the file; try again");
-    } else {
-      const std::string detail = isam::errorDetail();
-      FileErrorDialog(detail.empty() ? "Records could not be read" : detail);
-    }
-  }
+  bool highlighted() { return !session_.empty() && !view_.file.position().empty(); }
 
   void add() {
     clearForAdd();
@@ -146,26 +105,26 @@ class ListProcedure {
     view_.form();
     // The form may leave a cleared or foreign buffer.
     restoreLink();
-    window_.select(kListField);
+    window().select(kListField);
   }
 
   // An attached list is only ever shown for the highlighted contact.
   void callList(void (*list)()) {
     if (list == nullptr || !highlighted()) return;
     list();
-    window_.display();
+    window().display();
   }
 
   // An empty list: Insert takes the focus, or on an empty file the form adds
   // at once; the list view leaves when nothing was added.
   bool listEmpty() {
     clearForAdd();
-    window_.display();
+    window().display();
     setRecordButtons(false);
     // A count that could not be read is no proof of an empty file: no add is forced then.
     const int32_t records = view_.file.records();
     if (records > 0 || isam::errorCode() != 0) {
-      window_.select(kInsertButton);
+      window().select(kInsertButton);
       return true;
     }
     callForm(sc::kIns);
@@ -178,8 +137,8 @@ class ListProcedure {
   // the contact lists, the contact's on-line services and phones.
   void setRecordButtons(bool enabled) {
     for (int button : {kChangeButton, kDeleteButton, kServicesButton, kPhonesButton}) {
-      if (button > window_.lastField()) continue;
-      if (enabled) window_.enable(button); else window_.disable(button);
+      if (button > window().lastField()) continue;
+      if (enabled) window().enable(button); else window().disable(button);
     }
     recordButtonsDisabled_ = !enabled;
   }
@@ -212,11 +171,10 @@ class ListProcedure {
     if (ranged()) *view_.range.link = *view_.range.parent;
   }
 
+  ui::Window& window() { return session_.window(); }
+
   const ListView& view_;
-  ui::RowQueue rows_;
-  ui::Window window_;
-  std::vector<char> row_;  // the row string the driver asks the row builder for
-  ui::ListDriver driver_;
+  shell::ListSession session_;
   bool recordButtonsDisabled_ = false;
 };
 

@@ -1,8 +1,7 @@
-// What every list window has in common: centred (the phones lists too, whose
-// place is ours to choose), in 0x70 with a block frame in 0x71, the title in
-// 0x1F on the top row, headings and their double underline in 0x71, the list
-// field's and the buttons' colours, and the button texts. Each family of
-// windows shares one control list below its own headings.
+// The list view windows: the look of every list window (shell/list_look.h),
+// which centres the phones lists too, whose place is ours to choose; the
+// buttons' texts; and each family of windows sharing one control list below
+// its own headings.
 #pragma once
 
 #include <array>
@@ -11,17 +10,17 @@
 
 #include "platform/screen/key_codes.h"
 #include "platform/ui/screen_structure.h"
+#include "shell/list_look.h"
 
 namespace vx::browse {
 
+using shell::heading;
+using shell::kButtonColours;
+using shell::listField;
+using shell::listWindow;
+using shell::title;
+using shell::underline;
 using ui::Control;
-
-inline constexpr uint8_t kWindowColour = 0x70;
-inline constexpr ui::Frame kListFrame{ui::FrameKind::kBlocks, 0x71};
-inline constexpr uint8_t kTitleColour = 0x1F;
-inline constexpr uint8_t kHeadingColour = 0x71;
-inline constexpr ui::Colours kListColours = ui::colours(0x30, 0x0F, 0x78);
-inline constexpr ui::Colours kButtonColours = ui::colours(0x17, 0x47, 0x18, 0x1F, 0x4F);
 
 // Field numbers the list view procedure relies on.
 inline constexpr int kListField = 1;
@@ -32,17 +31,6 @@ inline constexpr int kExitButton = 5;
 inline constexpr int kServicesButton = 6;
 inline constexpr int kPhonesButton = 7;
 
-constexpr ui::Title title(int col, std::string_view text) { return ui::Title{1, col, text, kTitleColour}; }
-constexpr Control heading(int row, int col, std::string_view text) {
-  return ui::fixedText(row, col, text, kHeadingColour);
-}
-// The ═ line under the headings, as wide as the list field and at its column.
-constexpr Control underline(int row, int col, int width) {
-  return ui::fill(row, col, row, col + width - 1, ui::glyph::kDoubleHorizontal, kHeadingColour);
-}
-constexpr Control listField(int row, int col, int rows, int width) {
-  return ui::list(row, col, rows, width, kListColours);
-}
 // Insert carries the Ins key, so that Ins adds wherever the focus is, also on
 // the buttons of an empty list.
 constexpr Control insertButton(int row, int col) {
@@ -94,11 +82,5 @@ inline constexpr std::array<Control, 6> kGovernmentFamily = {
     deleteButton(22, 39),     // 4
     exitButton(22, 63),       // 5
 };
-
-constexpr ui::ScreenStructure listWindow(std::string_view procedure, int rows, int cols,
-                                         std::span<const ui::Title> titles, std::span<const Control> controls) {
-  return ui::ScreenStructure{procedure, rows, cols, ui::Placement::centre(), kWindowColour, kListFrame, titles,
-                             controls};
-}
 
 }  // namespace vx::browse

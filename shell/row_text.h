@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace vx::browse {
+namespace vx::shell {
 
 class RowText {
  public:
@@ -30,4 +30,4 @@ std::string lastFirst(std::string_view last, std::string_view first);
 std::string lastFirstMiddle(std::string_view last, std::string_view first, std::string_view gap,
                             std::string_view middle);
 
-}  // namespace vx::browse
+}  // namespace vx::shell

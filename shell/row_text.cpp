@@ -1,10 +1,10 @@
-#include "browse/row_text.h"
+#include "shell/row_text.h"
 
 #include <algorithm>
 
 #include "platform/ui/padded_text.h"
 
-namespace vx::browse {
+namespace vx::shell {
 
 RowText& RowText::put(int first, int last, std::string_view text) {
   int width = static_cast<int>(text_.size());
@@ -32,4 +32,4 @@ std::string lastFirstMiddle(std::string_view last, std::string_view first, std::
   return name;
 }
 
-}  // namespace vx::browse
+}  // namespace vx::shell
