@@ -25,8 +25,9 @@ class LineList : public ListRows {
   void showIn(const Window& window, int listField);
 
   void clear();
-  // False when memory ran out: the line is not taken.
+  // False when memory ran out: the line is not taken, and kFullText says why.
   bool append(std::string line);
+  static constexpr std::string_view kFullText = "Insufficient Memory";
   int lineCount() const { return static_cast<int>(lines_.size()); }
   const std::string& line(int index) const { return lines_[static_cast<std::size_t>(index)]; }
   int highlightedLine() const { return lines_.empty() ? -1 : at_; }
