@@ -701,6 +701,7 @@ int errorCode() { return g().code; }
 std::string errorText() { return std::string(errorTextFor(g().code)); }
 std::string errorFile() { return g().code == 0 ? "" : g().file; }
 std::string errorDetail() { return g().code == 0 ? "" : g().detail; }
+void reportError(int code, std::string_view file) { report(code, file); }
 
 void setEnv(Env* env) { g().env = env; }
 Env* currentEnv() { return g().env ? g().env : posixEnv(); }

@@ -220,6 +220,9 @@ std::string errorFile();  // "" when the last error names no file
 // What the last error was about, with the files named relative to their
 // directory ("PEOPLE.DAT: checksum of record 85"); "" when there is nothing more.
 std::string errorDetail();
+// Leaves the error of one of the program's other files (a text file it could
+// not open) as the last error, for the same reports to show.
+void reportError(int code, std::string_view file);
 
 // The file system behind every file (tests install a fault-injecting one).
 void setEnv(Env* env);  // nullptr: the real file system

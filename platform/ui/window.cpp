@@ -113,6 +113,13 @@ int Window::fieldWidth(const FieldState& f) const {
   return static_cast<int>(f.binding.text().size());
 }
 
+// An entry declared narrower than its picture shows that many columns.
+int Window::shownWidth(const FieldState& f) const {
+  int width = fieldWidth(f);
+  const Control& c = controlOf(f);
+  return c.kind == ControlKind::kEntry && c.cols > 0 ? std::min(c.cols, width) : width;
+}
+
 void Window::readVariable(FieldState& f) {
   if (editing_ != 0 && &state(editing_) == &f) {
     editing_ = 0;
@@ -378,7 +385,7 @@ bool Window::handleMouse(int /*key*/) {
     int col = screenCol(c.col);
     int rows = c.kind == ControlKind::kList || c.kind == ControlKind::kMemo ? c.rows : 1;
     int cols = c.kind == ControlKind::kButton ? static_cast<int>(f.label.shown.size())
-               : c.kind == ControlKind::kEntry ? fieldWidth(f)
+               : c.kind == ControlKind::kEntry ? shownWidth(f)
                                                : c.cols;
     if (mouse.row < row || mouse.row >= row + rows || mouse.col < col || mouse.col >= col + cols) continue;
     if (!enterable(field)) continue;  // an enabled field may share the cell

@@ -101,6 +101,7 @@ class Window {
   void readVariable(FieldState& f);
   void writeVariable(FieldState& f);
   int fieldWidth(const FieldState& f) const;
+  int shownWidth(const FieldState& f) const;
 
   bool handleKey(int key);
   bool handleMouse(int key);
@@ -123,6 +124,7 @@ class Window {
   std::string currentText(int field) const;
   bool requiredBlank(int field) const;
   bool leave(int field, int next);
+  void scrollToCursor();
   std::optional<bool> handleEditing(int key);  // none: not a key of the focused entry or memo
   std::optional<bool> handleEntryKey(int field, int key);
   std::optional<bool> displayOnlyKey(int field, int key);
@@ -155,6 +157,7 @@ class Window {
   int editing_ = 0;
   std::optional<EntryEditor> entryEditor_;
   std::optional<MemoEditor> memoEditor_;
+  int entryScroll_ = 0;  // the first column of the edited entry's text on screen
 };
 
 }  // namespace vx::ui

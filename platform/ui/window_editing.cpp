@@ -66,6 +66,7 @@ void Window::followFocus() {
   const FieldState& f = state(next_);
   if (controlOf(f).kind == ControlKind::kEntry) {
     entryEditor_.emplace(entryEditorFor(f));
+    entryScroll_ = 0;
   } else {
     memoEditor_.emplace(memoEditorFor(f));
   }
@@ -89,6 +90,7 @@ void Window::finishEditing() {
   }
   entryEditor_.reset();
   memoEditor_.reset();
+  entryScroll_ = 0;
 }
 
 std::string Window::currentText(int field) const {
@@ -160,7 +162,24 @@ std::optional<bool> Window::handleEntryKey(int field, int key) {
           break;
       }
   }
+  scrollToCursor();
   return false;
+}
+
+// An entry narrower than its picture shows the part of its text around the
+// cursor, and no blank columns on the right while text is hidden on the left
+// (after a deletion). Past the last place the cursor stands just after the
+// entry, as it does after an entry shown whole.
+void Window::scrollToCursor() {
+  if (!entryEditor_ || !validField(editing_)) return;
+  const FieldState& f = state(editing_);
+  int shown = shownWidth(f);
+  int cursor = entryEditor_->cursor();
+  int end = static_cast<int>(clipped(entryEditor_->text()).size());
+  if (cursor < entryScroll_) entryScroll_ = cursor;
+  if (cursor >= entryScroll_ + shown) entryScroll_ = cursor - shown + 1;
+  entryScroll_ = std::min(entryScroll_, std::max(cursor, end) - shown + 1);
+  entryScroll_ = std::clamp(entryScroll_, 0, std::max(fieldWidth(f) - shown, 0));
 }
 
 // A display-only entry is shown, never changed. A character typed while it has
@@ -220,7 +239,10 @@ bool Window::clickInto(int field, int row, int col) {
   next_ = field;
   followFocus();
   if (editing_ != field) return false;
-  if (entryEditor_) entryEditor_->moveToColumn(col);
+  if (entryEditor_) {
+    entryEditor_->moveToColumn(entryScroll_ + col);
+    scrollToCursor();
+  }
   if (memoEditor_) memoEditor_->moveToCell(row, col);
   return false;
 }
@@ -265,17 +287,20 @@ void Window::drawEntry(Painter& painter, int field, uint8_t attr, bool focused) 
   int col = screenCol(controlOf(f).col);
   std::string text = f.shown;
   int cursor = 0;
+  int first = 0;  // the first column shown: the start, unless it is being edited
   if (editing_ == field && entryEditor_) {
     text = entryEditor_->text();
     cursor = entryEditor_->cursor();
+    first = entryScroll_;
   } else if (focused && editable(field)) {
     EntryEditor fresh = entryEditorFor(f);
     text = fresh.text();
     cursor = fresh.cursor();
   }
   text.resize(static_cast<std::size_t>(fieldWidth(f)), ' ');
-  painter.text(row, col, text, attr);
-  if (focused && editable(field)) showCursor(row, col + cursor);
+  painter.text(row, col, std::string_view(text).substr(static_cast<std::size_t>(first),
+                                                       static_cast<std::size_t>(shownWidth(f))), attr);
+  if (focused && editable(field)) showCursor(row, col + cursor - first);
 }
 
 void Window::drawMemo(Painter& painter, int field, uint8_t attr, bool focused) {

@@ -18,6 +18,10 @@ struct Keys {
     steps.push_back(screen::KeyStep{code});
     return *this;
   }
+  Keys& operator<<(const Keys& more) {
+    steps.insert(steps.end(), more.steps.begin(), more.steps.end());
+    return *this;
+  }
 };
 
 }  // namespace vx::testing

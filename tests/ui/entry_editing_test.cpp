@@ -335,6 +335,101 @@ TEST(EntryEditing, CursorStandsAtTheEditingPositionAndNotOnButtons) {
   EXPECT_FALSE(runtime.screen().cursorVisible);  // on the button
 }
 
+// An entry of ten characters shown in four columns at screen row 1, columns 1
+// to 4 (from 0), and an entry right after it.
+class ScrollingEntryTest : public ::testing::Test {
+ protected:
+  static constexpr Control kControls[] = {
+      entry(2, 2, "s10", 0, kEntryColours, 4),
+      entry(2, 7, "s5", 0, kEntryColours),
+      button(4, 2, "  &Ok  |", kButtonColours, sc::kEnter),
+  };
+
+  void open(std::string_view stored) {
+    name.assign(stored);
+    name.resize(10, ' ');
+    std::memset(other, ' ', sizeof other);
+    w.bind({std::span<char>(name), other});
+    w.open();
+  }
+  // Runs the keys while the entry is edited, and leaves it waiting for more.
+  void edit(const std::vector<sc::KeyStep>& keys) {
+    terminal.addKeys(keys);
+    EXPECT_THROW(w.accept(), sc::ScriptExhausted);
+  }
+  std::string shown() const { return sc::rowText(runtime.screen(), 1).substr(1, 4); }
+  int cursor() const { return runtime.screen().cursorCol - 1; }  // within the entry's columns
+
+  const ScreenStructure structure = windowOf(kControls);
+  sc::HeadlessTerminal terminal{25, 80};
+  Runtime runtime{terminal};
+  Window w{runtime, structure};
+  std::string name;
+  char other[5];
+};
+
+Keys pressed(int key, int times) {
+  Keys keys;
+  for (int i = 0; i < times; ++i) keys << key;
+  return keys;
+}
+
+TEST_F(ScrollingEntryTest, ShowsThePartAroundTheCursorWhileEdited) {
+  struct Case {
+    const char* what;
+    const char* stored;
+    Keys keys;
+    const char* shown;
+    int cursor;
+  };
+  const Case cases[] = {
+      {"the start before any key", "abcdefghij", Keys(), "abcd", 0},
+      {"typing past the right edge scrolls left", "", Keys() << "abcdef", "def ", 3},
+      {"Home shows the start", "", Keys() << "abcdef" << sc::kHome, "abcd", 0},
+      {"End shows the end", "abcdef", Keys() << sc::kEnd, "def ", 3},
+      {"Left past the left edge scrolls right", "", Keys() << "abcdef" << pressed(sc::kLeft, 4), "cdef", 0},
+      {"Right past the right edge scrolls left", "abcdefghij", pressed(sc::kRight, 5), "cdef", 3},
+      {"Backspace brings back what is hidden on the left", "abcdefgh",
+       Keys() << sc::kEnd << pressed(sc::kBackspace, 2), "def ", 3},
+      {"Backspace to the start shows the start", "abcdef", Keys() << sc::kEnd << pressed(sc::kBackspace, 4), "ab  ",
+       2},
+      {"past the last place the cursor stands after the entry", "abcdefghi", Keys() << sc::kEnd << "j", "ghij", 4},
+      {"Right stops at the last place", "abcdefghij", pressed(sc::kRight, 12), "ghij", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    w.close();
+    open(c.stored);
+    w.select(1);
+    edit(c.keys.steps);
+    EXPECT_EQ(shown(), c.shown);
+    EXPECT_EQ(cursor(), c.cursor);
+  }
+}
+
+TEST_F(ScrollingEntryTest, LeftItShowsTheStartAndKeepsTheWholeText) {
+  open("");
+  terminal.addKeys((Keys() << "abcdefgh" << sc::kTab).steps);
+  EXPECT_EQ(w.accept(), 1);
+  EXPECT_EQ(name, "abcdefgh  ");
+  EXPECT_EQ(shown(), "abcd");
+  EXPECT_EQ(sc::rowText(runtime.screen(), 1).substr(5, 2), "  ");  // nothing beyond its four columns
+}
+
+TEST_F(ScrollingEntryTest, ClicksMapToTheVisiblePart) {
+  open("");
+  Keys keys = Keys() << "abcdef";  // shows "def "
+  keys.steps.push_back(sc::KeyStep::mouse(sc::kMouseLeft, 1, 2));  // on the 'e'
+  keys << "X";
+  edit(keys.steps);
+  EXPECT_EQ(shown(), "dXef");
+  // The cell after the four columns belongs to the next entry.
+  terminal.addKeys({sc::KeyStep::mouse(sc::kMouseLeft, 1, 6), sc::KeyStep{'z'}, sc::KeyStep{sc::kTab}});
+  EXPECT_EQ(w.accept(), 2);
+  EXPECT_EQ(name, "abcdXef   ");
+  EXPECT_EQ(std::string(other, 5), "z    ");
+}
+
 TEST(MemoWrap, BreaksAfterTheLastBlankThatFits) {
   struct Case {
     const char* text;
