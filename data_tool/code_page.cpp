@@ -27,30 +27,56 @@ std::string codePointName(char32_t c) {
   return name;
 }
 
-// "\"♀\" (U+2640)"
-std::string quoted(char32_t c) {
-  std::string shown = "\"";
-  screen::appendUtf8(shown, c);
-  return shown + "\" (" + codePointName(c) + ")";
-}
-
 std::string at(int character, const std::string& what) {
   return "character " + std::to_string(character) + ": " + what;
 }
 
-// Appends the stored byte of one character; "" when done, else why it has none.
-std::string storeCharacter(char32_t c, bool memo, std::string* stored) {
+// Why a character has no stored byte; a control character is never stored,
+// a character without a storable glyph may be replaced.
+struct Unstorable {
+  std::string why;
+  bool replaceable;
+};
+
+// Appends the stored byte of one character, or says why it has none.
+std::optional<Unstorable> storeCharacter(char32_t c, bool memo, std::string* stored) {
   if (memo && isLineBreak(c)) {
     *stored += static_cast<char>(c);
-    return "";
+    return std::nullopt;
   }
-  if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return "control character " + codePointName(c) + " is not allowed here";
+  if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+    return Unstorable{"control character " + codePointName(c) + " is not allowed here", false};
+  }
   const std::optional<uint8_t> byte = screen::unicodeToCp437(c);
-  if (!byte) return quoted(c) + " has no code page 437 form";
+  if (!byte) return Unstorable{quotedCharacter(c) + " has no code page 437 form", true};
   if (isControlByte(*byte)) {
-    return quoted(c) + " would be stored as " + byteName(*byte) + ", a control byte to a printer, and is not allowed";
+    return Unstorable{quotedCharacter(c) + " would be stored as " + byteName(*byte) +
+                          ", a control byte to a printer, and is not allowed",
+                      true};
   }
   *stored += static_cast<char>(*byte);
+  return std::nullopt;
+}
+
+// replaced: nullptr to refuse what cannot be stored, else where to list it.
+std::string convert(std::string_view utf8, bool memo, std::string* stored, std::vector<char32_t>* replaced) {
+  stored->clear();
+  screen::Utf8Reader reader;
+  int character = 1;
+  for (char c : utf8) {
+    screen::Utf8Reader::Result result = reader.feed(static_cast<uint8_t>(c));
+    if (result.state == screen::Utf8Reader::kPending) continue;
+    if (result.state != screen::Utf8Reader::kDone) return at(character, "not valid UTF-8");
+    const std::optional<Unstorable> unstorable = storeCharacter(result.codePoint, memo, stored);
+    if (unstorable && unstorable->replaceable && replaced != nullptr) {
+      *stored += '?';
+      replaced->push_back(result.codePoint);
+    } else if (unstorable) {
+      return at(character, unstorable->why);
+    }
+    ++character;
+  }
+  if (reader.pending()) return at(character, "not valid UTF-8");
   return "";
 }
 
@@ -69,20 +95,19 @@ std::string storedToUtf8(std::string_view stored, bool memo) {
   return out;
 }
 
+std::string quotedCharacter(char32_t c) {
+  std::string shown = "\"";
+  screen::appendUtf8(shown, c);
+  return shown + "\" (" + codePointName(c) + ")";
+}
+
 std::string utf8ToStored(std::string_view utf8, bool memo, std::string* stored) {
-  stored->clear();
-  screen::Utf8Reader reader;
-  int character = 1;
-  for (char c : utf8) {
-    screen::Utf8Reader::Result result = reader.feed(static_cast<uint8_t>(c));
-    if (result.state == screen::Utf8Reader::kPending) continue;
-    if (result.state != screen::Utf8Reader::kDone) return at(character, "not valid UTF-8");
-    const std::string problem = storeCharacter(result.codePoint, memo, stored);
-    if (!problem.empty()) return at(character, problem);
-    ++character;
-  }
-  if (reader.pending()) return at(character, "not valid UTF-8");
-  return "";
+  return convert(utf8, memo, stored, nullptr);
+}
+
+std::string utf8ToStoredReplacing(std::string_view utf8, bool memo, std::string* stored,
+                                  std::vector<char32_t>* replaced) {
+  return convert(utf8, memo, stored, replaced);
 }
 
 std::string checkStoredBytes(std::string_view stored, bool memo) {

@@ -9,8 +9,10 @@
 #include "data_tool/csv.h"
 #include "data_tool/last_error.h"
 #include "data_tool/orphans.h"
+#include "data_tool/record_numbers.h"
 #include "data_tool/record_text.h"
 #include "data_tool/shown_range.h"
+#include "data_tool/writable_file.h"
 #include "data/data_files.h"
 #include "platform/isam/errors.h"
 
@@ -275,29 +277,6 @@ LoadRow convertRow(const DataFile& entry, const Header& header, const CsvRow& ro
   return load;
 }
 
-void storeNumber(const FieldDecl& field, int64_t number, char* record) {
-  parseField(field, std::to_string(number), record);
-}
-
-int64_t largestNumber(const FieldDecl& field) {
-  return field.type == FieldType::Decimal ? isam::DecimalField::kMax : INT32_MAX;
-}
-
-// The highest record number in the file, found as the record forms find it:
-// the number key read backward from the highest possible value.
-std::optional<int64_t> highestNumberInFile(const DataFile& entry, std::ostream& err) {
-  const FieldDecl& field = entry.file->decl().fields[entry.numberField];
-  storeNumber(field, largestNumber(field), recordOf(entry));
-  isam::setFrom(isam::Key{entry.file, entry.numberKey});
-  if (isam::errorCode() == isam::kNoError) entry.file->previous();
-  if (isam::errorCode() == isam::kRecordNotAvailable) return 0;
-  if (isam::errorCode() != isam::kNoError) {
-    err << "vexlor-data: " << entry.name << ": cannot read the highest record number: " << lastError() << "\n";
-    return std::nullopt;
-  }
-  return fieldNumber(field, recordOf(entry));
-}
-
 // Gives every row without a record number the next one above all numbers of
 // the file and of the CSV, in the order of the rows.
 bool assignNumbers(const DataFile& entry, std::vector<LoadRow>& rows, std::ostream& err) {
@@ -315,24 +294,6 @@ bool assignNumbers(const DataFile& entry, std::vector<LoadRow>& rows, std::ostre
       return false;
     }
     storeNumber(field, ++*highest, row.record.data());
-  }
-  return true;
-}
-
-bool openForWriting(const DataFile& entry, std::ostream& err) {
-  KeyedFile& file = *entry.file;
-  file.open(isam::kReadWriteDenyWrite);
-  if (isam::errorCode() == isam::kFileNotFound) {
-    file.create();
-    if (isam::errorCode() != isam::kNoError) {
-      err << "vexlor-data: cannot create " << entry.name << ": " << lastError() << "\n";
-      return false;
-    }
-    if (!file.isOpen()) file.open(isam::kReadWriteDenyWrite);
-  }
-  if (isam::errorCode() != isam::kNoError && isam::errorCode() != isam::kFileAlreadyOpen) {
-    err << "vexlor-data: cannot open " << entry.name << ": " << lastError() << "\n";
-    return false;
   }
   return true;
 }
@@ -482,7 +443,7 @@ int rebuildFile(const std::string& name, bool salvage, std::ostream& out, std::o
   KeyedFile& file = *entry->file;
   file.open(isam::kReadWriteDenyAll);
   int code = isam::errorCode();
-  if (code == isam::kAccessDenied && isam::errorDetail().find("share mode") != std::string::npos) {
+  if (heldByAnotherProgram()) {
     err << "vexlor-data: " << entry->name << " is in use by another program; close it there and try again\n";
     return kExitProblem;
   }
@@ -602,7 +563,7 @@ int loadFile(const std::string& name, bool raw, std::istream& in, std::ostream& 
     return kExitProblem;
   }
 
-  if (!openForWriting(*entry, err)) return kExitProblem;
+  if (!openForWriting(*entry, isam::kReadWriteDenyWrite, err)) return kExitProblem;
   bool loaded = assignNumbers(*entry, rows, err) && addRows(*entry, rows, err);
   entry->file->close();
   if (!loaded) {
