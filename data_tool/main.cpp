@@ -1,4 +1,5 @@
-// vexlor-data: verify, rebuild, dump and load the data files of a directory.
+// vexlor-data: verify, rebuild, dump and load the data files of a directory,
+// and export and import contacts as vCards.
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "data_tool/commands.h"
+#include "data_tool/vcard_commands.h"
 
 namespace {
 
@@ -22,7 +24,11 @@ struct Request {
   bool salvage = false;
   bool raw = false;
   bool removeOrphans = false;
+  std::string contacts;  // "business" or "personal"
+  bool strict = false;
 };
+
+constexpr const char* kCommands[] = {"verify", "rebuild", "dump", "load", "export-vcard", "import-vcard"};
 
 // CLI11 reports an unknown command only as a missing one; name it instead.
 bool knownCommand(int argc, char** argv, std::ostream& err) {
@@ -33,11 +39,25 @@ bool knownCommand(int argc, char** argv, std::ostream& err) {
       continue;
     }
     if (arg.starts_with("-")) continue;
-    if (arg == "verify" || arg == "rebuild" || arg == "dump" || arg == "load") return true;
-    err << "vexlor-data: unknown command " << arg << " (the commands are verify, rebuild, dump, load)\n";
+    for (const char* command : kCommands) {
+      if (arg == command) return true;
+    }
+    err << "vexlor-data: unknown command " << arg
+        << " (the commands are verify, rebuild, dump, load, export-vcard, import-vcard)\n";
     return false;
   }
   return true;
+}
+
+ContactKind contactKind(const std::string& name) {
+  return name == "business" ? ContactKind::kBusiness : ContactKind::kPersonal;
+}
+
+// A command's output is all it is for: one cut short is a failure.
+int flushed(int code, const char* what) {
+  if (std::cout.flush()) return code;
+  std::cerr << "vexlor-data: the " << what << " could not be written in full to standard output\n";
+  return kExitProblem;
 }
 
 int run(CLI::App& app, const Request& request) {
@@ -47,13 +67,39 @@ int run(CLI::App& app, const Request& request) {
   }
   if (app.got_subcommand("verify")) return verifyFiles(request.files, request.removeOrphans, std::cout, std::cerr);
   if (app.got_subcommand("rebuild")) return rebuildFile(request.file, request.salvage, std::cout, std::cerr);
-  if (app.got_subcommand("dump")) {
-    const int code = dumpFile(request.file, request.dump, std::cout, std::cerr);
-    if (std::cout.flush()) return code;
-    std::cerr << "vexlor-data: the CSV could not be written in full to standard output\n";
-    return kExitProblem;
+  if (app.got_subcommand("dump")) return flushed(dumpFile(request.file, request.dump, std::cout, std::cerr), "CSV");
+  if (app.got_subcommand("export-vcard")) {
+    return flushed(exportVcard(contactKind(request.contacts), std::cout, std::cerr), "vCards");
+  }
+  if (app.got_subcommand("import-vcard")) {
+    return importVcard(contactKind(request.contacts), request.strict, std::cin, std::cout, std::cerr);
   }
   return loadFile(request.file, request.raw, std::cin, std::cout, std::cerr);
+}
+
+void addVcardCommands(CLI::App& app, Request& request) {
+  const auto kinds = CLI::IsMember({"business", "personal"}, CLI::ignore_case);
+  CLI::App* exporter = app.add_subcommand(
+      "export-vcard", "Write the business or personal contacts as vCard 4.0 (UTF-8) to standard output");
+  exporter->add_option("CONTACTS", request.contacts, "business or personal")->required()->check(kinds);
+  exporter->footer(
+      "One card a contact, in record number order, with its phones and on-line services; lines end in CR LF\n"
+      "and are folded at 75 octets. N and FN, ORG, ADR, TEL (VALUE=text; Work: work,voice, Cellular: cell,\n"
+      "FAX: fax, Home: home,voice, Other: voice), IMPP for XMPP, Jabber and SIP (X-VEXLOR-SERVICE for other\n"
+      "services) and NOTE. The record number is not written. Works beside a running Vexlor.");
+  CLI::App* importer = app.add_subcommand(
+      "import-vcard", "Add the cards of a vCard file (2.1, 3.0 or 4.0) from standard input as contacts, all or none");
+  importer->add_option("CONTACTS", request.contacts, "business or personal")->required()->check(kinds);
+  importer->add_flag("--strict", request.strict,
+                     "Refuse a card with a character that has no code page 437 form instead of storing it as '?'");
+  importer->footer(
+      "Each card becomes a contact numbered above the highest, its TELs phones in PHONES (fax: FAX; cell:\n"
+      "Cellular; home: Home; work: Work; any other: Other; a ten-digit North American number is stored as\n"
+      "domestic, any other as international) and its IMPP and X-VEXLOR-SERVICE services in OLS, in one unit\n"
+      "of work beside a running Vexlor. A malformed card (BEGIN and END not paired, no FN in 3.0 or 4.0, bad\n"
+      "QUOTED-PRINTABLE, a line that is no property, an unknown VERSION or CHARSET) or a control character\n"
+      "refuses the import, naming the card and line. Afterwards standard error counts the properties left\n"
+      "out (EMAIL, URL, ...) and the texts cut to their field, and lists the characters stored as '?'.");
 }
 
 }  // namespace
@@ -102,6 +148,8 @@ int main(int argc, char** argv) {
       "the form feed 0x0C), except carriage returns and line feeds in a memo. Refused too: texts longer than\n"
       "their field, numbers their type cannot hold, and a House district outside 0-99 (the forms and lists\n"
       "show two digits).");
+
+  addVcardCommands(app, request);
 
   if (!knownCommand(argc, argv, std::cerr)) return kExitUsage;
   try {
