@@ -17,37 +17,13 @@
 #include <vector>
 
 #include "data/data_files.h"
-#include "tests/data/temp_dir.h"
+#include "tests/data/tool_run.h"
 
 namespace {
 
-struct ToolResult {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class DataToolTest : public ::testing::Test {
- protected:
-  // Runs the tool with the arguments (already quoted for the shell) and input.
-  ToolResult run(const std::string& arguments, const std::string& input = "") {
-    std::ofstream(dir_.path() / "in.csv", std::ios::binary) << input;
-    std::string command = std::string("'") + VEXLOR_DATA_TOOL + "' " + arguments +
-                          " < in.csv > out.txt 2> err.txt";
-    int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir_.path() / "out.txt"),
-            readFile(dir_.path() / "err.txt")};
-  }
-
-  vx::testing::TempDir dir_;
-};
+using vx::testing::DataToolTest;
+using vx::testing::readFile;
+using vx::testing::ToolResult;
 
 const char kBusinessCsv[] =
     "BUS:LASTNAME,BUS:FIRSTNAME,BUS:COMPANY,BUS:NOTES\r\n"
