@@ -81,7 +81,7 @@ void addVcardCommands(CLI::App& app, Request& request) {
   const auto kinds = CLI::IsMember({"business", "personal"}, CLI::ignore_case);
   CLI::App* exporter = app.add_subcommand(
       "export-vcard", "Write the business or personal contacts as vCard 4.0 (UTF-8) to standard output");
-  exporter->add_option("CONTACTS", request.contacts, "business or personal")->required()->check(kinds);
+  exporter->add_option("CONTACTS", request.contacts, "business or personal")->required()->transform(kinds);
   exporter->footer(
       "One card a contact, in record number order, with its phones and on-line services; lines end in CR LF\n"
       "and are folded at 75 octets. N and FN, ORG, ADR, TEL (VALUE=text; Work: work,voice, Cellular: cell,\n"
@@ -89,7 +89,7 @@ void addVcardCommands(CLI::App& app, Request& request) {
       "services) and NOTE. The record number is not written. Works beside a running Vexlor.");
   CLI::App* importer = app.add_subcommand(
       "import-vcard", "Add the cards of a vCard file (2.1, 3.0 or 4.0) from standard input as contacts, all or none");
-  importer->add_option("CONTACTS", request.contacts, "business or personal")->required()->check(kinds);
+  importer->add_option("CONTACTS", request.contacts, "business or personal")->required()->transform(kinds);
   importer->add_flag("--strict", request.strict,
                      "Refuse a card with a character that has no code page 437 form instead of storing it as '?'");
   importer->footer(

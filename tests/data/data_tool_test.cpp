@@ -156,6 +156,9 @@ TEST_F(DataToolTest, UnknownNamesAndOptionsExitWithTwo) {
       {"load PHONES", "PHO:PHONETYPE,PHONETYPE\nx,y\n", "name the same data"},
       {"dump BUSINESS --colour", "", "--colour"},
       {"dump BUSINESS --salvage --key BUS:COMPANYKEY", "", "excludes"},
+      {"import-vcard company", "", "company not in {business,personal}"},
+      {"export-vcard", "", "CONTACTS is required"},
+      {"export-vcard business --strict", "", "--strict"},
       {"frobnicate", "", "frobnicate"},
       {"", "", ""},
   };

@@ -70,7 +70,7 @@ class VcardRoundTripTest : public DataToolTest {
 TEST_F(VcardRoundTripTest, ExportThenImportIntoEmptyFilesGivesTheSameRecords) {
   const std::string business = exported("", "business");
   const std::string personal = exported("", "personal");
-  ToolResult imported = run("-C copy import-vcard business", business);
+  ToolResult imported = run("-C copy import-vcard BUSINESS", business);
   ASSERT_EQ(imported.exitCode, 0) << imported.err;
   EXPECT_EQ(imported.out, "BUSINESS: 3 contacts imported, with 7 phones in PHONES and 4 on-line services in OLS\n");
   EXPECT_EQ(imported.err, "") << "nothing is lost on the way";
