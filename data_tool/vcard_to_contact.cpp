@@ -1,5 +1,7 @@
 #include "data_tool/vcard_to_contact.h"
 
+#include <cctype>
+#include <map>
 #include <vector>
 
 #include "data_tool/online_services.h"
@@ -22,20 +24,78 @@ bool isService(const std::string& name) {
 std::string text(const VcardProperty& property) { return std::string(trimmed(unescapeText(property.value))); }
 
 std::vector<std::string> words(std::string_view text) {
+  constexpr std::string_view kBetween = " \t\r\n";
   std::vector<std::string> words;
   std::size_t start = 0;
-  while ((start = text.find_first_not_of(" \t", start)) != std::string_view::npos) {
-    const std::size_t end = std::min(text.find_first_of(" \t", start), text.size());
+  while ((start = text.find_first_not_of(kBetween, start)) != std::string_view::npos) {
+    const std::size_t end = std::min(text.find_first_of(kBetween, start), text.size());
     words.emplace_back(text.substr(start, end - start));
     start = end;
   }
   return words;
 }
 
-std::string joinedWords(const std::vector<std::string>& words, std::size_t from, std::size_t to) {
+std::string joinedWords(const std::vector<std::string>& words, std::size_t from) {
   std::string text;
-  for (std::size_t i = from; i < to; ++i) text += (text.empty() ? "" : " ") + words[i];
+  for (std::size_t i = from; i < words.size(); ++i) text += (text.empty() ? "" : " ") + words[i];
   return text;
+}
+
+struct PersonName {
+  std::string first;
+  std::string middle;
+  std::string last;
+};
+
+// "Last, First Middle", or "First Middle Last"; a single word is the last name.
+PersonName nameOfFn(std::string_view fn) {
+  PersonName name;
+  std::vector<std::string> given;
+  const std::size_t comma = fn.find(',');
+  if (comma != std::string_view::npos) {
+    name.last = trimmed(fn.substr(0, comma));
+    given = words(fn.substr(comma + 1));
+  } else {
+    given = words(fn);
+    if (!given.empty()) {
+      name.last = given.back();
+      given.pop_back();
+    }
+  }
+  if (given.empty()) return name;
+  name.first = given.front();
+  name.middle = joinedWords(given, 1);
+  return name;
+}
+
+std::vector<std::string_view> linesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0, end;
+  while ((end = text.find('\n', start)) != std::string_view::npos) {
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+// The lines from the first on that are not blank, joined by ", ".
+std::string joinedLines(const std::vector<std::string>& lines, std::size_t first) {
+  std::string text;
+  for (std::size_t i = first; i < lines.size(); ++i) {
+    if (trimmed(lines[i]).empty()) continue;
+    if (!text.empty()) text += ", ";
+    text += trimmed(lines[i]);
+  }
+  return text;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  }
+  return true;
 }
 
 // Line breaks as the memo keeps them: '\n'.
@@ -71,21 +131,20 @@ class CardMapper {
       }
     }
     names();
-    if (org_ != nullptr) organisation();
+    if (const VcardProperty* org = first("ORG")) organisation(*org);
     if (address != nullptr) this->address(*address);
-    if (note_ != nullptr) contact_.notes = memoText(text(*note_));
+    if (const VcardProperty* note = first("NOTE")) contact_.notes = memoText(text(*note));
     return contact_;
   }
 
  private:
   void takeOnce(const VcardProperty& property) {
-    const VcardProperty** taken = property.name == "N" ? &n_ : property.name == "FN" ? &fn_
-                                  : property.name == "ORG" ? &org_ : &note_;
-    if (*taken == nullptr) {
-      *taken = &property;
-    } else {
-      ++leftOut_[property.name];
-    }
+    if (!firsts_.try_emplace(property.name, &property).second) ++leftOut_[property.name];
+  }
+
+  const VcardProperty* first(const std::string& name) const {
+    auto found = firsts_.find(name);
+    return found == firsts_.end() ? nullptr : found->second;
   }
 
   const VcardProperty* chosenAddress() const {
@@ -99,13 +158,22 @@ class CardMapper {
   }
 
   void names() {
-    if (n_ != nullptr) namesFromN();
+    if (const VcardProperty* n = first("N")) namesFromN(*n);
     if (!contact_.firstName.empty() || !contact_.middleName.empty() || !contact_.lastName.empty()) return;
-    if (fn_ != nullptr && text(*fn_) != companyName()) namesFromFn(text(*fn_));
+    const VcardProperty* fn = first("FN");
+    if (fn == nullptr || text(*fn) == companyName()) return;
+    const PersonName name = nameOfFn(text(*fn));
+    contact_.lastName = name.last;
+    contact_.firstName = name.first;
+    if (!business_) {
+      contact_.middleName = name.middle;
+    } else if (!name.middle.empty()) {
+      contact_.firstName += " " + name.middle;  // a business contact has no middle name
+    }
   }
 
-  void namesFromN() {
-    std::vector<std::string> parts = listComponents(n_->value, " ");
+  void namesFromN(const VcardProperty& n) {
+    std::vector<std::string> parts = listComponents(n.value, " ");
     parts.resize(5);
     contact_.lastName = trimmed(parts[0]);
     contact_.firstName = trimmed(parts[1]);
@@ -118,39 +186,17 @@ class CardMapper {
     if (!parts[4].empty()) ++leftOut_["N (honorific suffixes)"];
   }
 
-  void namesFromFn(std::string_view fn) {
-    std::vector<std::string> given;
-    const std::size_t comma = fn.find(',');
-    if (comma != std::string_view::npos) {
-      contact_.lastName = trimmed(fn.substr(0, comma));
-      given = words(fn.substr(comma + 1));
-    } else {
-      given = words(fn);
-      if (!given.empty()) {
-        contact_.lastName = given.back();
-        given.pop_back();
-      }
-    }
-    if (given.empty()) return;
-    if (business_) {
-      contact_.firstName = joinedWords(given, 0, given.size());
-      return;
-    }
-    contact_.firstName = given.front();
-    contact_.middleName = joinedWords(given, 1, given.size());
-  }
-
   std::string companyName() const {
-    if (org_ == nullptr) return "";
-    return std::string(trimmed(textComponents(org_->value).front()));
+    const VcardProperty* org = first("ORG");
+    return org == nullptr ? "" : std::string(trimmed(textComponents(org->value).front()));
   }
 
-  void organisation() {
+  void organisation(const VcardProperty& org) {
     if (!business_) {
       ++leftOut_["ORG"];
       return;
     }
-    const std::vector<std::string> parts = textComponents(org_->value);
+    const std::vector<std::string> parts = textComponents(org.value);
     contact_.company = trimmed(parts.front());
     for (std::size_t i = 1; i < parts.size(); ++i) {
       if (!trimmed(parts[i]).empty()) {
@@ -166,7 +212,7 @@ class CardMapper {
     parts.resize(7);
     std::vector<std::string> lines;
     if (!trimmed(parts[2]).empty()) {
-      for (std::string_view line : splitLines(parts[2])) lines.emplace_back(trimmed(line));
+      for (std::string_view line : linesOf(parts[2])) lines.emplace_back(trimmed(line));
     }
     for (const std::string& more : {parts[1], parts[0]}) {
       if (!more.empty()) lines.push_back(more);
@@ -183,31 +229,9 @@ class CardMapper {
     contact_.country = trimmed(parts[6]);
   }
 
-  static std::vector<std::string_view> splitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0, end;
-    while ((end = text.find('\n', start)) != std::string_view::npos) {
-      lines.push_back(text.substr(start, end - start));
-      start = end + 1;
-    }
-    lines.push_back(text.substr(start));
-    return lines;
-  }
-
-  // The lines from the first on that are not blank, joined by ", ".
-  static std::string joinedLines(const std::vector<std::string>& lines, std::size_t first) {
-    std::string text;
-    for (std::size_t i = first; i < lines.size(); ++i) {
-      if (trimmed(lines[i]).empty()) continue;
-      if (!text.empty()) text += ", ";
-      text += trimmed(lines[i]);
-    }
-    return text;
-  }
-
   void addPhone(const VcardProperty& tel) {
     std::string number = text(tel);
-    if (number.size() >= 4 && (number.starts_with("tel:") || number.starts_with("TEL:"))) number.erase(0, 4);
+    if (startsWithNoCase(number, "tel:")) number.erase(0, 4);
     if (number.empty()) {
       ++leftOut_["TEL (no number)"];
       return;
@@ -243,10 +267,7 @@ class CardMapper {
   const bool business_;
   LeftOut& leftOut_;
   Contact contact_;
-  const VcardProperty* n_ = nullptr;
-  const VcardProperty* fn_ = nullptr;
-  const VcardProperty* org_ = nullptr;
-  const VcardProperty* note_ = nullptr;
+  std::map<std::string, const VcardProperty*> firsts_;  // of the properties taken once
 };
 
 }  // namespace

@@ -147,6 +147,31 @@ TEST_F(DataToolTest, ImportReadsManyVcard40CardsAndNumbersThemAboveTheHighest) {
   EXPECT_EQ(rows(run("dump OLS")), "0,8,XMPP,ann zed@example.org\r\n0,8,gg,5550122\r\n0,9,BBS,bob;z\r\n");
 }
 
+TEST_F(DataToolTest, NamesComeFromFnWhenNIsMissingOrEmpty) {
+  const char cards[] =
+      "BEGIN:VCARD\nVERSION:4.0\nFN:Ann Marie Zed\nEND:VCARD\n"
+      "BEGIN:VCARD\nVERSION:4.0\nFN:Zed\\, Bob\nN:;;;;\nEND:VCARD\n"
+      "BEGIN:VCARD\nVERSION:4.0\nFN:Cher\nEND:VCARD\n"
+      "BEGIN:VCARD\nVERSION:4.0\nFN:Acme Ltd\nN:;;;;\nORG:Acme Ltd\nEND:VCARD\n"  // a company's card
+      "BEGIN:VCARD\nVERSION:4.0\nFN:Someone Else\nN:Roe;Jo;;;\nEND:VCARD\n";
+  ASSERT_EQ(run("import-vcard business", cards).exitCode, 0);
+  EXPECT_EQ(rows(run("dump BUSINESS")),
+            "Ann Marie,Zed,,,,,,,,1,\r\n"
+            "Bob,Zed,,,,,,,,2,\r\n"
+            ",Cher,,,,,,,,3,\r\n"
+            ",,Acme Ltd,,,,,,,4,\r\n"
+            "Jo,Roe,,,,,,,,5,\r\n");
+  ToolResult personal = run("import-vcard personal", cards);
+  ASSERT_EQ(personal.exitCode, 0);
+  EXPECT_EQ(personal.err, "ORG: 1 left out, no field holds it\n");
+  EXPECT_EQ(rows(run("dump PERSONAL")),
+            "Ann,Marie,Zed,,,,,,1,\r\n"
+            "Bob,,Zed,,,,,,2,\r\n"
+            ",,Cher,,,,,,3,\r\n"
+            ",,,,,,,,4,\r\n"
+            "Jo,,Roe,,,,,,5,\r\n");
+}
+
 TEST_F(DataToolTest, ImportTakesCrLfAndLfAlike) {
   std::string lf = kVcard40;
   for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
@@ -273,6 +298,19 @@ TEST_F(DataToolTest, MalformedCardsLoadNothingAndAreNamedWithTheirLine) {
     EXPECT_EQ(run("dump BUSINESS").out, before);
   }
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "PHONES.DAT")) << "a refused import opens no file";
+}
+
+TEST_F(DataToolTest, AnInputWithoutCardsImportsNothing) {
+  for (const char* input : {"", "\r\n  \n"}) {
+    ToolResult imported = run("import-vcard business", input);
+    EXPECT_EQ(imported.exitCode, 0) << imported.err;
+    EXPECT_EQ(imported.out, "BUSINESS: 0 contacts imported, with 0 phones in PHONES and 0 on-line services in OLS\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "BUSINESS.DAT"));
+  ToolResult exported = run("export-vcard business");
+  EXPECT_EQ(exported.exitCode, 0);
+  EXPECT_EQ(exported.out, "");
+  EXPECT_EQ(exported.err, "vexlor-data: there is no BUSINESS file; no card was written\n");
 }
 
 // A character with no code page 437 form is stored as '?' and listed, or

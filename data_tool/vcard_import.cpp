@@ -8,13 +8,11 @@
 
 #include "data_tool/commands.h"
 #include "data_tool/contact_records.h"
-#include "data_tool/contact_to_vcard.h"
+#include "data_tool/file_access.h"
 #include "data_tool/last_error.h"
 #include "data_tool/record_numbers.h"
-#include "data_tool/record_text.h"
 #include "data_tool/vcard_reader.h"
 #include "data_tool/vcard_to_contact.h"
-#include "data_tool/writable_file.h"
 
 namespace vx::data_tool {
 namespace {
@@ -26,80 +24,6 @@ constexpr std::size_t kProblemsShown = 20;
 std::string counted(std::size_t count, std::string_view thing) {
   return std::to_string(count) + " " + std::string(thing) + (count == 1 ? "" : "s");
 }
-
-int32_t numberInBuffer(const DataFile& entry) {
-  return static_cast<int32_t>(fieldNumber(entry.file->decl().fields[entry.numberField],
-                                          static_cast<const char*>(entry.record)));
-}
-
-// ---- export -------------------------------------------------------------------
-
-// Opens for reading beside a running program; a file that is not there is
-// left closed, having nothing to read. False, said on err, when it cannot be read.
-bool openForReading(KeyedFile& file, std::ostream& err) {
-  file.open(isam::kReadOnlyDenyNone);
-  if (isam::errorCode() == isam::kNoError || isam::errorCode() == isam::kFileNotFound) return true;
-  err << "vexlor-data: cannot open " << file.name() << ": " << lastError() << "\n";
-  if (file.isOpen()) file.close();
-  return false;
-}
-
-void closeAll(std::initializer_list<KeyedFile*> files) {
-  for (KeyedFile* file : files) {
-    if (file->isOpen()) file->close();
-  }
-}
-
-// Calls take for each record of the open file, in key order, whose link is
-// the number; "" when all were read, else why not.
-std::string forEachAttached(KeyedFile& file, isam::LongField& link, int key, int32_t number,
-                            const std::function<void()>& take) {
-  if (!file.isOpen()) return "";
-  link = number;
-  isam::setFrom(isam::Key{&file, key});
-  while (isam::errorCode() == isam::kNoError) {
-    file.next();
-    if (isam::errorCode() == isam::kRecordNotAvailable) return "";
-    if (isam::errorCode() != isam::kNoError) break;
-    if (link.get() != number) return "";
-    take();
-  }
-  return file.name() + ": " + lastError();
-}
-
-// The contact in the buffer with its phones and services; "" or why not.
-std::string readContact(const ContactFile& contacts, Contact& contact) {
-  contact = contactInBuffer(contacts);
-  const int32_t number = numberInBuffer(contacts.entry());
-  std::string problem = forEachAttached(PHONES, contacts.phoneLink, contacts.phoneKey, number,
-                                        [&] { contact.phones.push_back(phoneInBuffer()); });
-  if (problem.empty()) {
-    problem = forEachAttached(OLS, contacts.serviceLink, contacts.serviceKey, number,
-                              [&] { contact.services.push_back(serviceInBuffer()); });
-  }
-  return problem;
-}
-
-int writeCards(const ContactFile& contacts, std::ostream& out, std::ostream& err) {
-  const DataFile& entry = contacts.entry();
-  isam::set(isam::Key{entry.file, entry.numberKey});
-  int written = 0;
-  while (true) {
-    entry.file->next();
-    if (isam::errorCode() == isam::kRecordNotAvailable) return kExitOk;
-    std::string problem = isam::errorCode() == isam::kNoError ? "" : std::string(entry.name) + ": " + lastError();
-    Contact contact;
-    if (problem.empty()) problem = readContact(contacts, contact);
-    if (!problem.empty()) {
-      err << "vexlor-data: reading stopped after " << counted(written, "contact") << ": " << problem << "\n";
-      return kExitProblem;
-    }
-    out << vcardOfContact(contact, contacts.kind);
-    ++written;
-  }
-}
-
-// ---- import -------------------------------------------------------------------
 
 void printProblems(const std::vector<std::string>& problems, std::ostream& err) {
   for (std::size_t i = 0; i < problems.size() && i < kProblemsShown; ++i) err << problems[i] << "\n";
@@ -203,20 +127,6 @@ void printImported(const ContactFile& contacts, const std::vector<StoredContact>
 
 }  // namespace
 
-int exportVcard(ContactKind kind, std::ostream& out, std::ostream& err) {
-  const ContactFile& contacts = contactFileOf(kind);
-  KeyedFile& file = *contacts.entry().file;
-  if (!openForReading(file, err)) return kExitProblem;
-  if (!file.isOpen()) {
-    err << "vexlor-data: there is no " << contacts.name << " file; no card was written\n";
-    return kExitOk;
-  }
-  int code = kExitProblem;
-  if (openForReading(PHONES, err) && openForReading(OLS, err)) code = writeCards(contacts, out, err);
-  closeAll({&file, &PHONES, &OLS});
-  return code;
-}
-
 int importVcard(ContactKind kind, bool strict, std::istream& in, std::ostream& out, std::ostream& err) {
   const ContactFile& contacts = contactFileOf(kind);
   const std::string text(std::istreambuf_iterator<char>(in), {});
@@ -228,8 +138,12 @@ int importVcard(ContactKind kind, bool strict, std::istream& in, std::ostream& o
   }
   ImportNotes notes;
   std::optional<std::vector<StoredContact>> stored = storedContacts(contacts, file, strict, notes, err);
+  if (stored && stored->empty()) {
+    printImported(contacts, *stored, out);  // and no file is created for nothing
+    return kExitOk;
+  }
   bool imported = stored && openAll(contacts, err) && addAll(contacts, *stored, err);
-  closeAll({contacts.entry().file, &PHONES, &OLS});
+  closeOpen({contacts.entry().file, &PHONES, &OLS});
   if (!imported) {
     err << "vexlor-data: nothing was imported\n";
     return kExitProblem;

@@ -1,4 +1,4 @@
-#include "data_tool/writable_file.h"
+#include "data_tool/file_access.h"
 
 #include <ostream>
 #include <string>
@@ -23,6 +23,20 @@ bool openForWriting(const DataFile& entry, int accessMode, std::ostream& err) {
     return false;
   }
   return true;
+}
+
+bool openForReadingIfThere(isam::KeyedFile& file, std::ostream& err) {
+  file.open(isam::kReadOnlyDenyNone);
+  if (isam::errorCode() == isam::kNoError || isam::errorCode() == isam::kFileNotFound) return true;
+  err << "vexlor-data: cannot open " << file.name() << ": " << lastError() << "\n";
+  if (file.isOpen()) file.close();
+  return false;
+}
+
+void closeOpen(std::initializer_list<isam::KeyedFile*> files) {
+  for (isam::KeyedFile* file : files) {
+    if (file->isOpen()) file->close();
+  }
 }
 
 bool heldByAnotherProgram() {
