@@ -115,8 +115,9 @@ FILTER
 PPD
 }
 
+# lpstat -r exits 0 either way; only its words tell.
 answers() {
-  lpstat -h "$socket" -r >/dev/null 2>&1
+  [ "$(LC_ALL=C lpstat -h "$socket" -r 2>/dev/null)" = "scheduler is running" ]
 }
 
 start() {
