@@ -7,7 +7,9 @@
 // on one line from a column: a constant text, a field at its full width, a
 // field clipped (without its trailing blanks, so that the next item follows
 // right after its last character; a blank clipped field takes no room), or a
-// printer control named by the printer type ("FORMFEED").
+// printer control named by the printer type ("FORMFEED"). Behind a clipped
+// field every item of the line moves left by the blanks the field dropped,
+// and no item starts before the end of the item before it.
 //
 // Output: the text of the records is code page 437; it is written as UTF-8,
 // each line without its trailing blanks and ended by "\n". A printer control
@@ -65,7 +67,7 @@ class Output;
 class Report {
  public:
   explicit Report(const ReportDefinition& definition);
-  ~Report();
+  ~Report();  // closes what is still open
   Report(const Report&) = delete;
   Report& operator=(const Report&) = delete;
 
@@ -74,23 +76,28 @@ class Report {
   // bytes; the report reads them when a band is printed.
   void bind(std::vector<std::span<const char>> fields);
 
-  // Opens the output named: a port name (any case, "LPT1" to "LPT4", "COM1"
-  // to "COM4") goes where that port is mapped (ports.h), any other name is a
-  // file, created or emptied. A blank name, or a file that cannot be created,
-  // falls back to the default printer (LPT1). False when no output could be
-  // opened at all (error() says why).
+  // Opens the output named (blanks around the name are padding): a port name
+  // (any case, "LPT1" to "LPT4", "COM1" to "COM4") goes where that port is
+  // mapped (ports.h), any other name is a file, created or emptied. A blank
+  // name, or a file that cannot be created, falls back to the default printer
+  // (LPT1). False when no output could be opened at all, or the report is
+  // open already (error() says why). The counters start again.
   bool open(std::string_view outputName);
   bool isOpen() const;
   // Prints detail band n (from 1): the page header first when a page starts,
   // the page footer when the band ends the page (new page after, or the page
-  // length reached). False when the output failed (error() says why).
+  // length reached, counting the footer's lines). False when the output
+  // failed, or the definition is wrong (error() says why).
   bool printBand(int n);
   // Ends the page under way (its footer) and closes the output: for a print
   // queue this submits the job. Harmless when nothing is open.
   bool close();
 
   int page() const { return page_; }  // the page under way, from 1; 0 before any
-  int line() const { return line_; }  // lines printed on it, 0 to 255 (counts on from 0 past 255)
+  // Lines printed on the page under way, header included, lines of controls
+  // only not: 0 to 255, as the 8-bit counter of the progress window shows
+  // it (it counts on from 0 past 255; the page length does not wrap).
+  int line() const { return line_; }
   const std::string& error() const { return error_; }
 
  private:
