@@ -32,9 +32,15 @@ bool onlyControls(const std::vector<const Item*>& items) {
 // The cells of a line (code page 437) and the controls anchored in it.
 class LineLayout {
  public:
-  void place(size_t at, std::string_view text) {
-    if (cells_.size() < at + text.size()) cells_.resize(at + text.size(), ' ');
+  // printed: text printed once already (a report file's line), whose control
+  // bytes are sent as they are; any other text shows them as glyphs.
+  void place(size_t at, std::string_view text, bool printed = false) {
+    if (cells_.size() < at + text.size()) {
+      cells_.resize(at + text.size(), ' ');
+      printed_.resize(cells_.size(), false);
+    }
     std::replace_copy(text.begin(), text.end(), cells_.begin() + static_cast<std::ptrdiff_t>(at), '\0', ' ');
+    std::fill_n(printed_.begin() + static_cast<std::ptrdiff_t>(at), text.size(), printed);
   }
   void anchor(size_t at, std::string_view control) { controls_.push_back({at, control}); }
 
@@ -44,16 +50,26 @@ class LineLayout {
     size_t done = 0;
     for (const auto& [at, control] : controls_) {
       size_t upTo = std::min(at, text.size());
-      if (upTo > done) out += screen::cp437ToUtf8(text.substr(done, upTo - done));
+      if (upTo > done) out += cells(text, done, upTo);
       done = std::max(done, upTo);
       out += control;
     }
-    if (text.size() > done) out += screen::cp437ToUtf8(text.substr(done));
+    if (text.size() > done) out += cells(text, done, text.size());
     return out;
   }
 
  private:
+  std::string cells(std::string_view text, size_t from, size_t to) const {
+    std::string out;
+    for (size_t i = from; i < to; ++i) {
+      std::string_view cell = text.substr(i, 1);
+      out += printed_[i] ? screen::cp437ToPrintedUtf8(cell) : screen::cp437ToUtf8(cell);
+    }
+    return out;
+  }
+
   std::string cells_;
+  std::vector<bool> printed_;
   std::vector<std::pair<size_t, std::string_view>> controls_;
 };
 
@@ -73,6 +89,7 @@ class LineComposer {
         return put(at, item.text);
       case ItemKind::kField:
       case ItemKind::kClippedField:
+      case ItemKind::kPrintedField:
         return addField(at, item);
     }
     return Status::ok();
@@ -81,8 +98,8 @@ class LineComposer {
   std::string render() const { return layout_.render(); }
 
  private:
-  Status put(size_t at, std::string_view text) {
-    layout_.place(at, text);
+  Status put(size_t at, std::string_view text, bool printed = false) {
+    layout_.place(at, text, printed);
     cursor_ = at + text.size();
     return Status::ok();
   }
@@ -108,7 +125,7 @@ class LineComposer {
       shift_ += text.size() - clipped.size();
       text = clipped;
     }
-    return put(at, text);
+    return put(at, text, item.kind == ItemKind::kPrintedField);
   }
 
   std::string_view printerType_;

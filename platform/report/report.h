@@ -26,7 +26,10 @@
 
 namespace vx::report {
 
-enum class ItemKind : uint8_t { kText, kField, kClippedField, kControl };
+// A field's control bytes (below 0x20, 0x7F) print as their glyphs, so that
+// no record can send a printer a form feed; a printed field is text that was
+// printed once already (a line of a report file) and keeps them.
+enum class ItemKind : uint8_t { kText, kField, kClippedField, kPrintedField, kControl };
 
 struct Item {
   int line = 1;    // of the band, from 1
@@ -39,6 +42,7 @@ struct Item {
 constexpr Item text(int line, int column, std::string_view text) { return {line, column, ItemKind::kText, text, 0}; }
 constexpr Item field(int line, int column, int field) { return {line, column, ItemKind::kField, {}, field}; }
 constexpr Item clipped(int line, int column, int field) { return {line, column, ItemKind::kClippedField, {}, field}; }
+constexpr Item printed(int line, int column, int field) { return {line, column, ItemKind::kPrintedField, {}, field}; }
 constexpr Item control(int line, int column, std::string_view name) {
   return {line, column, ItemKind::kControl, name, 0};
 }

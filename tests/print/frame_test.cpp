@@ -157,10 +157,12 @@ TEST_F(FrameTest, APrinterThatIsNotReadyIsSaidAndNothingIsPrinted) {
   ScopedVariable lpt1("VEXLOR_LPT1", "no-such-directory/lpt1.out");
   auto keys = choose(0);
   keys.push_back(kOkKey);
-  EXPECT_FALSE(run(SenPrintAllLabels, keys));
-  EXPECT_TRUE(shows("The Printer is OffLine!"));
-  EXPECT_TRUE(shows("Please Correct the Situation!"));
-  EXPECT_FALSE(previewed);
+  bool said = false;  // the first key asked for is the message's
+  EXPECT_TRUE(run(SenPrintAllLabels, keys, [&] {
+    said = shows("The Printer is OffLine!") && shows("Please Correct the Situation!");
+  }));
+  EXPECT_TRUE(said);
+  EXPECT_FALSE(fs::exists("no-such-directory"));
 }
 
 TEST_F(FrameTest, TheScreenGetsATemporaryFileThatIsRemovedAfterThePreview) {

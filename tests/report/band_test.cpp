@@ -50,6 +50,8 @@ const std::vector<LayoutCase> kLayouts = {
      1, {field(1, 1, 1)}, {"Caf\x82 \xC4\xC4 \xAB"}, "Café ── ½\n"},
     {"a control byte inside a field prints as its glyph, never as a control",
      1, {field(1, 1, 1)}, {"A\x0C" "B"}, "A♀B\n"},
+    {"a printed field (a report file's line) keeps its control bytes, and its glyphs stay glyphs",
+     1, {printed(1, 1, 1)}, {"\x1b" "C\x12" "Caf\x82\x0C"}, "\x1b" "C\x12" "Café\f\n"},
     {"a line of controls only sends their bytes and no line end",
      2, {control(1, 1, "FORMLENGTH 3X5 ROLODEX"), text(2, 2, "JOHN")}, {}, "\x1b" "C" "\x12 JOHN\n"},
     {"a control among texts is sent where it stands",
