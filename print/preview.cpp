@@ -324,16 +324,17 @@ class Preview {
     char printed[kPrintedColumns];
     report::Report report(kPrintReport);
     report.bind({std::span<const char>(printed, kPrintedColumns)});
-    if (!report.open(port)) return;
-    for (int i = 0; i < lines_.lineCount(); ++i) {
+    bool ok = report.open(port);
+    for (int i = 0; ok && i < lines_.lineCount(); ++i) {
       const std::string& line = lines_.line(i);
       std::size_t shown = std::min(line.size(), kPrintedColumns);
       std::memcpy(printed, line.data(), shown);
       std::memset(printed + shown, ' ', kPrintedColumns - shown);
-      if (!report.printBand(1)) break;
+      ok = report.printBand(1);
       if (runtime_.keyWaiting() && runtime_.readKey() == sc::kEsc) break;
     }
-    report.close();
+    if (!report.close()) ok = false;
+    if (!ok) showMessage(port + " could not be printed to:", report.error().substr(0, kMessageLineWidth), "");
   }
 
   ui::Runtime& runtime_;
