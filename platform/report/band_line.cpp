@@ -1,6 +1,7 @@
 #include "platform/report/band_line.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/screen/cp437.h"
 
@@ -9,154 +10,131 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\0'; }
 
-std::string_view withoutTrailingBlanks(std::string_view text) {
+size_t withoutTrailingBlanks(std::string_view text) {
   size_t end = text.size();
   while (end > 0 && isBlank(text[end - 1])) --end;
-  return text.substr(0, end);
+  return end;
 }
 
-std::vector<const Item*> itemsOnLine(const Band& band, int line) {
-  std::vector<const Item*> items;
-  for (const Item& item : band.items) {
-    if (item.line == line) items.push_back(&item);
-  }
-  std::stable_sort(items.begin(), items.end(), [](const Item* a, const Item* b) { return a->column < b->column; });
-  return items;
-}
-
-bool onlyControls(const std::vector<const Item*>& items) {
-  return !items.empty() &&
-         std::all_of(items.begin(), items.end(), [](const Item* item) { return item->kind == ItemKind::kControl; });
-}
-
-// The cells of a line (code page 437) and the controls anchored in it.
-class LineLayout {
- public:
-  // printed: text printed once already (a report file's line), whose control
-  // bytes are sent as they are; any other text shows them as glyphs.
-  void place(size_t at, std::string_view text, bool printed = false) {
-    if (cells_.size() < at + text.size()) {
-      cells_.resize(at + text.size(), ' ');
-      printed_.resize(cells_.size(), false);
+// The UTF-8 of every code page 437 byte, as the screen shows it and as a
+// printed text keeps it (its control bytes stay bytes).
+struct Encodings {
+  std::array<std::string, 256> glyph;
+  std::array<std::string, 256> printed;
+  Encodings() {
+    for (int b = 0; b < 256; ++b) {
+      const std::string byte(1, static_cast<char>(b));
+      glyph[static_cast<size_t>(b)] = screen::cp437ToUtf8(byte);
+      printed[static_cast<size_t>(b)] = screen::cp437ToPrintedUtf8(byte);
     }
-    std::replace_copy(text.begin(), text.end(), cells_.begin() + static_cast<std::ptrdiff_t>(at), '\0', ' ');
-    std::fill_n(printed_.begin() + static_cast<std::ptrdiff_t>(at), text.size(), printed);
   }
-  void anchor(size_t at, std::string_view control) { controls_.push_back({at, control}); }
-
-  std::string render() const {
-    std::string_view text = withoutTrailingBlanks(cells_);
-    std::string out;
-    size_t done = 0;
-    for (const auto& [at, control] : controls_) {
-      size_t upTo = std::min(at, text.size());
-      if (upTo > done) out += cells(text, done, upTo);
-      done = std::max(done, upTo);
-      out += control;
-    }
-    if (text.size() > done) out += cells(text, done, text.size());
-    return out;
-  }
-
- private:
-  std::string cells(std::string_view text, size_t from, size_t to) const {
-    std::string out;
-    for (size_t i = from; i < to; ++i) {
-      std::string_view cell = text.substr(i, 1);
-      out += printed_[i] ? screen::cp437ToPrintedUtf8(cell) : screen::cp437ToUtf8(cell);
-    }
-    return out;
-  }
-
-  std::string cells_;
-  std::vector<bool> printed_;
-  std::vector<std::pair<size_t, std::string_view>> controls_;
 };
 
-class LineComposer {
- public:
-  LineComposer(std::string_view printerType, std::span<const std::span<const char>> fields)
-      : printerType_(printerType), fields_(fields) {}
-
-  Status add(const Item& item) {
-    if (item.column < 1) return Status::failure("A report item stands in column " + std::to_string(item.column));
-    const size_t declared = static_cast<size_t>(item.column - 1);
-    const size_t at = std::max(declared > shift_ ? declared - shift_ : 0, cursor_);
-    switch (item.kind) {
-      case ItemKind::kControl:
-        return addControl(at, item.text);
-      case ItemKind::kText:
-        return put(at, item.text);
-      case ItemKind::kField:
-      case ItemKind::kClippedField:
-      case ItemKind::kPrintedField:
-        return addField(at, item);
-    }
-    return Status::ok();
-  }
-
-  std::string render() const { return layout_.render(); }
-
- private:
-  Status put(size_t at, std::string_view text, bool printed = false) {
-    layout_.place(at, text, printed);
-    cursor_ = at + text.size();
-    return Status::ok();
-  }
-
-  Status addControl(size_t at, std::string_view name) {
-    std::string_view bytes = printerControl(printerType_, name);
-    if (bytes.empty()) {
-      return Status::failure("The printer type " + std::string(printerType_) + " has no control \"" +
-                             std::string(name) + "\"");
-    }
-    layout_.anchor(at, bytes);
-    return Status::ok();
-  }
-
-  Status addField(size_t at, const Item& item) {
-    if (item.field < 1 || static_cast<size_t>(item.field) > fields_.size()) {
-      return Status::failure("Field " + std::to_string(item.field) + " of the report is not bound");
-    }
-    const std::span<const char> bound = fields_[static_cast<size_t>(item.field - 1)];
-    std::string_view text(bound.data(), bound.size());
-    if (item.kind == ItemKind::kClippedField) {
-      std::string_view clipped = withoutTrailingBlanks(text);
-      shift_ += text.size() - clipped.size();
-      text = clipped;
-    }
-    return put(at, text, item.kind == ItemKind::kPrintedField);
-  }
-
-  std::string_view printerType_;
-  std::span<const std::span<const char>> fields_;
-  LineLayout layout_;
-  size_t cursor_ = 0;  // where the item before ended
-  size_t shift_ = 0;   // blanks dropped by clipped fields so far
-};
+const Encodings& encodings() {
+  static const Encodings e;
+  return e;
+}
 
 }  // namespace
 
-Status layOutLine(const Band& band, int line, std::string_view printerType,
-                  std::span<const std::span<const char>> fields, BandLine* result) {
-  std::vector<const Item*> items = itemsOnLine(band, line);
-  LineComposer composer(printerType, fields);
-  for (const Item* item : items) {
-    Status added = composer.add(*item);
-    if (!added.isOk()) return added;
+BandPlan::BandPlan(const Band& band) : lines_(static_cast<size_t>(std::max(band.lines, 0))) {
+  for (const Item& item : band.items) {
+    if (item.line < 1 || item.line > band.lines) {
+      problem_ = "A report item stands on line " + std::to_string(item.line) + " of a band of " +
+                 std::to_string(band.lines) + " lines";
+      continue;
+    }
+    lines_[static_cast<size_t>(item.line - 1)].items.push_back(&item);
   }
-  result->movesPaper = !onlyControls(items);
-  result->bytes = composer.render();
-  if (result->movesPaper) result->bytes += '\n';
+  for (Line& line : lines_) {
+    std::stable_sort(line.items.begin(), line.items.end(),
+                     [](const Item* a, const Item* b) { return a->column < b->column; });
+    line.movesPaper = !(!line.items.empty() && std::all_of(line.items.begin(), line.items.end(), [](const Item* i) {
+      return i->kind == ItemKind::kControl;
+    }));
+  }
+}
+
+int BandPlan::paperLines() const {
+  return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [](const Line& l) { return l.movesPaper; }));
+}
+
+Status LineWriter::write(const BandPlan::Line& line, std::string_view printerType,
+                         std::span<const std::span<const char>> fields, std::string* out) {
+  cells_.clear();
+  printed_.clear();
+  controls_.clear();
+  cursor_ = shift_ = 0;
+  for (const Item* item : line.items) {
+    Status placed = place(*item, printerType, fields);
+    if (!placed.isOk()) return placed;
+  }
+  render(out);
+  if (line.movesPaper) *out += '\n';
   return Status::ok();
 }
 
-int paperLines(const Band& band) {
-  int lines = 0;
-  for (int line = 1; line <= band.lines; ++line) {
-    if (!onlyControls(itemsOnLine(band, line))) ++lines;
+Status LineWriter::place(const Item& item, std::string_view printerType,
+                         std::span<const std::span<const char>> fields) {
+  if (item.column < 1) return Status::failure("A report item stands in column " + std::to_string(item.column));
+  const size_t declared = static_cast<size_t>(item.column - 1);
+  const size_t at = std::max(declared > shift_ ? declared - shift_ : 0, cursor_);
+  switch (item.kind) {
+    case ItemKind::kControl: {
+      std::string_view bytes = printerControl(printerType, item.text);
+      if (bytes.empty()) {
+        return Status::failure("The printer type " + std::string(printerType) + " has no control \"" +
+                               std::string(item.text) + "\"");
+      }
+      controls_.push_back({at, bytes});
+      return Status::ok();
+    }
+    case ItemKind::kText:
+      put(at, item.text, false);
+      return Status::ok();
+    case ItemKind::kField:
+    case ItemKind::kClippedField:
+    case ItemKind::kPrintedField:
+      break;
   }
-  return lines;
+  if (item.field < 1 || static_cast<size_t>(item.field) > fields.size()) {
+    return Status::failure("Field " + std::to_string(item.field) + " of the report is not bound");
+  }
+  const std::span<const char> bound = fields[static_cast<size_t>(item.field - 1)];
+  std::string_view text(bound.data(), bound.size());
+  if (item.kind == ItemKind::kClippedField) {
+    const size_t kept = withoutTrailingBlanks(text);
+    shift_ += text.size() - kept;
+    text = text.substr(0, kept);
+  }
+  put(at, text, item.kind == ItemKind::kPrintedField);
+  return Status::ok();
+}
+
+void LineWriter::put(size_t at, std::string_view text, bool printed) {
+  if (cells_.size() < at + text.size()) {
+    cells_.resize(at + text.size(), ' ');
+    printed_.resize(cells_.size(), 0);
+  }
+  for (size_t i = 0; i < text.size(); ++i) {
+    cells_[at + i] = text[i] == '\0' ? ' ' : text[i];
+    printed_[at + i] = printed ? 1 : 0;
+  }
+  cursor_ = at + text.size();
+}
+
+void LineWriter::render(std::string* out) const {
+  const Encodings& e = encodings();
+  const size_t end = withoutTrailingBlanks(cells_);
+  size_t control = 0;
+  for (size_t i = 0; i <= end; ++i) {
+    for (; control < controls_.size() && std::min(controls_[control].first, end) <= i; ++control) {
+      *out += controls_[control].second;
+    }
+    if (i == end) break;
+    const auto byte = static_cast<uint8_t>(cells_[i]);
+    *out += printed_[i] ? e.printed[byte] : e.glyph[byte];
+  }
 }
 
 }  // namespace vx::report

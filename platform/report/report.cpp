@@ -1,5 +1,7 @@
 #include "platform/report/report.h"
 
+#include <map>
+
 #include "platform/report/band_line.h"
 #include "platform/report/named_output.h"
 #include "platform/report/output.h"
@@ -12,20 +14,25 @@ constexpr const char* kJobTitle = "Vexlor report";
 // The line counter is the original 8-bit one: it shows 0 to 255 and goes on
 // from 0 past 255; the page length counts on.
 constexpr int kLineCounterModulus = 256;
-
-std::string outOfBandItem(const Band& band) {
-  for (const Item& item : band.items) {
-    if (item.line < 1 || item.line > band.lines) {
-      return "A report item stands on line " + std::to_string(item.line) + " of a band of " +
-             std::to_string(band.lines) + " lines";
-    }
-  }
-  return {};
-}
+constexpr size_t kSendAt = 64 * 1024;  // bytes gathered before they go to the output
 
 }  // namespace
 
-Report::Report(const ReportDefinition& definition) : definition_(definition) {}
+struct Report::Layout {
+  explicit Layout(const ReportDefinition& definition) {
+    for (const Band& band : definition.bands) plans.emplace(&band, BandPlan(band));
+    for (const Band* band : {definition.pageHeader, definition.pageFooter}) {
+      if (band) plans.emplace(band, BandPlan(*band));
+    }
+  }
+  const BandPlan& of(const Band& band) const { return plans.at(&band); }
+
+  std::map<const Band*, BandPlan> plans;
+  LineWriter writer;
+};
+
+Report::Report(const ReportDefinition& definition)
+    : definition_(definition), layout_(std::make_unique<Layout>(definition)) {}
 
 Report::~Report() { (void)close(); }
 
@@ -39,6 +46,7 @@ bool Report::open(std::string_view outputName) {
     return false;
   }
   error_.clear();
+  unsent_.clear();
   pageOpen_ = false;
   page_ = 0;
   line_ = 0;
@@ -63,14 +71,14 @@ bool Report::printBand(int n) {
   const Band& band = definition_.bands[static_cast<size_t>(n - 1)];
   if (!pageOpen_ && !startPage()) return false;
   if (!printLines(band)) return false;
-  const int footerLines = definition_.pageFooter ? paperLines(*definition_.pageFooter) : 0;
+  const int footerLines = definition_.pageFooter ? layout_->of(*definition_.pageFooter).paperLines() : 0;
   const bool pageFull = definition_.pageLength > 0 && linesOnPage_ + footerLines >= definition_.pageLength;
   return (band.newPageAfter || pageFull) ? endPage() : true;
 }
 
 bool Report::close() {
   if (!output_) return true;
-  bool ended = !pageOpen_ || endPage();
+  bool ended = (!pageOpen_ || endPage()) && flush();
   std::string pageError = ended ? std::string() : error_;
   Status closed = output_->close();
   output_.reset();
@@ -94,28 +102,31 @@ bool Report::endPage() {
 }
 
 bool Report::printLines(const Band& band) {
-  if (std::string problem = outOfBandItem(band); !problem.empty()) {
-    error_ = problem;
+  const BandPlan& plan = layout_->of(band);
+  if (!plan.problem().empty()) {
+    error_ = plan.problem();
     return false;
   }
-  for (int line = 1; line <= band.lines; ++line) {
-    BandLine laidOut;
-    Status status = layOutLine(band, line, definition_.printerType, fields_, &laidOut);
+  for (int line = 1; line <= plan.lines(); ++line) {
+    const BandPlan::Line& laidOut = plan.line(line);
+    Status status = layout_->writer.write(laidOut, definition_.printerType, fields_, &unsent_);
     if (!status.isOk()) {
       error_ = status.text();
       return false;
     }
-    if (!write(laidOut.bytes)) return false;
     if (laidOut.movesPaper) {
       ++linesOnPage_;
       line_ = linesOnPage_ % kLineCounterModulus;
     }
+    if (unsent_.size() >= kSendAt && !flush()) return false;
   }
   return true;
 }
 
-bool Report::write(std::string_view bytes) {
-  Status written = output_->write(bytes);
+bool Report::flush() {
+  if (unsent_.empty()) return true;
+  Status written = output_->write(unsent_);
+  unsent_.clear();
   if (!written.isOk()) error_ = written.text();
   return written.isOk();
 }

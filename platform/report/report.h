@@ -105,14 +105,17 @@ class Report {
   const std::string& error() const { return error_; }
 
  private:
+  struct Layout;  // the bands sorted into lines once, and the buffers that lay them out
   bool printLines(const Band& band);
-  bool write(std::string_view bytes);
+  bool flush();
   bool startPage();
   bool endPage();
 
   const ReportDefinition& definition_;
+  std::unique_ptr<Layout> layout_;
   std::vector<std::span<const char>> fields_;
   std::unique_ptr<Output> output_;
+  std::string unsent_;  // written, not yet handed to the output: it gets the bytes in large pieces
   bool pageOpen_ = false;
   int page_ = 0;
   int line_ = 0;
