@@ -86,7 +86,10 @@ void Run::perform() {
   progress_.open();
   {
     isam::ReadBurst burst;  // nothing in the loop waits for the user
+    // No report prints a memo: the loop reads the records without theirs.
+    for (isam::KeyedFile* file : description_.files) file->memoOff();
     description_.printRecords(*this);
+    for (isam::KeyedFile* file : description_.files) file->memoOn();
   }
   if (failed_) showTwoLines("The report could not be printed", report_.error());
   if (stopped_) return;  // no preview; the temporary file goes with the run

@@ -116,24 +116,39 @@ void LineWriter::put(size_t at, std::string_view text, bool printed) {
     cells_.resize(at + text.size(), ' ');
     printed_.resize(cells_.size(), 0);
   }
-  for (size_t i = 0; i < text.size(); ++i) {
-    cells_[at + i] = text[i] == '\0' ? ' ' : text[i];
-    printed_[at + i] = printed ? 1 : 0;
-  }
+  std::replace_copy(text.begin(), text.end(), cells_.begin() + static_cast<std::ptrdiff_t>(at), '\0', ' ');
+  std::fill_n(printed_.begin() + static_cast<std::ptrdiff_t>(at), text.size(), printed ? 1 : 0);
   cursor_ = at + text.size();
 }
+
+namespace {
+
+// Plain ASCII is sent as it stands; every other byte as its UTF-8.
+bool plainAscii(uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
+
+}  // namespace
 
 void LineWriter::render(std::string* out) const {
   const Encodings& e = encodings();
   const size_t end = withoutTrailingBlanks(cells_);
   size_t control = 0;
-  for (size_t i = 0; i <= end; ++i) {
+  size_t i = 0;
+  while (true) {
     for (; control < controls_.size() && std::min(controls_[control].first, end) <= i; ++control) {
       *out += controls_[control].second;
     }
     if (i == end) break;
+    const size_t stop = control < controls_.size() ? std::min(controls_[control].first, end) : end;
+    size_t run = i;
+    while (run < stop && plainAscii(static_cast<uint8_t>(cells_[run]))) ++run;
+    if (run > i) {
+      out->append(cells_, i, run - i);
+      i = run;
+      continue;
+    }
     const auto byte = static_cast<uint8_t>(cells_[i]);
     *out += printed_[i] ? e.printed[byte] : e.glyph[byte];
+    ++i;
   }
 }
 
