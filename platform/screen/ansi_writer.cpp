@@ -1,6 +1,7 @@
 #include "platform/screen/ansi_writer.h"
 
 #include "platform/screen/cp437.h"
+#include "platform/screen/eight_colours.h"
 
 namespace vx::screen {
 namespace {
@@ -36,10 +37,11 @@ std::string sgrFor(uint8_t attr, ColourMode mode) {
   int bg = ansiColourIndex(attr >> 4);
   std::string out = "\x1b[";
   if (mode == ColourMode::k8) {
-    out += (fg & 8) ? "1;" : "22;";
-    out += std::to_string(30 + (fg & 7));
+    EightColours colours = eightColoursFor(attr, true);
+    out += colours.bold ? "1;" : "22;";
+    out += std::to_string(30 + colours.fg);
     out += ';';
-    out += std::to_string(40 + (bg & 7));
+    out += std::to_string(40 + colours.bg);
   } else {
     out += std::to_string(fg < 8 ? 30 + fg : 90 + fg - 8);
     out += ';';

@@ -7,12 +7,13 @@
 #include <string_view>
 
 #include "platform/screen/cell_screen.h"
+#include "platform/screen/dos_colours.h"
 
 namespace vx::screen {
 
 enum class ColourMode {
   k16,  // bright colours as SGR 90-97 / 100-107
-  k8,   // bright foreground as bold, bright background as its base colour
+  k8,   // bright foreground as bold (eight_colours.h)
 };
 
 enum class GlyphMode {
@@ -30,10 +31,8 @@ struct WriterOptions {
 // bright background, foreground low nibble), setting both colours, never blink.
 std::string sgrFor(uint8_t attr, ColourMode mode);
 
-// The ANSI colour index of a DOS colour: bits 0 (blue) and 2 (red) swap.
-constexpr int ansiColourIndex(int dosColour) {
-  return (dosColour & 0x0A) | ((dosColour & 1) << 2) | ((dosColour & 4) >> 2);
-}
+// The ANSI colour index of a DOS colour.
+constexpr int ansiColourIndex(int dosColour) { return dos::ansiIndex(dosColour); }
 
 // The colour mode for a terminal: terminfo's colour count (-1 when unknown),
 // TERM and COLORTERM.

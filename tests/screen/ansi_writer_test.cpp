@@ -86,7 +86,11 @@ TEST(AnsiWriter, ColourMapping) {
       {0x34, "\x1b[31;46m", "\x1b[22;31;46m"},    // red on cyan
       {0x7C, "\x1b[91;47m", "\x1b[1;31;47m"},     // light red on light grey
       {0x1C, "\x1b[91;44m", "\x1b[1;31;44m"},     // light red on blue
-      {0x6E, "\x1b[93;43m", "\x1b[1;33;43m"},     // yellow on brown
+      {0x6E, "\x1b[93;43m", "\x1b[22;30;43m"},    // yellow on brown: black, not brown on brown
+      {0x7F, "\x1b[97;47m", "\x1b[22;30;47m"},    // white on light grey: black, not grey on grey
+      {0x19, "\x1b[94;44m", "\x1b[1;37;44m"},     // light blue on blue: white
+      {0x08, "\x1b[90;40m", "\x1b[22;37;40m"},    // dark grey on black: grey
+      {0x77, "\x1b[37;47m", "\x1b[22;37;47m"},    // hidden stays hidden
       {0x52, "\x1b[32;45m", "\x1b[22;32;45m"},    // green on magenta
       {0xF0, "\x1b[30;107m", "\x1b[22;30;47m"},   // bright background: white, not blinking grey
       {0x9E, "\x1b[93;104m", "\x1b[1;33;44m"},    // yellow on light blue
