@@ -2,9 +2,11 @@
 // dark text on light grounds, so they are the terminal's plain text, and what
 // the colours set apart is told by the styles:
 //
-//   reverse    light text on a dark ground (black, blue, red, magenta): the
-//              highlighted entry or row, the focused entry, title bars, buttons
-//   bold       a bright foreground (not dark grey): hot letters on the window
+//   reverse    light text on a dark ground (black, blue, red, magenta, dark
+//              grey): the highlighted entry or row, the focused entry, title
+//              bars, buttons
+//   bold       a bright foreground (not dark grey): the highlights' white
+//              text, hot letters
 //   dim        a dark grey foreground: the disabled controls
 //   underline  a colour the others lose: a foreground with a hue (hot letters
 //              among black text, prompts, headings, entries), or a dark ground

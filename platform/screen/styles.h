@@ -38,4 +38,7 @@ class Styles {
   uint8_t bits_ = 0;
 };
 
+// What a VT100 has, and so every terminal that takes its cursor moves.
+inline constexpr Styles kVt100Styles{Style::kBold, Style::kUnderline, Style::kReverse};
+
 }  // namespace vx::screen

@@ -5,8 +5,6 @@
 namespace vx::screen {
 namespace {
 
-constexpr Styles kVt100Styles{Style::kBold, Style::kUnderline, Style::kReverse};
-
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // A variant keeps its family's name before a dash: vt100-am, vt220-8bit.

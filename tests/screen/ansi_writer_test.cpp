@@ -165,7 +165,6 @@ TEST(AnsiWriter, AsciiFallbackGlyphs) {
 // Without colour the styles carry what the colours said; a blank needs no
 // more than reverse, and text hidden in its ground's colour stays hidden.
 TEST(AnsiWriter, CellsWithoutColour) {
-  const Styles vt100{Style::kBold, Style::kUnderline, Style::kReverse};
   struct Case {
     const char* what;
     std::vector<Cell> cells;  // from row 2, column 2
@@ -181,7 +180,7 @@ TEST(AnsiWriter, CellsWithoutColour) {
        "\x1b[0;4mA\x1b[0m \x1b[0;4mb"},
       {"hidden text", {{'4', 0x77}, {'2', 0x77}}, GlyphMode::kUnicode, Styles::all(), "\x1b[0m  "},
       {"disabled", {{'x', 0x78}}, GlyphMode::kUnicode, Styles::all(), "\x1b[0;2mx"},
-      {"disabled, no dim", {{'x', 0x78}}, GlyphMode::kUnicode, vt100, "\x1b[0mx"},
+      {"disabled, no dim", {{'x', 0x78}}, GlyphMode::kUnicode, kVt100Styles, "\x1b[0mx"},
       {"frame block", {{0xDB, 0x71}}, GlyphMode::kUnicode, Styles::all(), "\x1b[0;4m\xe2\x96\x88"},
       {"frame block in ASCII", {{0xDB, 0x71}, {0xDB, 0x70}}, GlyphMode::kAsciiOnly, Styles::all(), "\x1b[0;7m  "},
   };

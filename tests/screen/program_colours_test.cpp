@@ -109,10 +109,11 @@ TEST(ProgramColours, MonochromeKeepsEveryContrast) {
 // A VT100 has no dim: a disabled control shows plain, which still sets an
 // entry, an option or a button apart, but not a whole disabled list.
 TEST(ProgramColours, WithoutDimOnlyTheDisabledListsLookEnabled) {
-  const Styles vt100{Style::kBold, Style::kUnderline, Style::kReverse};
   std::vector<std::string> lost;
   for (const Contrast& c : kContrasts) {
-    if (sgrFor(c.shown, ColourMode::kNone, vt100) == sgrFor(c.among, ColourMode::kNone, vt100)) lost.push_back(c.what);
+    if (sgrFor(c.shown, ColourMode::kNone, kVt100Styles) == sgrFor(c.among, ColourMode::kNone, kVt100Styles)) {
+      lost.push_back(c.what);
+    }
   }
   EXPECT_EQ(lost, (std::vector<std::string>{"list: disabled", "preview: the list disabled"}));
 }

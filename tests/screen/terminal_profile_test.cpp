@@ -68,7 +68,6 @@ TEST(TerminalProfile, ColourMode) {
 }
 
 TEST(TerminalProfile, Styles) {
-  const Styles vt100Set{Style::kBold, Style::kUnderline, Style::kReverse};
   TerminfoEntry wyse = entry(-1);
   wyse.reverse = "\x1bG4";  // its own sequence, which does not go into an SGR
   struct Case {
@@ -79,13 +78,13 @@ TEST(TerminalProfile, Styles) {
   };
   const Case cases[] = {
       {"xterm-256color", xterm256(), ColourMode::kNone, Styles::all()},
-      {"vt100, padded", vt100(), ColourMode::kNone, vt100Set},
+      {"vt100, padded", vt100(), ColourMode::kNone, kVt100Styles},
       {"linux without colour", linuxConsole(), ColourMode::kNone, Styles::all()},
       {"linux in colour", linuxConsole(), ColourMode::k8, {Style::kBold, Style::kReverse}},
       {"a reverse of its own", wyse, ColourMode::kNone, {Style::kBold, Style::kUnderline}},
-      {"dumb: no cursor addressing", dumb(), ColourMode::kNone, vt100Set},
-      {"no entry", kNoEntry, ColourMode::kNone, vt100Set},
-      {"no entry, colour", kNoEntry, ColourMode::k8, vt100Set},
+      {"dumb: no cursor addressing", dumb(), ColourMode::kNone, kVt100Styles},
+      {"no entry", kNoEntry, ColourMode::kNone, kVt100Styles},
+      {"no entry, colour", kNoEntry, ColourMode::k8, kVt100Styles},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(chooseStyles(c.entry, c.mode) == c.styles) << c.what;
