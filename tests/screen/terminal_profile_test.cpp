@@ -68,8 +68,8 @@ TEST(TerminalProfile, ColourMode) {
 }
 
 TEST(TerminalProfile, Styles) {
-  TerminfoEntry wyse = entry(-1);
-  wyse.reverse = "\x1bG4";  // its own sequence, which does not go into an SGR
+  TerminfoEntry ownReverse = entry(-1);
+  ownReverse.reverse = "\x1bG4";  // its own sequence, which does not go into an SGR
   struct Case {
     const char* what;
     TerminfoEntry entry;
@@ -81,7 +81,7 @@ TEST(TerminalProfile, Styles) {
       {"vt100, padded", vt100(), ColourMode::kNone, kVt100Styles},
       {"linux without colour", linuxConsole(), ColourMode::kNone, Styles::all()},
       {"linux in colour", linuxConsole(), ColourMode::k8, {Style::kBold, Style::kReverse}},
-      {"a reverse of its own", wyse, ColourMode::kNone, {Style::kBold, Style::kUnderline}},
+      {"a reverse of its own", ownReverse, ColourMode::kNone, {Style::kBold, Style::kUnderline}},
       {"dumb: no cursor addressing", dumb(), ColourMode::kNone, kVt100Styles},
       {"no entry", kNoEntry, ColourMode::kNone, kVt100Styles},
       {"no entry, colour", kNoEntry, ColourMode::k8, kVt100Styles},
