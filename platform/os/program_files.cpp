@@ -13,11 +13,14 @@ std::string executablePath() {
   return error ? std::string() : path.string();
 }
 
-std::vector<std::string> programFileDirectories(std::string_view executable, std::string_view installedDirectory) {
+std::vector<std::string> programFileDirectories(std::string_view executable, InstalledDirectory installed) {
   std::vector<std::string> directories{"."};
   std::filesystem::path beside = std::filesystem::path(executable).parent_path();
-  if (!beside.empty()) directories.push_back(beside.string());
-  if (!installedDirectory.empty()) directories.emplace_back(installedDirectory);
+  if (!beside.empty()) {
+    directories.push_back(beside.string());
+    if (!installed.fromExecutable.empty()) directories.push_back((beside / installed.fromExecutable).string());
+  }
+  if (!installed.configured.empty()) directories.emplace_back(installed.configured);
   return directories;
 }
 

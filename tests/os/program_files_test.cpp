@@ -18,13 +18,16 @@ namespace fs = std::filesystem;
 
 TEST(ProgramFiles, TheDirectoriesInTheirOrder) {
   using Dirs = std::vector<std::string>;
-  EXPECT_EQ(programFileDirectories("/opt/vx/bin/vexlor", "/usr/share/vexlor"),
-            (Dirs{".", "/opt/vx/bin", "/usr/share/vexlor"}));
-  EXPECT_EQ(programFileDirectories("vexlor", "/usr/share/vexlor"), (Dirs{".", "/usr/share/vexlor"}));
-  EXPECT_EQ(programFileDirectories("", ""), (Dirs{"."}));
+  const InstalledDirectory installed{"../share/vexlor", "/usr/share/vexlor"};
+  EXPECT_EQ(programFileDirectories("/opt/vx/bin/vexlor", installed),
+            (Dirs{".", "/opt/vx/bin", "/opt/vx/bin/../share/vexlor", "/usr/share/vexlor"}));
+  EXPECT_EQ(programFileDirectories("vexlor", installed), (Dirs{".", "/usr/share/vexlor"}));
+  EXPECT_EQ(programFileDirectories("", {}), (Dirs{"."}));
   EXPECT_EQ(fs::path(executablePath()).filename(), "os_tests");
 }
 
+// An installed tree moved away from where it was configured to go: its help
+// file is found from the executable all the same.
 TEST(ProgramFiles, TheFirstDirectoryHoldingTheFileWins) {
   struct Case {
     const char* what;
@@ -32,17 +35,19 @@ TEST(ProgramFiles, TheFirstDirectoryHoldingTheFileWins) {
     std::string found;
   };
   const Case cases[] = {
-      {"everywhere: the current directory", {".", "bin", "share"}, "./VEXLOR.HLP"},
-      {"beside the executable and installed", {"bin", "share"}, "bin/VEXLOR.HLP"},
-      {"only installed", {"share"}, "share/VEXLOR.HLP"},
+      {"everywhere: the current directory", {".", "prefix/bin", "prefix/share/vexlor", "configured"},
+       "./VEXLOR.HLP"},
+      {"beside the executable", {"prefix/bin", "prefix/share/vexlor", "configured"}, "prefix/bin/VEXLOR.HLP"},
+      {"in the installed tree", {"prefix/share/vexlor", "configured"}, "prefix/bin/../share/vexlor/VEXLOR.HLP"},
+      {"only where it was configured to go", {"configured"}, "configured/VEXLOR.HLP"},
       {"nowhere", {}, ""},
   };
   for (const Case& c : cases) {
     vx::testing::TempDir dir;
-    fs::create_directories("bin");
-    fs::create_directories("share");
+    for (const char* holder : {"prefix/bin", "prefix/share/vexlor", "configured"}) fs::create_directories(holder);
     for (const char* holder : c.holders) std::ofstream(fs::path(holder) / "VEXLOR.HLP") << ":topic MainMenu\n";
-    const std::vector<std::string> directories = programFileDirectories("bin/vexlor", "share");
+    const std::vector<std::string> directories =
+        programFileDirectories("prefix/bin/vexlor", {"../share/vexlor", "configured"});
     EXPECT_EQ(findProgramFile("VEXLOR.HLP", directories), c.found) << c.what;
   }
 }
