@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/screen/key_codes.h"
+#include "platform/ui/scroll_keys.h"
 
 namespace vx::ui {
-
-namespace sc = vx::screen;
 
 ScrolledText::ScrolledText(std::vector<std::string> lines, int pageRows)
     : lines_(std::move(lines)), pageRows_(std::max(pageRows, 1)) {}
@@ -18,32 +16,29 @@ int ScrolledText::lastTop() const { return std::max(static_cast<int>(lines_.size
 void ScrolledText::scrollTo(int top) { top_ = std::clamp(top, 0, lastTop()); }
 
 bool ScrolledText::takeKey(int key) {
-  switch (key) {
-    case sc::kUp:
-    case sc::kWheelUp:
+  switch (scrollMoveOf(key)) {
+    case ScrollMove::kRowUp:
       scrollTo(top_ - 1);
       return true;
-    case sc::kDown:
-    case sc::kWheelDown:
+    case ScrollMove::kRowDown:
       scrollTo(top_ + 1);
       return true;
-    case sc::kPgUp:
+    case ScrollMove::kPageUp:
       scrollTo(top_ - pageRows_);
       return true;
-    case sc::kPgDn:
+    case ScrollMove::kPageDown:
       scrollTo(top_ + pageRows_);
       return true;
-    case sc::kHome:
-    case sc::kCtrlPgUp:
+    case ScrollMove::kFirst:
       scrollTo(0);
       return true;
-    case sc::kEnd:
-    case sc::kCtrlPgDn:
+    case ScrollMove::kLast:
       scrollTo(lastTop());
       return true;
-    default:
+    case ScrollMove::kNone:
       return false;
   }
+  return false;
 }
 
 }  // namespace vx::ui
