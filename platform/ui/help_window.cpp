@@ -28,12 +28,39 @@ constexpr std::string_view kScrollHint = "Up/Down, PgUp/PgDn, Home/End: scroll";
 constexpr int kTextField = 1;
 
 // The window is as tall as the text, up to the screen less a row above and below.
-int textRows(const Runtime& runtime, const HelpTopic& topic) {
+int textRowsFor(const Runtime& runtime, const HelpTopic& topic) {
   int most = std::max(runtime.screenRows() - 2 - kOuterRows, 1);
   return std::clamp(static_cast<int>(topic.lines.size()), 1, most);
 }
 
-std::string clippedLine(std::string_view line) { return std::string(line.substr(0, kTextCols)); }
+std::vector<std::string> clippedLines(const std::vector<std::string>& lines) {
+  std::vector<std::string> clipped;
+  for (const std::string& line : lines) clipped.push_back(line.substr(0, kTextCols));
+  return clipped;
+}
+
+// The text, Close, and the scroll keys when the text does not fit.
+std::vector<Control> helpControls(int rows, bool scrolls) {
+  const int buttonCol = kWindowCols - static_cast<int>(kCloseText.size()) - 1;
+  std::vector<Control> controls{
+      list(3, 3, rows - kOuterRows, kTextCols, kTextColours),                 // 1
+      button(rows - 1, buttonCol, kCloseText, kButtonColours, screen::kEsc),  // 2
+  };
+  if (scrolls) controls.push_back(fixedText(rows - 1, 3, kScrollHint, kHintColour));
+  return controls;
+}
+
+// The text keeps the focus: the keys it scrolls by scroll it, Enter closes
+// the window as Esc and Close do, and other keys are ignored.
+void scrollUntilClosed(Window& window, ScrolledText& text) {
+  while (window.accept() == kTextField) {
+    if (text.takeKey(window.keyCode())) {
+      window.display(kTextField);
+    } else if (window.keyCode() == screen::kEnter) {
+      return;
+    }
+  }
+}
 
 }  // namespace
 
@@ -49,45 +76,20 @@ void showHelpTopic(Runtime& runtime, const std::string& helpFile, const std::vec
 }
 
 void showHelpWindow(Runtime& runtime, const HelpTopic& topic) {
-  const int rows = textRows(runtime, topic) + kOuterRows;
-  std::vector<std::string> lines;
-  for (const std::string& line : topic.lines) lines.push_back(clippedLine(line));
-  ScrolledText text(std::move(lines), rows - kOuterRows);
-
-  const int buttonCol = kWindowCols - static_cast<int>(kCloseText.size()) - 1;
-  std::vector<Control> controls{
-      list(3, 3, rows - kOuterRows, kTextCols, kTextColours),              // 1
-      button(rows - 1, buttonCol, kCloseText, kButtonColours, screen::kEsc),  // 2
-  };
-  if (static_cast<int>(topic.lines.size()) > rows - kOuterRows) {
-    controls.push_back(fixedText(rows - 1, 3, kScrollHint, kHintColour));
-  }
+  const int textRows = textRowsFor(runtime, topic);
+  const int rows = textRows + kOuterRows;
+  ScrolledText text(clippedLines(topic.lines), textRows);
+  const std::vector<Control> controls = helpControls(rows, static_cast<int>(topic.lines.size()) > textRows);
   const std::string title = " " + topic.title.substr(0, kTextCols - 2) + " ";
   const Title titles[] = {Title{1, (kWindowCols - static_cast<int>(title.size())) / 2 + 1, title, kTitleColour}};
-
-  ScreenStructure structure;
-  structure.name = kHelpWindowName;
-  structure.rows = rows;
-  structure.cols = kWindowCols;
-  structure.placement = Placement::centre();
-  structure.colour = kWindowColour;
-  structure.frame = Frame{FrameKind::kBlocks, kFrameColour};
-  structure.titles = titles;
-  structure.controls = controls;
+  const ScreenStructure structure{kHelpWindowName, rows, kWindowCols, Placement::centre(), kWindowColour,
+                                  Frame{FrameKind::kBlocks, kFrameColour}, titles, controls};
 
   const int savedKey = runtime.keyCode();
   Window window(runtime, structure);
   window.bind({text});
   window.open();
-  // The text keeps the focus: a key it does not scroll by closes the window
-  // when it is Enter, and is ignored otherwise.
-  while (window.accept() == kTextField) {
-    if (text.takeKey(window.keyCode())) {
-      window.display(kTextField);
-    } else if (window.keyCode() == screen::kEnter) {
-      break;
-    }
-  }
+  scrollUntilClosed(window, text);
   window.close();
   runtime.setKeyCode(savedKey);
 }
