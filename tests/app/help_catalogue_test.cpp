@@ -25,10 +25,10 @@
 #include "print/preview.h"
 #include "print/progress_window.h"
 #include "print/selection.h"
-#include "shell/file_open.h"
 #include "shell/globals.h"
 #include "shell/messages.h"
 #include "tests/data/temp_dir.h"
+#include "tests/shell/one_record_in_every_file.h"
 
 namespace {
 
@@ -56,43 +56,6 @@ class WindowRecorder : public sc::HeadlessTerminal {
   std::set<std::string> helpIds_;
 };
 
-// One record in every file, in every key the lists and selections read, and
-// the contact 1 of both kinds with a phone and a service.
-void addOneRecordEach() {
-  for (const DataFile& f : DataFiles()) {
-    EnsureFileOpen(*f.file);
-    f.file->clearBuffer();
-  }
-  BUS.BUSINESSNUMBER = 1;
-  BUS.LASTNAME = "Smith";
-  BUS.COMPANY = "Acme";
-  BUSINESS.add();
-  PER.PERSONALNUMBER = 1;
-  PER.LASTNAME = "Jones";
-  PERSONAL.add();
-  SEN.SENATENUMBER = 1;
-  SEN.LASTNAME = "Glenn";
-  SEN.PARTY = "D";
-  SEN.STATE = "OH";
-  SENATE.add();
-  HOU.HOUSENUMBER = 1;
-  HOU.LASTNAME = "Byrd";
-  HOU.PARTY = "D";
-  HOU.STATE = "WV";
-  HOUSE.add();
-  EXE.EXECNUMBER = 1;
-  EXE.LASTNAME = "Kerr";
-  EXE.DEPARTMENT = "State";
-  EXECUTIVE.add();
-  OLS.BUSOLSNUMBER = 1;
-  OLS.PEROLSNUMBER = 1;
-  OLS.SERVICENAME = "Mail";
-  OLS.add();
-  PHO.BUSCONTROLNUMBER = 1;
-  PHO.PERCONTROLNUMBER = 1;
-  PHONES.add();
-}
-
 void withPendingKey(int key, void (*procedure)()) {
   ui::Runtime::current().setKeyCode(key);
   procedure();
@@ -106,15 +69,15 @@ struct Road {
 std::vector<Road> roads() {
   std::vector<Road> all = {
       {"the title and the menu", [] { RunMainMenu(MainMenuActions()); }},
-      {"the attached lists of business contact 1",
+      {"the attached lists of business contact 5",
        [] {
-         BUS.BUSINESSNUMBER = 1;
+         BUS.BUSINESSNUMBER = 5;
          BusShowOLS();
          BusShowPhones();
        }},
-      {"the attached lists of personal contact 1",
+      {"the attached lists of personal contact 5",
        [] {
-         PER.PERSONALNUMBER = 1;
+         PER.PERSONALNUMBER = 5;
          PerShowOLS();
          PerShowPhones();
        }},
@@ -164,7 +127,7 @@ std::set<std::string> helpIdsOfEveryWindow() {
   WindowRecorder terminal(25, 80);
   ui::Runtime runtime(terminal);
   ClearRecordBuffers();
-  addOneRecordEach();
+  vx::testing::oneRecordInEveryFile();
   for (const Road& road : roads()) {
     terminal.addKey(sc::kEsc);
     try {
