@@ -1,10 +1,15 @@
 #include <cstdio>
+#include <iostream>
 
+#include "app/command_line.h"
 #include "app/start_up.h"
 #include "platform/screen/termination.h"
 #include "platform/screen/tty_terminal.h"
 
-int main() {
+int main(int argc, char** argv) {
+  CommandLine line = parseCommandLine(argc, argv, std::cout, std::cerr);
+  if (line.exitNow) return *line.exitNow;
+  if (!line.directory.empty() && !enterDirectory(line.directory, std::cerr)) return kExitBadCommandLine;
   int code = 1;
   try {
     vx::screen::TtyTerminal terminal;

@@ -1,9 +1,11 @@
 #include "app/start_up.h"
 
 #include "app/main_menu.h"
+#include "build_info.h"
 #include "shell/globals.h"
 #include "data/data_files.h"
 #include "platform/isam/keyed_file.h"
+#include "platform/os/program_files.h"
 #include "platform/ui/halt.h"
 #include "platform/ui/runtime.h"
 
@@ -23,6 +25,8 @@ int RunProgram(vx::screen::Terminal& terminal) {
     runtime.selectDefaultColours();
     runtime.setBrightBackgrounds(true);
     runtime.setHelpFile("VEXLOR.HLP");
+    runtime.setHelpDirectories(vx::os::programFileDirectories(
+        vx::os::executablePath(), {vx::build::kDataDirectoryFromBinaries, vx::build::kDataDirectory}));
     runtime.setCursor(1, 1);
     vx::ui::ColourTranslation saved = runtime.colourTranslation();
     runtime.selectDefaultColours();

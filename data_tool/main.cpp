@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "build_info.h"
 #include "data_tool/commands.h"
 #include "data_tool/vcard_commands.h"
 
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
   CLI::App app{"Checks, repairs, exports and bulk-loads the Vexlor data files.", "vexlor-data"};
   app.require_subcommand(1);
   app.footer("Exit codes: 0 done; 1 a problem with the data or the files; 2 an unknown file, field, key or option.");
+  app.set_version_flag("--version", "vexlor-data " + std::string(vx::build::kVersion), "Show the version and exit");
   Request request;
   app.add_option("-C", request.directory, "Work on the data files of DIR instead of the current directory")
       ->option_text("DIR");
@@ -156,6 +158,8 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
     return app.exit(help);
+  } catch (const CLI::CallForVersion& version) {
+    return app.exit(version);
   } catch (const CLI::ParseError& error) {
     app.exit(error);
     return kExitUsage;

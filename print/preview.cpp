@@ -72,7 +72,7 @@ constexpr ui::ScreenStructure kWindow50{"PreviewReport", 50, 80, ui::Placement::
 // The preview's own print report: each line as its first 80 characters, 59
 // lines to a page, every page ended by a form feed.
 constexpr std::size_t kPrintedColumns = 80;
-constexpr report::Item kLineItems[] = {report::field(1, 1, 1)};
+constexpr report::Item kLineItems[] = {report::printed(1, 1, 1)};  // a report file's controls stay controls
 constexpr report::Item kFormFeedItems[] = {report::control(1, 1, "FORMFEED")};
 constexpr report::Band kLineBands[] = {report::Band{1, kLineItems}};
 constexpr report::Band kFormFeed{1, kFormFeedItems};
@@ -181,7 +181,7 @@ class Preview {
   // False when the file cannot be shown (a line too long): the preview ends.
   bool load() {
     while (file_.next()) {
-      std::string line = screen::utf8ToCp437(file_.line());  // a character a byte
+      std::string line = screen::printedUtf8ToCp437(file_.line());  // a character a byte
       if (line.size() > kLongestLine) {
         showMessage("The line length is greater than 250.", "The selected file is not an ASCII file.",
                     "No view on this file is available.");
@@ -324,16 +324,17 @@ class Preview {
     char printed[kPrintedColumns];
     report::Report report(kPrintReport);
     report.bind({std::span<const char>(printed, kPrintedColumns)});
-    if (!report.open(port)) return;
-    for (int i = 0; i < lines_.lineCount(); ++i) {
+    bool ok = report.open(port);
+    for (int i = 0; ok && i < lines_.lineCount(); ++i) {
       const std::string& line = lines_.line(i);
       std::size_t shown = std::min(line.size(), kPrintedColumns);
       std::memcpy(printed, line.data(), shown);
       std::memset(printed + shown, ' ', kPrintedColumns - shown);
-      if (!report.printBand(1)) break;
+      ok = report.printBand(1);
       if (runtime_.keyWaiting() && runtime_.readKey() == sc::kEsc) break;
     }
-    report.close();
+    if (!report.close()) ok = false;
+    if (!ok) showMessage(port + " could not be printed to:", report.error().substr(0, kMessageLineWidth), "");
   }
 
   ui::Runtime& runtime_;

@@ -71,6 +71,7 @@ class Run final : public BandPrinter {
   TempReportFile temporary_;
   std::string printerName_;
   bool stopped_ = false;
+  bool failed_ = false;  // the output failed: said once the loop is over
 };
 
 void Run::perform() {
@@ -83,7 +84,14 @@ void Run::perform() {
     return;
   }
   progress_.open();
-  description_.printRecords(*this);
+  {
+    isam::ReadBurst burst;  // nothing in the loop waits for the user
+    // No report prints a memo: the loop reads the records without theirs.
+    for (isam::KeyedFile* file : description_.files) file->memoOff();
+    description_.printRecords(*this);
+    for (isam::KeyedFile* file : description_.files) file->memoOn();
+  }
+  if (failed_) showTwoLines("The report could not be printed", report_.error());
   if (stopped_) return;  // no preview; the temporary file goes with the run
   finish();
 }
@@ -125,8 +133,7 @@ bool Run::portReady(const std::string& port) {
 bool Run::print(int band) {
   if (stopped_) return false;
   if (!report_.printBand(band)) {
-    stopped_ = true;
-    showTwoLines("The report could not be printed", report_.error());
+    stopped_ = failed_ = true;
     return false;
   }
   progress_.show(report_.page(), report_.line());

@@ -35,7 +35,7 @@ constexpr Control kMessageControls[] = {
 constexpr int kOkButton = 4;
 
 const vx::ui::ScreenStructure kMessageWindow{
-    "", 9, 53, vx::ui::Placement::centre(), 0x70, vx::ui::Frame{vx::ui::FrameKind::kBlocks, 0x74}, {},
+    "ShowMessage", 9, 53, vx::ui::Placement::centre(), 0x70, vx::ui::Frame{vx::ui::FrameKind::kBlocks, 0x74}, {},
     kMessageControls,
 };
 
@@ -84,6 +84,6 @@ bool FileErrorDialog(std::optional<std::string_view> cause) {
   if (!file.empty()) addLine("File : ", file);
   addLine("Error: ", std::to_string(code) + " - " + vx::isam::errorText());
   if (text.size() > kMaxText) text.resize(kMaxText);
-  vx::ui::messageBox(text);
+  vx::ui::messageBox(text, "FileErrorDialog");
   return true;
 }

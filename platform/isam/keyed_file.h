@@ -204,6 +204,20 @@ void reset(Key key, std::string_view position);
 constexpr std::chrono::milliseconds kDefaultLockWait{3000};
 void setLockWait(std::chrono::milliseconds limit, bool (*observer)() = nullptr);
 
+// Reads that follow one another closely (a report's record loop) may share
+// their lock: within a burst a file's read lock, and the check that its
+// files are up to date, serve its reads for a few milliseconds before they
+// are taken again, so another station's write waits no longer than that.
+// The end of the burst lets every lock go; never keep one open while
+// waiting for the user.
+class ReadBurst {
+ public:
+  ReadBurst();
+  ~ReadBurst();
+  ReadBurst(const ReadBurst&) = delete;
+  ReadBurst& operator=(const ReadBurst&) = delete;
+};
+
 // Transactions over several files. The first argument is kept for the callers'
 // sake and has no effect. A lock held by another process is waited for within
 // the lock wait, then 32. The files must lie in one directory (else Transaction Error).

@@ -8,6 +8,7 @@
 #include "platform/isam/crc32c.h"
 #include "platform/isam/errors.h"
 #include "platform/isam/journal.h"
+#include "platform/isam/read_burst.h"
 
 namespace vx::isam {
 namespace {
@@ -166,6 +167,7 @@ std::string keyPath(const std::string& directory, const FileDecl& decl, size_t k
 }
 
 Table::~Table() {
+  releaseHeldRead();
   if (data_) {
     if (holdsTransactionByte_) unlockTransactionByte(data_->file());
     releaseShareMode(data_->file());
@@ -505,23 +507,37 @@ Status Table::startRead() {
   if (broken_) return Status(kIoError, data_->path() + ": close and open the file again");
   if (needsRebuild_ && mode_.write) return Status(kKeyFileMustBeRebuilt, data_->path());
   if (inTransaction_ || mode_.soleWriter()) return Status::ok();
+  if (readFresh_ && ReadBurstRegistry::holds(readLockedAt_)) return Status::ok();
+  releaseHeldRead();
   Status s = lockTransactionByte(data_->file(), false);
   if (!s.isOk()) return s;
   readLocked_ = true;
+  readLockedAt_ = std::chrono::steady_clock::now();
   if (Journal::hot(env_, directory_)) {
     s = Journal::recover(env_, directory_);
     if (!s.isOk()) return s;
   }
-  return refreshIfChanged();
+  s = refreshIfChanged();
+  readFresh_ = s.isOk();
+  return s;
 }
 
 void Table::finishRead() {
   if (!readLocked_) return;
+  if (readFresh_ && ReadBurstRegistry::keep(this)) return;
+  releaseHeldRead();
+}
+
+void Table::releaseHeldRead() {
+  readFresh_ = false;
+  if (!readLocked_) return;
   unlockTransactionByte(data_->file());
   readLocked_ = false;
+  ReadBurstRegistry::forget(this);
 }
 
 Status Table::lockForTransaction() {
+  releaseHeldRead();  // a write takes the byte this table may still hold for reading
   if (!mode_.exclusive()) {
     Status s = lockTransactionByte(data_->file(), mode_.write);
     if (!s.isOk()) return s;

@@ -2,6 +2,7 @@
 // key maintenance, share modes and the units of work that change them.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -74,6 +75,9 @@ class Table {
   // write outside a transaction the unit of work committed (or undone) at the end.
   Status startRead();
   void finishRead();
+  // Inside a read burst (keyed_file.h) the read lock outlives finishRead for
+  // a few milliseconds; this lets it go.
+  void releaseHeldRead();
   Status startWrite();
   Status finishWrite(Status result);
 
@@ -178,6 +182,8 @@ class Table {
   bool inTransaction_ = false;
   bool holdsTransactionByte_ = false;
   bool readLocked_ = false;
+  bool readFresh_ = false;  // the lock is held and the files were found up to date under it
+  std::chrono::steady_clock::time_point readLockedAt_;
   DataHeader header_;
   std::unique_ptr<BlockFile> data_;
   std::unique_ptr<BlockFile> memo_;

@@ -7,7 +7,9 @@
 // on one line from a column: a constant text, a field at its full width, a
 // field clipped (without its trailing blanks, so that the next item follows
 // right after its last character; a blank clipped field takes no room), or a
-// printer control named by the printer type ("FORMFEED").
+// printer control named by the printer type ("FORMFEED"). Behind a clipped
+// field every item of the line moves left by the blanks the field dropped,
+// and no item starts before the end of the item before it.
 //
 // Output: the text of the records is code page 437; it is written as UTF-8,
 // each line without its trailing blanks and ended by "\n". A printer control
@@ -24,7 +26,10 @@
 
 namespace vx::report {
 
-enum class ItemKind : uint8_t { kText, kField, kClippedField, kControl };
+// A field's control bytes (below 0x20, 0x7F) print as their glyphs, so that
+// no record can send a printer a form feed; a printed field is text that was
+// printed once already (a line of a report file) and keeps them.
+enum class ItemKind : uint8_t { kText, kField, kClippedField, kPrintedField, kControl };
 
 struct Item {
   int line = 1;    // of the band, from 1
@@ -37,6 +42,7 @@ struct Item {
 constexpr Item text(int line, int column, std::string_view text) { return {line, column, ItemKind::kText, text, 0}; }
 constexpr Item field(int line, int column, int field) { return {line, column, ItemKind::kField, {}, field}; }
 constexpr Item clipped(int line, int column, int field) { return {line, column, ItemKind::kClippedField, {}, field}; }
+constexpr Item printed(int line, int column, int field) { return {line, column, ItemKind::kPrintedField, {}, field}; }
 constexpr Item control(int line, int column, std::string_view name) {
   return {line, column, ItemKind::kControl, name, 0};
 }
@@ -65,7 +71,7 @@ class Output;
 class Report {
  public:
   explicit Report(const ReportDefinition& definition);
-  ~Report();
+  ~Report();  // closes what is still open
   Report(const Report&) = delete;
   Report& operator=(const Report&) = delete;
 
@@ -74,34 +80,42 @@ class Report {
   // bytes; the report reads them when a band is printed.
   void bind(std::vector<std::span<const char>> fields);
 
-  // Opens the output named: a port name (any case, "LPT1" to "LPT4", "COM1"
-  // to "COM4") goes where that port is mapped (ports.h), any other name is a
-  // file, created or emptied. A blank name, or a file that cannot be created,
-  // falls back to the default printer (LPT1). False when no output could be
-  // opened at all (error() says why).
+  // Opens the output named (blanks around the name are padding): a port name
+  // (any case, "LPT1" to "LPT4", "COM1" to "COM4") goes where that port is
+  // mapped (ports.h), any other name is a file, created or emptied. A blank
+  // name, or a file that cannot be created, falls back to the default printer
+  // (LPT1). False when no output could be opened at all, or the report is
+  // open already (error() says why). The counters start again.
   bool open(std::string_view outputName);
   bool isOpen() const;
   // Prints detail band n (from 1): the page header first when a page starts,
   // the page footer when the band ends the page (new page after, or the page
-  // length reached). False when the output failed (error() says why).
+  // length reached, counting the footer's lines). False when the output
+  // failed, or the definition is wrong (error() says why).
   bool printBand(int n);
   // Ends the page under way (its footer) and closes the output: for a print
   // queue this submits the job. Harmless when nothing is open.
   bool close();
 
   int page() const { return page_; }  // the page under way, from 1; 0 before any
-  int line() const { return line_; }  // lines printed on it, 0 to 255 (counts on from 0 past 255)
+  // Lines printed on the page under way, header included, lines of controls
+  // only not: 0 to 255, as the 8-bit counter of the progress window shows
+  // it (it counts on from 0 past 255; the page length does not wrap).
+  int line() const { return line_; }
   const std::string& error() const { return error_; }
 
  private:
+  struct Layout;  // the bands sorted into lines once, and the buffers that lay them out
   bool printLines(const Band& band);
-  bool write(std::string_view bytes);
+  bool flush();
   bool startPage();
   bool endPage();
 
   const ReportDefinition& definition_;
+  std::unique_ptr<Layout> layout_;
   std::vector<std::span<const char>> fields_;
   std::unique_ptr<Output> output_;
+  std::string unsent_;  // written, not yet handed to the output: it gets the bytes in large pieces
   bool pageOpen_ = false;
   int page_ = 0;
   int line_ = 0;

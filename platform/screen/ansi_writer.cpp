@@ -1,6 +1,7 @@
 #include "platform/screen/ansi_writer.h"
 
 #include "platform/screen/cp437.h"
+#include "platform/screen/monochrome.h"
 
 namespace vx::screen {
 namespace {
@@ -29,45 +30,37 @@ bool needsAscii(uint8_t ch, GlyphMode mode) {
   return false;
 }
 
+// The blank, NUL and the no-break space.
+bool showsBlank(uint8_t ch) { return ch == ' ' || ch == 0x00 || ch == 0xFF; }
+
 }  // namespace
 
-std::string sgrFor(uint8_t attr, ColourMode mode) {
-  int fg = ansiColourIndex(attr & 0x0F);
-  int bg = ansiColourIndex(attr >> 4);
-  std::string out = "\x1b[";
-  if (mode == ColourMode::k8) {
-    out += (fg & 8) ? "1;" : "22;";
-    out += std::to_string(30 + (fg & 7));
-    out += ';';
-    out += std::to_string(40 + (bg & 7));
-  } else {
-    out += std::to_string(fg < 8 ? 30 + fg : 90 + fg - 8);
-    out += ';';
-    out += std::to_string(bg < 8 ? 40 + bg : 100 + bg - 8);
-  }
-  out += 'm';
-  return out;
-}
-
-ColourMode chooseColourMode(int terminfoColours, std::string_view term, std::string_view colorTerm) {
-  if (!colorTerm.empty()) return ColourMode::k16;  // truecolor, 24bit, ...
-  if (terminfoColours >= 16) return ColourMode::k16;
-  if (terminfoColours > 0) return ColourMode::k8;
-  // No terminfo entry: judge by the name.
-  if (term.find("256color") != std::string_view::npos || term.find("16color") != std::string_view::npos ||
-      term.find("direct") != std::string_view::npos) {
-    return ColourMode::k16;
-  }
-  return ColourMode::k8;
-}
+AnsiWriter::AnsiWriter(WriterOptions options) : options_(options), sgrs_(options.colours, options.styles) {}
 
 void AnsiWriter::setOptions(WriterOptions options) {
-  if (options.colours != options_.colours || options.glyphs != options_.glyphs) forceFullRepaint();
+  if (options == options_) return;
   options_ = options;
+  sgrs_ = SgrTable(options.colours, options.styles);
+  forceFullRepaint();
 }
 
-void AnsiWriter::appendCell(std::string& out, Cell cell) const {
-  if (!needsAscii(cell.ch, options_.glyphs)) {
+const std::string& AnsiWriter::sgrOf(Cell cell, bool solid) const {
+  if (solid) return sgrs_.solid(cell.attr & 0x0F);
+  return showsBlank(cell.ch) ? sgrs_.blank(cell.attr) : sgrs_.text(cell.attr);
+}
+
+void AnsiWriter::appendCell(std::string& out, Cell cell, const std::string*& sgrSent) const {
+  if (options_.colours == ColourMode::kNone && hidesText(cell.attr)) cell.ch = ' ';
+  // A full block the terminal cannot show is a blank all in the block's colour.
+  bool solid = cell.ch == kFullBlock && needsAscii(cell.ch, options_.glyphs);
+  const std::string& sgr = sgrOf(cell, solid);
+  if (sgrSent == nullptr || sgr != *sgrSent) {
+    out += sgr;
+    sgrSent = &sgr;
+  }
+  if (solid) {
+    out += ' ';
+  } else if (!needsAscii(cell.ch, options_.glyphs)) {
     appendUtf8(out, cp437ToUnicode(cell.ch));
   } else {
     out += cp437AsciiFallback(cell.ch);
@@ -94,18 +87,9 @@ std::string AnsiWriter::render(const CellScreen& screen) {
         hidCursor = true;
       }
       appendMove(out, row, col);
-      int attrSent = -1;
+      const std::string* sgrSent = nullptr;
       while (col < screen.cols() && (full || !(screen.at(row, col) == last_.at(row, col)))) {
-        Cell cell = screen.at(row, col);
-        if (cell.ch == kFullBlock && needsAscii(cell.ch, options_.glyphs)) {
-          // A solid cell of the foreground colour: a blank on that background.
-          cell = Cell{' ', static_cast<uint8_t>(((cell.attr & 0x0F) << 4) | (cell.attr & 0x0F))};
-        }
-        if (cell.attr != attrSent) {
-          out += sgrFor(cell.attr, options_.colours);
-          attrSent = cell.attr;
-        }
-        appendCell(out, cell);
+        appendCell(out, screen.at(row, col), sgrSent);
         ++col;
       }
     }

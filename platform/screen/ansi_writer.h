@@ -1,19 +1,15 @@
 // Turns cell screens into the bytes that bring a terminal up to date: only
 // the cells that changed since the last frame, each run of changed cells with
-// one cursor move, each attribute with one SGR that sets both colours.
+// one cursor move, each change of look with one SGR (sgr.h).
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "platform/screen/cell_screen.h"
+#include "platform/screen/sgr.h"
+#include "platform/screen/styles.h"
 
 namespace vx::screen {
-
-enum class ColourMode {
-  k16,  // bright colours as SGR 90-97 / 100-107
-  k8,   // bright foreground as bold, bright background as its base colour
-};
 
 enum class GlyphMode {
   kUnicode,           // every CP437 glyph as itself
@@ -24,24 +20,13 @@ enum class GlyphMode {
 struct WriterOptions {
   ColourMode colours = ColourMode::k16;
   GlyphMode glyphs = GlyphMode::kUnicode;
+  Styles styles = Styles::all();  // the styles the terminal offers in this colour mode
+  friend bool operator==(const WriterOptions&, const WriterOptions&) = default;
 };
-
-// The SGR sequence for an attribute byte (background high nibble with bit 7 a
-// bright background, foreground low nibble), setting both colours, never blink.
-std::string sgrFor(uint8_t attr, ColourMode mode);
-
-// The ANSI colour index of a DOS colour: bits 0 (blue) and 2 (red) swap.
-constexpr int ansiColourIndex(int dosColour) {
-  return (dosColour & 0x0A) | ((dosColour & 1) << 2) | ((dosColour & 4) >> 2);
-}
-
-// The colour mode for a terminal: terminfo's colour count (-1 when unknown),
-// TERM and COLORTERM.
-ColourMode chooseColourMode(int terminfoColours, std::string_view term, std::string_view colorTerm);
 
 class AnsiWriter {
  public:
-  explicit AnsiWriter(WriterOptions options = {}) : options_(options) {}
+  explicit AnsiWriter(WriterOptions options = {});
 
   // The bytes that turn the last frame into this one (empty when nothing changed).
   std::string render(const CellScreen& screen);
@@ -52,10 +37,14 @@ class AnsiWriter {
   WriterOptions options() const { return options_; }
 
  private:
-  void appendCell(std::string& out, Cell cell) const;
+  // solid: a full block shown as a blank.
+  const std::string& sgrOf(Cell cell, bool solid) const;
+  // Sends the cell's SGR when it differs from the last one sent in this run.
+  void appendCell(std::string& out, Cell cell, const std::string*& sgrSent) const;
   void appendCursor(std::string& out, const CellScreen& screen, bool cellsWritten);
 
   WriterOptions options_;
+  SgrTable sgrs_;
   CellScreen last_{0, 0};
   bool haveFrame_ = false;
   bool cursorShown_ = false;

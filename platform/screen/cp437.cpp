@@ -334,6 +334,34 @@ std::string cp437ToUtf8(std::string_view bytes) {
   return out;
 }
 
+namespace {
+
+bool isControl(char32_t c) { return c < 0x20 || c == 0x7F; }
+
+}  // namespace
+
+std::string cp437ToPrintedUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (isControl(byte)) out += c; else appendUtf8(out, cp437ToUnicode(byte));
+  }
+  return out;
+}
+
+std::string printedUtf8ToCp437(std::string_view utf8) {
+  std::string out;
+  size_t done = 0;
+  for (size_t i = 0; i <= utf8.size(); ++i) {
+    if (i < utf8.size() && !isControl(static_cast<uint8_t>(utf8[i]))) continue;
+    out += utf8ToCp437(utf8.substr(done, i - done));
+    if (i < utf8.size()) out += utf8[i];
+    done = i + 1;
+  }
+  return out;
+}
+
 std::string utf8ToCp437(std::string_view utf8) {
   std::string out;
   Utf8Reader reader;

@@ -34,4 +34,10 @@ std::string cp437ToUtf8(std::string_view bytes);
 // malformed bytes) become '?'.
 std::string utf8ToCp437(std::string_view utf8);
 
+// The same two ways for printed text (reports, report files): the control
+// bytes, below 0x20 and 0x7F, stay the bytes they are (a printer's form feed
+// is no glyph), everything else goes glyph by glyph.
+std::string cp437ToPrintedUtf8(std::string_view bytes);
+std::string printedUtf8ToCp437(std::string_view utf8);
+
 }  // namespace vx::screen

@@ -2,6 +2,6 @@
 
 namespace vx::screen {
 
-int terminfoColours(const char*, int) { return -1; }
+TerminfoEntry readTerminfo(const char*, int) { return TerminfoEntry{}; }
 
 }  // namespace vx::screen

@@ -16,6 +16,7 @@
 #include "platform/screen/key_codes.h"
 #include "platform/screen/size_notice.h"
 #include "platform/screen/termination.h"
+#include "platform/screen/terminal_profile.h"
 #include "platform/screen/terminfo.h"
 #include "platform/screen/tty_restore.h"
 
@@ -89,8 +90,11 @@ TtyTerminal::TtyTerminal()
     throw TtyError("the terminal is already in use by this program");
   }
   std::string term = env("TERM");
-  ColourMode colours = chooseColourMode(terminfoColours(term.c_str(), fd_), term, env("COLORTERM"));
-  writer_.setOptions(WriterOptions{colours, probeGlyphMode()});
+  std::string colorTerm = env("COLORTERM");
+  std::string noColor = env("NO_COLOR");
+  TerminfoEntry entry = readTerminfo(term.c_str(), fd_);
+  ColourMode colours = chooseColourMode(entry, TerminalEnvironment{term, colorTerm, noColor});
+  writer_.setOptions(WriterOptions{colours, probeGlyphMode(), chooseStyles(entry, colours)});
   shownSize_ = size();
 }
 

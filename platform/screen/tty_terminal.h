@@ -1,8 +1,8 @@
 // The real terminal: raw mode on /dev/tty, the alternate screen, mouse
 // reporting, our own decoder and writer. The terminal is restored on every
-// way out (see tty_restore.h). Configured from the environment: TERM and
-// COLORTERM (colours), the locale (glyphs), ESCDELAY (milliseconds a lone Esc
-// waits for the rest of a sequence).
+// way out (see tty_restore.h). Configured from the environment: TERM,
+// COLORTERM and NO_COLOR (colours and styles, terminal_profile.h), the locale
+// (glyphs), ESCDELAY (milliseconds a lone Esc waits for the rest of a sequence).
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/screen/key_codes.h"
+#include "platform/ui/scroll_keys.h"
 
 namespace vx::ui {
 
@@ -54,35 +55,29 @@ void LineList::scrollBy(int rows) {
 }
 
 bool LineList::takeKey(int key) {
-  switch (key) {
-    case sc::kUp:
-    case sc::kWheelUp:
+  switch (scrollMoveOf(key)) {
+    case ScrollMove::kRowUp:
       moveTo(at_ - 1);
       return true;
-    case sc::kDown:
-    case sc::kWheelDown:
+    case ScrollMove::kRowDown:
       moveTo(at_ + 1);
       return true;
-    case sc::kPgUp:
+    case ScrollMove::kPageUp:
       scrollBy(-pageRows_);
       return true;
-    case sc::kPgDn:
+    case ScrollMove::kPageDown:
       scrollBy(pageRows_);
       return true;
-    case sc::kCtrlPgUp:
-    case sc::kHome:
+    case ScrollMove::kFirst:
       moveTo(0);
       return true;
-    case sc::kCtrlPgDn:
-    case sc::kEnd:
+    case ScrollMove::kLast:
       moveTo(lineCount() - 1);
       return true;
-    case sc::kMouseLeft:
-    case sc::kMouseSelect:
-      return highlightClicked();
-    default:
-      return false;
+    case ScrollMove::kNone:
+      break;
   }
+  return (key == sc::kMouseLeft || key == sc::kMouseSelect) && highlightClicked();
 }
 
 // True when the pointer is on a row that shows a line.

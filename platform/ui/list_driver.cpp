@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/screen/key_codes.h"
+#include "platform/ui/scroll_keys.h"
 
 namespace vx::ui {
 
@@ -11,23 +12,7 @@ namespace sc = vx::screen;
 
 namespace {
 
-bool isNavigation(int key) {
-  switch (key) {
-    case sc::kUp:
-    case sc::kDown:
-    case sc::kPgUp:
-    case sc::kPgDn:
-    case sc::kCtrlPgUp:
-    case sc::kCtrlPgDn:
-    case sc::kHome:
-    case sc::kEnd:
-    case sc::kWheelUp:
-    case sc::kWheelDown:
-      return true;
-    default:
-      return false;
-  }
-}
+bool isNavigation(int key) { return scrollMoveOf(key) != ScrollMove::kNone; }
 
 }  // namespace
 
@@ -152,34 +137,31 @@ void ListDriver::beginAround(const std::string& position, int highlight) {
 bool ListDriver::beginNavigation(int key) {
   if (rows_->empty()) return false;
   int at = rows_->highlighted();
-  switch (key) {
-    case sc::kUp:
-    case sc::kWheelUp:
+  switch (scrollMoveOf(key)) {
+    case ScrollMove::kRowUp:
       if (at > 0) {
         rows_->setHighlighted(at - 1);
         return false;
       }
       begin(Job::kRowUp, at);
       return true;
-    case sc::kDown:
-    case sc::kWheelDown:
+    case ScrollMove::kRowDown:
       if (at < rows_->count() - 1) {
         rows_->setHighlighted(at + 1);
         return false;
       }
       begin(Job::kRowDown, at);
       return true;
-    case sc::kPgUp:
+    case ScrollMove::kPageUp:
       begin(Job::kPageUp, at);
       return true;
-    case sc::kPgDn:
+    case ScrollMove::kPageDown:
       begin(Job::kPageDown, at);
       return true;
-    case sc::kCtrlPgUp:
-    case sc::kHome:
+    case ScrollMove::kFirst:
       begin(Job::kTop, 0);
       return true;
-    default:  // Ctrl-PgDn, End
+    default:  // the last: only moves come here
       begin(Job::kBottom, 0);
       return true;
   }

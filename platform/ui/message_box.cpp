@@ -34,7 +34,7 @@ std::vector<std::string> messageLines(std::string_view text) {
   return lines;
 }
 
-void messageBox(Runtime& runtime, std::string_view text) {
+void messageBox(Runtime& runtime, std::string_view text, std::string_view helpId) {
   std::vector<std::string> lines = messageLines(text);
   int maxCols = runtime.screenCols();
   int maxLines = std::max(1, runtime.screenRows() - 5);
@@ -57,6 +57,7 @@ void messageBox(Runtime& runtime, std::string_view text) {
   controls.push_back(button(rows - 1, (cols - okWidth) / 2 + 1, kOkText, kButtonColours, screen::kEsc));
 
   ScreenStructure structure;
+  structure.name = helpId;
   structure.rows = rows;
   structure.cols = cols;
   structure.placement = Placement::centre();
@@ -71,6 +72,6 @@ void messageBox(Runtime& runtime, std::string_view text) {
   runtime.setKeyCode(savedKey);
 }
 
-void messageBox(std::string_view text) { messageBox(Runtime::current(), text); }
+void messageBox(std::string_view text, std::string_view helpId) { messageBox(Runtime::current(), text, helpId); }
 
 }  // namespace vx::ui

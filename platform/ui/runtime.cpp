@@ -4,10 +4,9 @@
 #include <cassert>
 #include <string>
 
-#include "platform/os/files.h"
 #include "platform/screen/key_codes.h"
 #include "platform/screen/termination.h"
-#include "platform/ui/message_box.h"
+#include "platform/ui/help_window.h"
 #include "platform/ui/window.h"
 
 namespace vx::ui {
@@ -106,7 +105,7 @@ bool Runtime::handledHere(int key) {
     redrawAll();
     return true;
   }
-  if (key == screen::kF1 && !inHelp_) {
+  if (key == screen::kF1) {
     Window* window = innermost();
     showHelp(window != nullptr ? window->helpTopic() : std::string_view());
     return true;
@@ -123,17 +122,15 @@ int Runtime::sameWindowDoubleClick(int key) {
   return key;
 }
 
-// The help viewer arrives with the help file; until then a topic is only named.
 void Runtime::showHelp(std::string_view topic) {
-  if (helpFile_.empty() || !os::fileExists(helpFile_)) {
+  if (inHelp_) return;
+  if (helpFile_.empty()) {
     beep();
     return;
   }
   inHelp_ = true;
   try {
-    std::string text = "Help topic not found:\n\r";
-    text += topic.empty() ? std::string_view("(none)") : topic;
-    messageBox(*this, text);
+    showHelpTopic(*this, helpFile_, helpDirectories_, topic);
   } catch (...) {
     inHelp_ = false;
     throw;

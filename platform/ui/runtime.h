@@ -67,9 +67,12 @@ class Runtime {
   screen::MousePos mouse() const { return terminal_.lastMouse(); }
   void beep() { terminal_.beep(); }
 
-  // Help.
+  // Help. The help file is looked for in the help directories in order
+  // (by default the current one); without a help file F1 only beeps.
   void setHelpFile(std::string name) { helpFile_ = std::move(name); }
   const std::string& helpFile() const { return helpFile_; }
+  void setHelpDirectories(std::vector<std::string> directories) { helpDirectories_ = std::move(directories); }
+  // The topic of that help id in the help window; F1 there does nothing.
   void showHelp(std::string_view topic);
 
   // The window stack, innermost last. Windows add and remove themselves.
@@ -96,6 +99,7 @@ class Runtime {
   std::deque<int> queued_;
   std::deque<int> readAhead_;  // taken from the terminal by keyWaiting()
   std::string helpFile_;
+  std::vector<std::string> helpDirectories_{"."};
   bool inHelp_ = false;
   std::vector<Window*> windows_;
   long windowChanges_ = 0;  // windows opened and closed so far

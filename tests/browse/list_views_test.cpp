@@ -23,6 +23,7 @@
 #include "platform/screen/key_codes.h"
 #include "platform/ui/runtime.h"
 #include "tests/data/temp_dir.h"
+#include "tests/shell/one_record_in_every_file.h"
 #include "tests/screen/station_terminal.h"
 
 namespace vx::browse {
@@ -226,41 +227,6 @@ TEST_F(ListViewTest, EveryListOpensCentredWithItsTitleAndEscPressesExit) {
   }
 }
 
-// One record in every file, of the business and personal contacts number 5,
-// so that no list is empty.
-void oneRecordInEveryFile() {
-  for (const DataFile& f : DataFiles()) {
-    EnsureFileOpen(*f.file);
-    f.file->clearBuffer();
-  }
-  BUS.BUSINESSNUMBER = 5;
-  BUS.LASTNAME = "Smith";
-  BUS.COMPANY = "Acme";
-  BUSINESS.add();
-  PER.PERSONALNUMBER = 5;
-  PER.LASTNAME = "Doe";
-  PERSONAL.add();
-  HOU.HOUSENUMBER = 1;
-  HOU.LASTNAME = "Pace";
-  HOUSE.add();
-  SEN.SENATENUMBER = 1;
-  SEN.LASTNAME = "Roe";
-  SENATE.add();
-  EXE.EXECNUMBER = 1;
-  EXE.LASTNAME = "Kerr";
-  EXECUTIVE.add();
-  OLS.BUSOLSNUMBER = 5;
-  OLS.add();
-  OLS.clearBuffer();
-  OLS.PEROLSNUMBER = 5;
-  OLS.add();
-  PHO.BUSCONTROLNUMBER = 5;
-  PHONES.add();
-  PHONES.clearBuffer();
-  PHO.PERCONTROLNUMBER = 5;
-  PHONES.add();
-}
-
 TEST_F(ListViewTest, EveryListShowsItsHeadingsListFieldAndButtons) {
   struct Text {
     int row, col;  // inside the window
@@ -326,7 +292,7 @@ TEST_F(ListViewTest, EveryListShowsItsHeadingsListFieldAndButtons) {
       {"BusShowPhones", BusShowPhones, 6, 11, phones, {}, 0},
       {"PerShowPhones", PerShowPhones, 6, 11, phones, {}, 0},
   };
-  oneRecordInEveryFile();
+  vx::testing::oneRecordInEveryFile();
   for (const Case& c : cases) {
     BUS.BUSINESSNUMBER = 5;
     PER.PERSONALNUMBER = 5;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "build_info.h"
 #include "data/data_files.h"
 #include "tests/data/tool_run.h"
 
@@ -138,6 +139,13 @@ TEST_F(DataToolTest, HouseDistrictsStayWithinWhatTheListsShow) {
   ToolResult dump = run("dump HOUSE");
   EXPECT_NE(dump.out.find(",,Adams,,,99,"), std::string::npos) << dump.out;
   EXPECT_NE(dump.out.find(",,Baker,,,0,"), std::string::npos) << dump.out;
+}
+
+TEST_F(DataToolTest, VersionNeedsNoCommand) {
+  ToolResult version = run("--version");
+  EXPECT_EQ(version.exitCode, 0) << version.err;
+  EXPECT_EQ(version.out, "vexlor-data " + std::string(vx::build::kVersion) + "\n");
+  EXPECT_EQ(version.err, "");
 }
 
 TEST_F(DataToolTest, UnknownNamesAndOptionsExitWithTwo) {

@@ -49,11 +49,12 @@ type_text() {
   sleep 0.1
 }
 
-# Starts the program in an 80 x 25 pane in $work; its exit status goes to $work/exit.
+# Starts the program in an 80 x 25 pane in $work, with the variables of
+# $program_env (NAME=value ...) set; its exit status goes to $work/exit.
 start_program() {
   rm -f "$work/exit"
   tmx new-session -d -s "$session" -x 80 -y 25 \
-    "cd '$work' && ESCDELAY=25 '$vexlor'; echo \"EXIT:\$?\" > '$work/exit'; sleep 5" \; \
+    "cd '$work' && env ${program_env:-} ESCDELAY=25 '$vexlor'; echo \"EXIT:\$?\" > '$work/exit'; sleep 5" \; \
     set -sg escape-time 10 || fail "tmux did not start"
 }
 

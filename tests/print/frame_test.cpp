@@ -11,27 +11,13 @@
 
 #include "print/print.h"
 #include "tests/print/report_fixture.h"
+#include "tests/report/print_server.h"
+#include "tests/report/scoped_environment.h"
 
 namespace vx::print::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets an environment variable for the scope, and puts back what was there.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value->c_str(), 1); else ::unsetenv(name);
-  }
-  ~ScopedVariable() {
-    if (old_) ::setenv(name_, old_->c_str(), 1); else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 std::string upperCased(std::string_view text) {
   std::string out(text);
@@ -109,8 +95,9 @@ TEST_F(FrameTest, CancelAndCancelTypedPrintNothing) {
 }
 
 TEST_F(FrameTest, PortsTypedOrChosenGoWhereTheyAreMapped) {
-  ScopedVariable lpt2("VEXLOR_LPT2", "lpt2.out");
-  ScopedVariable com1("VEXLOR_COM1", "com1.out");
+  vx::testing::ScopedEnvironment environment;
+  environment.set("VEXLOR_LPT2", "lpt2.out");
+  environment.set("VEXLOR_COM1", "com1.out");
   struct Case {
     const char* what;
     std::vector<sc::KeyStep> keys;
@@ -147,20 +134,49 @@ TEST_F(FrameTest, AFileNameIsPrintedAndPreviewedAndStays) {
 }
 
 TEST_F(FrameTest, AnEmptyFileNameGoesToTheDefaultPrinterWithoutPreview) {
-  ScopedVariable lpt1("VEXLOR_LPT1", "lpt1.out");
+  vx::testing::ScopedEnvironment environment;
+  environment.set("VEXLOR_LPT1", "lpt1.out");
   EXPECT_TRUE(run(SenPrintAllLabels, fileNamed("")));
   EXPECT_EQ(fileText("lpt1.out"), labels);
   EXPECT_FALSE(previewed);
 }
 
 TEST_F(FrameTest, APrinterThatIsNotReadyIsSaidAndNothingIsPrinted) {
-  ScopedVariable lpt1("VEXLOR_LPT1", "no-such-directory/lpt1.out");
+  vx::testing::ScopedEnvironment environment;
+  environment.set("VEXLOR_LPT1", "no-such-directory/lpt1.out");
   auto keys = choose(0);
   keys.push_back(kOkKey);
-  EXPECT_FALSE(run(SenPrintAllLabels, keys));
-  EXPECT_TRUE(shows("The Printer is OffLine!"));
-  EXPECT_TRUE(shows("Please Correct the Situation!"));
-  EXPECT_FALSE(previewed);
+  bool said = false;  // the first key asked for is the message's
+  EXPECT_TRUE(run(SenPrintAllLabels, keys, [&] {
+    said = shows("The Printer is OffLine!") && shows("Please Correct the Situation!");
+  }));
+  EXPECT_TRUE(said);
+  EXPECT_FALSE(fs::exists("no-such-directory"));
+}
+
+// LPT1 on a print queue that is stopped, or on a print server that is not
+// there: the printer is off line, and the answer comes at once.
+TEST_F(FrameTest, AStoppedQueueOrAMissingPrintServerIsOffLine) {
+  auto keys = choose(0);
+  keys.push_back(kOkKey);
+  auto offLine = [&] {
+    bool said = false;
+    EXPECT_TRUE(run(SenPrintAllLabels, keys, [&] { said = shows("The Printer is OffLine!"); }));
+    return said;
+  };
+  if (vx::testing::PrintServer::installed()) {
+    vx::testing::PrintServer server;
+    ASSERT_TRUE(server.started()) << server.problem();
+    ASSERT_FALSE(server.addQueue("labels").empty()) << server.problem();
+    ASSERT_TRUE(server.disable("labels"));
+    vx::testing::ScopedEnvironment environment;
+    environment.set("VEXLOR_LPT1", "cups:labels");
+    EXPECT_TRUE(offLine()) << "a stopped queue";
+  }
+  vx::testing::ScopedEnvironment environment;
+  environment.set("CUPS_SERVER", (fs::current_path() / "no-scheduler.sock").string());
+  environment.set("VEXLOR_LPT1", "cups:labels");
+  EXPECT_TRUE(offLine()) << "no print server";
 }
 
 TEST_F(FrameTest, TheScreenGetsATemporaryFileThatIsRemovedAfterThePreview) {
@@ -178,7 +194,8 @@ TEST_F(FrameTest, TheScreenGetsATemporaryFileThatIsRemovedAfterThePreview) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ScopedVariable zavtmp("ZAVTMP", c.zavtmp);
+    vx::testing::ScopedEnvironment environment;
+    if (c.zavtmp) environment.set("ZAVTMP", *c.zavtmp); else environment.unset("ZAVTMP");
     std::string shown, held;
     EXPECT_TRUE(run(SenPrintAllLabels, screenThenOk(), [&] {
       shown = std::string(ReportDestination.clipped());

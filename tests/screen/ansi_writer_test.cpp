@@ -5,6 +5,8 @@
 #include <regex>
 #include <string>
 
+#include "platform/screen/dos_colours.h"
+
 namespace vx::screen {
 namespace {
 
@@ -86,7 +88,11 @@ TEST(AnsiWriter, ColourMapping) {
       {0x34, "\x1b[31;46m", "\x1b[22;31;46m"},    // red on cyan
       {0x7C, "\x1b[91;47m", "\x1b[1;31;47m"},     // light red on light grey
       {0x1C, "\x1b[91;44m", "\x1b[1;31;44m"},     // light red on blue
-      {0x6E, "\x1b[93;43m", "\x1b[1;33;43m"},     // yellow on brown
+      {0x6E, "\x1b[93;43m", "\x1b[22;30;43m"},    // yellow on brown: black, not brown on brown
+      {0x7F, "\x1b[97;47m", "\x1b[22;30;47m"},    // white on light grey: black, not grey on grey
+      {0x19, "\x1b[94;44m", "\x1b[1;37;44m"},     // light blue on blue: white
+      {0x08, "\x1b[90;40m", "\x1b[22;37;40m"},    // dark grey on black: grey
+      {0x77, "\x1b[37;47m", "\x1b[22;37;47m"},    // hidden stays hidden
       {0x52, "\x1b[32;45m", "\x1b[22;32;45m"},    // green on magenta
       {0xF0, "\x1b[30;107m", "\x1b[22;30;47m"},   // bright background: white, not blinking grey
       {0x9E, "\x1b[93;104m", "\x1b[1;33;44m"},    // yellow on light blue
@@ -94,11 +100,11 @@ TEST(AnsiWriter, ColourMapping) {
       {0x00, "\x1b[30;40m", "\x1b[22;30;40m"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(sgrFor(c.attr, ColourMode::k16), c.sixteen) << std::hex << int(c.attr);
-    EXPECT_EQ(sgrFor(c.attr, ColourMode::k8), c.eight) << std::hex << int(c.attr);
+    EXPECT_EQ(sgrFor(c.attr, ColourMode::k16, Styles::all()), c.sixteen) << std::hex << int(c.attr);
+    EXPECT_EQ(sgrFor(c.attr, ColourMode::k8, Styles::all()), c.eight) << std::hex << int(c.attr);
   }
   for (int dos = 0; dos < 16; ++dos) {
-    EXPECT_EQ(ansiColourIndex(ansiColourIndex(dos)), dos);
+    EXPECT_EQ(dos::ansiIndex(dos::ansiIndex(dos)), dos);
   }
 }
 
@@ -156,33 +162,43 @@ TEST(AnsiWriter, AsciiFallbackGlyphs) {
   }
 }
 
+// Without colour the styles carry what the colours said; a blank needs no
+// more than reverse, and text hidden in its ground's colour stays hidden.
+TEST(AnsiWriter, CellsWithoutColour) {
+  struct Case {
+    const char* what;
+    std::vector<Cell> cells;  // from row 2, column 2
+    GlyphMode glyphs;
+    Styles styles;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"highlighted entry", {{' ', 0x1F}, {'V', 0x1F}, {'i', 0x1F}, {' ', 0x1F}}, GlyphMode::kUnicode, Styles::all(),
+       "\x1b[0;7m \x1b[0;1;7mVi\x1b[0;7m "},
+      {"focused empty entry", {{' ', 0x07}, {' ', 0x07}}, GlyphMode::kUnicode, Styles::all(), "\x1b[0;7m  "},
+      {"prompt", {{'A', 0x71}, {' ', 0x71}, {'b', 0x71}}, GlyphMode::kUnicode, Styles::all(),
+       "\x1b[0;4mA\x1b[0m \x1b[0;4mb"},
+      {"hidden text", {{'4', 0x77}, {'2', 0x77}}, GlyphMode::kUnicode, Styles::all(), "\x1b[0m  "},
+      {"disabled", {{'x', 0x78}}, GlyphMode::kUnicode, Styles::all(), "\x1b[0;2mx"},
+      {"disabled, no dim", {{'x', 0x78}}, GlyphMode::kUnicode, kVt100Styles, "\x1b[0mx"},
+      {"frame block", {{0xDB, 0x71}}, GlyphMode::kUnicode, Styles::all(), "\x1b[0;4m\xe2\x96\x88"},
+      {"frame block in ASCII", {{0xDB, 0x71}, {0xDB, 0x70}}, GlyphMode::kAsciiOnly, Styles::all(), "\x1b[0;7m  "},
+  };
+  for (const Case& c : cases) {
+    Painted p(WriterOptions{ColourMode::kNone, c.glyphs, c.styles});
+    for (std::size_t i = 0; i < c.cells.size(); ++i) {
+      p.screen.put(1, 1 + static_cast<int>(i), c.cells[i].ch, c.cells[i].attr);
+    }
+    EXPECT_EQ(p.writer.render(p.screen), "\x1b[2;2H" + c.bytes) << c.what;
+  }
+}
+
 TEST(AnsiWriter, ChangingOptionsRepaints) {
   Painted p;
   p.writer.setOptions(WriterOptions{ColourMode::k8, GlyphMode::kUnicode});
   std::string bytes = p.writer.render(p.screen);
   EXPECT_EQ(moves(bytes), 25);
   EXPECT_NE(bytes.find("\x1b[22;34;47m"), std::string::npos);
-}
-
-TEST(AnsiWriter, ColourModeOfTheTerminal) {
-  struct Case {
-    int terminfoColours;
-    const char* term;
-    const char* colorTerm;
-    ColourMode mode;
-  };
-  const Case cases[] = {
-      {256, "xterm-256color", "", ColourMode::k16},
-      {16, "rxvt-16color", "", ColourMode::k16},
-      {8, "xterm", "", ColourMode::k8},
-      {8, "linux", "", ColourMode::k8},
-      {8, "xterm", "truecolor", ColourMode::k16},
-      {-1, "tmux-256color", "", ColourMode::k16},
-      {-1, "vt100", "", ColourMode::k8},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(chooseColourMode(c.terminfoColours, c.term, c.colorTerm), c.mode) << c.term;
-  }
 }
 
 }  // namespace

@@ -91,3 +91,19 @@ TEST(Utf8, EncodesEveryLength) {
 
 }  // namespace
 }  // namespace vx::screen
+
+namespace vx::screen {
+namespace {
+
+// Printed text keeps a printer's control bytes as bytes; the rest goes glyph by glyph.
+TEST(Cp437, PrintedTextKeepsControlBytes) {
+  const std::string stored = "\x1b" "C\x12" "Caf\x82\f";  // é is 0x82
+  const std::string printed = "\x1b" "C\x12" "Café\f";
+  EXPECT_EQ(cp437ToPrintedUtf8(stored), printed);
+  EXPECT_EQ(printedUtf8ToCp437(printed), stored);
+  EXPECT_EQ(cp437ToUtf8("\f"), "\u2640") << "on the screen a control byte is its glyph";
+  EXPECT_EQ(printedUtf8ToCp437("a\x7f\u20ac"), "a\x7f?");
+}
+
+}  // namespace
+}  // namespace vx::screen

@@ -24,6 +24,7 @@
 
 #include "platform/screen/key_codes.h"
 #include "platform/screen/termination.h"
+#include "tests/screen/sgr_parameters.h"
 
 namespace vx::screen {
 namespace {
@@ -50,13 +51,19 @@ void writeToStdout(std::string_view text) {
   (void)n;
 }
 
+// Variables set in the child, over TERM=xterm-256color, no NO_COLOR or COLORTERM.
+using Environment = std::vector<std::pair<const char*, const char*>>;
+
 // Runs in the child; its exit code tells the parent what it saw. An ending
 // by a signal is finished as main finishes it.
-[[noreturn]] void child(const std::function<int(TtyTerminal&)>& body, bool utf8) {
+[[noreturn]] void child(const std::function<int(TtyTerminal&)>& body, bool utf8, const Environment& environment) {
   unsetenv("LC_ALL");
   unsetenv("LC_CTYPE");
+  unsetenv("NO_COLOR");
+  unsetenv("COLORTERM");
   setenv("LANG", utf8 ? "C.UTF-8" : "C", 1);
   setenv("TERM", "xterm-256color", 1);
+  for (auto [name, value] : environment) setenv(name, value, 1);
   rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);  // SIGQUIT, SIGXCPU, ... would dump one
   int code = 0;
@@ -83,13 +90,14 @@ struct PtyRun {
 // Forks a child on a new pty; `react` sees the output so far and may answer
 // on the master side (keys, resizes, signals). Returns when the child is gone.
 PtyRun runOnPty(const std::function<int(TtyTerminal&)>& body,
-             const std::function<void(int master, pid_t pid, const std::string& out)>& react, bool utf8 = false) {
+             const std::function<void(int master, pid_t pid, const std::string& out)>& react, bool utf8 = false,
+             const Environment& environment = {}) {
   winsize ws{};
   ws.ws_row = 25;
   ws.ws_col = 80;
   int master = -1;
   pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
-  if (pid == 0) child(body, utf8);
+  if (pid == 0) child(body, utf8, environment);
   PtyRun run;
   if (pid < 0) {
     ADD_FAILURE() << "forkpty failed";
@@ -367,6 +375,37 @@ TEST(TtyTerminal, KeysTypedWhileTheNoticeIsShownAreDropped) {
       });
   EXPECT_TRUE(run.exited());
   EXPECT_EQ(run.exitCode(), 0);
+}
+
+// Without colour, from the first byte to the last no colour is set, and the
+// highlighted row still stands out.
+TEST(TtyTerminal, NoColourWhenAskedOrWhenTheTerminalHasNone) {
+  struct Case {
+    Environment environment;
+    bool colour;
+  };
+  const Case cases[] = {
+      {{{"NO_COLOR", "1"}}, false},
+      {{{"TERM", "dumb"}}, false},
+      {{{"TERM", "vt100"}}, false},
+      {{}, true},
+  };
+  for (const Case& c : cases) {
+    PtyRun run = runOnPty(
+        [](TtyTerminal& tty) {
+          CellScreen screen = readyScreen();
+          for (int col = 0; col < 8; ++col) screen.put(2, col, 'h', 0x0F);
+          tty.present(screen);
+          return 0;
+        },
+        {}, false, c.environment);
+    std::string what = c.environment.empty() ? "xterm-256color" : c.environment[0].second;
+    EXPECT_TRUE(run.exited()) << what;
+    EXPECT_EQ(colourParameters(run.output).empty(), !c.colour) << what;
+    if (!c.colour) {
+      EXPECT_NE(run.output.find("\x1b[0;1;7mhhhhhhhh"), std::string::npos) << what;
+    }
+  }
 }
 
 TEST(TtyTerminal, WidthProbeDecidesTheGlyphs) {

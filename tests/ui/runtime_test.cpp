@@ -1,12 +1,9 @@
-// The runtime's keys, help and screen mode.
+// The runtime's keys, help without a help file, and screen mode.
 #include "platform/ui/runtime.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <optional>
-#include <random>
 #include <string>
 
 #include "platform/screen/headless_terminal.h"
@@ -20,20 +17,6 @@ namespace sc = vx::screen;
 
 constexpr Control kNoControls[] = {fixedText(2, 2, "x", 0x70)};
 constexpr ScreenStructure kListWindow{"BusShowByName", 5, 20, Placement::centre(), 0x70, Frame{}, {}, kNoControls};
-
-class TempDir {
- public:
-  TempDir() {
-    std::random_device seed;
-    path_ = std::filesystem::temp_directory_path() / ("vexlor-ui-" + std::to_string(seed()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::filesystem::path file(const char* name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
 
 TEST(Runtime, QueuedKeysComeFirstAndSetTheKeyCode) {
   sc::HeadlessTerminal terminal(25, 80, {{'t'}});
@@ -54,27 +37,8 @@ TEST(Runtime, QueuedKeysComeFirstAndSetTheKeyCode) {
 TEST(Runtime, F1WithoutAHelpFileOnlyBeeps) {
   sc::HeadlessTerminal terminal(25, 80, {{sc::kF1}, {'a'}});
   Runtime runtime(terminal);
-  runtime.setHelpFile("NO-SUCH-FILE.HLP");
   EXPECT_EQ(runtime.readKey(), 'a');
   EXPECT_EQ(terminal.beeps(), 1);
-}
-
-TEST(Runtime, F1NamesTheInnermostWindowsTopic) {
-  TempDir dir;
-  std::ofstream(dir.file("VEXLOR.HLP")) << "help\n";
-  sc::HeadlessTerminal terminal(25, 80, {{sc::kF1}});
-  Runtime runtime(terminal);
-  runtime.setHelpFile(dir.file("VEXLOR.HLP").string());
-  Window window(runtime, kListWindow);
-  window.open();
-  EXPECT_THROW(window.accept(), sc::ScriptExhausted);  // waiting in the help box
-  bool named = false;
-  for (int row = 0; row < 25; ++row) named = named || sc::rowText(terminal.shown(), row).find("BusShowByName") != std::string::npos;
-  EXPECT_TRUE(named);
-
-  terminal.addKeys({{sc::kF1}, {sc::kEsc}, {sc::kTab}});  // Esc leaves the help box only
-  EXPECT_EQ(runtime.readKey(), sc::kTab);
-  EXPECT_EQ(runtime.windowCount(), 1);
 }
 
 // A procedure that prints polls keyWaiting() between lines and reads a key

@@ -1,0 +1,20 @@
+// The command line of vexlor: --help, --version and -C DIR.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+inline constexpr int kExitBadCommandLine = 2;
+
+struct CommandLine {
+  std::string directory;      // -C: the directory of the data files, empty for the current one
+  std::optional<int> exitNow;  // the program ends with this code without opening the terminal
+};
+
+// Reads the arguments. --help and --version are written to out (exit code 0);
+// an unknown option or argument is said on err with the usage (exit code 2).
+CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+// Makes DIR the current directory; false, said on err, when it cannot be.
+bool enterDirectory(const std::string& directory, std::ostream& err);

@@ -1,0 +1,64 @@
+// The lines of a band, laid out from their items: what is sent for each, and
+// whether it moves the paper (a line of printer controls only does not).
+//
+// Items stand in column order. A clipped field takes only its text without
+// trailing blanks, and every item after it on the line moves left by the
+// blanks it dropped, so that it follows right after the field's last
+// character (a blank clipped field takes no room). An item never starts
+// before the end of the item before it. A control takes no room: its bytes
+// are sent where it stands. Blanks (and NUL bytes, which show as blanks) at
+// the end of the line are not sent.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/report/report.h"
+#include "platform/report/status.h"
+
+namespace vx::report {
+
+// A band's items sorted into its lines once, for every time it is printed.
+class BandPlan {
+ public:
+  explicit BandPlan(const Band& band);
+
+  int lines() const { return static_cast<int>(lines_.size()); }
+  int paperLines() const;  // the lines that move the paper
+  // What is wrong with the band's declaration; empty when nothing is.
+  const std::string& problem() const { return problem_; }
+
+  struct Line {
+    std::vector<const Item*> items;  // in column order
+    bool movesPaper = true;
+  };
+  const Line& line(int n) const { return lines_[static_cast<size_t>(n - 1)]; }
+
+ private:
+  std::vector<Line> lines_;
+  std::string problem_;
+};
+
+// Lays out lines with the field texts bound, reusing its buffers.
+class LineWriter {
+ public:
+  // Appends the bytes of the line to *out, "\n" at the end when it moves the paper.
+  Status write(const BandPlan::Line& line, std::string_view printerType,
+               std::span<const std::span<const char>> fields, std::string* out);
+
+ private:
+  Status place(const Item& item, std::string_view printerType, std::span<const std::span<const char>> fields);
+  void put(size_t at, std::string_view text, bool printed);
+  void render(std::string* out) const;
+
+  std::string cells_;    // code page 437
+  std::string printed_;  // per cell: 1 when it keeps its control byte
+  std::vector<std::pair<size_t, std::string_view>> controls_;
+  size_t cursor_ = 0;  // where the item before ended
+  size_t shift_ = 0;   // blanks dropped by clipped fields so far
+};
+
+}  // namespace vx::report

@@ -1,0 +1,60 @@
+#include "platform/report/named_output.h"
+
+#include "platform/report/command_output.h"
+#include "platform/report/descriptor_output.h"
+#include "platform/report/queue_output.h"
+
+namespace vx::report {
+namespace {
+
+constexpr Port kDefaultPrinter{PortKind::kLpt, 1};
+
+// Output names come from fixed-length fields: blanks and NULs around them
+// are padding.
+std::string_view withoutPadding(std::string_view name) {
+  constexpr std::string_view kPadding(" \0", 2);
+  size_t first = name.find_first_not_of(kPadding);
+  if (first == std::string_view::npos) return {};
+  return name.substr(first, name.find_last_not_of(kPadding) - first + 1);
+}
+
+std::string describe(const Port& port, const PortTarget& target) {
+  switch (target.kind) {
+    case PortTarget::Kind::kQueue:
+      return port.name() + " (print queue \"" + target.where + "\")";
+    case PortTarget::Kind::kCommand:
+      return port.name() + " (command \"" + target.where + "\")";
+    case PortTarget::Kind::kPath:
+      break;
+  }
+  return port.name() + " (" + target.where + ")";
+}
+
+}  // namespace
+
+Status openPortOutput(const Port& port, const std::string& title, std::unique_ptr<Output>* output) {
+  const PortTarget target = portTarget(port);
+  const std::string label = describe(port, target);
+  switch (target.kind) {
+    case PortTarget::Kind::kQueue:
+      return QueueOutput::open(target.where, label, title, output);
+    case PortTarget::Kind::kCommand:
+      return CommandOutput::start(target.where, label, output);
+    case PortTarget::Kind::kPath:
+      break;
+  }
+  return DescriptorOutput::openPortPath(target.where, label, output);
+}
+
+Status openNamedOutput(std::string_view name, const std::string& title, std::unique_ptr<Output>* output) {
+  name = withoutPadding(name);
+  if (name.empty()) return openPortOutput(kDefaultPrinter, title, output);
+  if (std::optional<Port> port = portNamed(name)) return openPortOutput(*port, title, output);
+  Status created = DescriptorOutput::createFile(std::string(name), output);
+  if (created.isOk()) return created;
+  Status fallback = openPortOutput(kDefaultPrinter, title, output);
+  if (fallback.isOk()) return fallback;
+  return Status::failure(created.text() + ", and the default printer failed too: " + fallback.text());
+}
+
+}  // namespace vx::report

@@ -1,0 +1,21 @@
+// Where the bytes of a report go: a file, a device, a command or a print
+// queue. Private to the report platform; Report holds one while it is open.
+#pragma once
+
+#include <string_view>
+
+#include "platform/report/status.h"
+
+namespace vx::report {
+
+class Output {
+ public:
+  virtual ~Output() = default;
+
+  virtual Status write(std::string_view bytes) = 0;
+  // Delivers what was written (a print queue submits its job, a command is
+  // waited for) and releases the output; nothing is written after it.
+  virtual Status close() = 0;
+};
+
+}  // namespace vx::report

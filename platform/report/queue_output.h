@@ -1,0 +1,35 @@
+// An output that is a job on a print queue of the print server: created when
+// the output opens, its text sent as it is written (one text/plain document),
+// submitted at close. A report that wrote nothing prints nothing: its job is
+// cancelled.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/report/cups_connection.h"
+#include "platform/report/output.h"
+
+namespace vx::report {
+
+class QueueOutput : public Output {
+ public:
+  static Status open(const std::string& queue, const std::string& label, const std::string& title,
+                     std::unique_ptr<Output>* output);
+
+  QueueOutput(std::unique_ptr<CupsConnection> connection, std::string queue, int job, std::string label,
+              std::string title);
+
+  Status write(std::string_view bytes) override;
+  Status close() override;
+
+ private:
+  std::unique_ptr<CupsConnection> connection_;
+  std::string queue_;
+  int job_;
+  std::string label_;
+  std::string title_;
+  bool documentStarted_ = false;
+};
+
+}  // namespace vx::report

@@ -1,0 +1,134 @@
+#include "platform/report/report.h"
+
+#include <map>
+
+#include "platform/report/band_line.h"
+#include "platform/report/named_output.h"
+#include "platform/report/output.h"
+
+namespace vx::report {
+namespace {
+
+constexpr const char* kJobTitle = "Vexlor report";
+
+// The line counter is the original 8-bit one: it shows 0 to 255 and goes on
+// from 0 past 255; the page length counts on.
+constexpr int kLineCounterModulus = 256;
+constexpr size_t kSendAt = 64 * 1024;  // bytes gathered before they go to the output
+
+}  // namespace
+
+struct Report::Layout {
+  explicit Layout(const ReportDefinition& definition) {
+    for (const Band& band : definition.bands) plans.emplace(&band, BandPlan(band));
+    for (const Band* band : {definition.pageHeader, definition.pageFooter}) {
+      if (band) plans.emplace(band, BandPlan(*band));
+    }
+  }
+  const BandPlan& of(const Band& band) const { return plans.at(&band); }
+
+  std::map<const Band*, BandPlan> plans;
+  LineWriter writer;
+};
+
+Report::Report(const ReportDefinition& definition)
+    : definition_(definition), layout_(std::make_unique<Layout>(definition)) {}
+
+Report::~Report() { (void)close(); }
+
+void Report::bind(std::vector<std::span<const char>> fields) { fields_ = std::move(fields); }
+
+bool Report::isOpen() const { return output_ != nullptr; }
+
+bool Report::open(std::string_view outputName) {
+  if (output_) {
+    error_ = "The report is already open";
+    return false;
+  }
+  error_.clear();
+  unsent_.clear();
+  pageOpen_ = false;
+  page_ = 0;
+  line_ = 0;
+  linesOnPage_ = 0;
+  Status opened = openNamedOutput(outputName, kJobTitle, &output_);
+  if (!opened.isOk()) {
+    output_.reset();
+    error_ = opened.text();
+  }
+  return opened.isOk();
+}
+
+bool Report::printBand(int n) {
+  if (!output_) {
+    error_ = "The report is not open";
+    return false;
+  }
+  if (n < 1 || static_cast<size_t>(n) > definition_.bands.size()) {
+    error_ = "The report has no band " + std::to_string(n);
+    return false;
+  }
+  const Band& band = definition_.bands[static_cast<size_t>(n - 1)];
+  if (!pageOpen_ && !startPage()) return false;
+  if (!printLines(band)) return false;
+  const int footerLines = definition_.pageFooter ? layout_->of(*definition_.pageFooter).paperLines() : 0;
+  const bool pageFull = definition_.pageLength > 0 && linesOnPage_ + footerLines >= definition_.pageLength;
+  return (band.newPageAfter || pageFull) ? endPage() : true;
+}
+
+bool Report::close() {
+  if (!output_) return true;
+  bool ended = (!pageOpen_ || endPage()) && flush();
+  std::string pageError = ended ? std::string() : error_;
+  Status closed = output_->close();
+  output_.reset();
+  if (ended && closed.isOk()) return true;
+  error_ = pageError;
+  if (!closed.isOk()) error_ += (error_.empty() ? "" : "; ") + closed.text();
+  return false;
+}
+
+bool Report::startPage() {
+  pageOpen_ = true;
+  ++page_;
+  linesOnPage_ = 0;
+  line_ = 0;
+  return definition_.pageHeader == nullptr || printLines(*definition_.pageHeader);
+}
+
+bool Report::endPage() {
+  pageOpen_ = false;
+  return definition_.pageFooter == nullptr || printLines(*definition_.pageFooter);
+}
+
+bool Report::printLines(const Band& band) {
+  const BandPlan& plan = layout_->of(band);
+  if (!plan.problem().empty()) {
+    error_ = plan.problem();
+    return false;
+  }
+  for (int line = 1; line <= plan.lines(); ++line) {
+    const BandPlan::Line& laidOut = plan.line(line);
+    Status status = layout_->writer.write(laidOut, definition_.printerType, fields_, &unsent_);
+    if (!status.isOk()) {
+      error_ = status.text();
+      return false;
+    }
+    if (laidOut.movesPaper) {
+      ++linesOnPage_;
+      line_ = linesOnPage_ % kLineCounterModulus;
+    }
+    if (unsent_.size() >= kSendAt && !flush()) return false;
+  }
+  return true;
+}
+
+bool Report::flush() {
+  if (unsent_.empty()) return true;
+  Status written = output_->write(unsent_);
+  unsent_.clear();
+  if (!written.isOk()) error_ = written.text();
+  return written.isOk();
+}
+
+}  // namespace vx::report
