@@ -150,13 +150,18 @@ void BlockFile::forEachOriginal(const std::function<void(uint32_t, const uint8_t
   }
 }
 
-Status BlockFile::writeOut(bool sync) {
+// Writes the changed blocks from `from` (inclusive) to `to` (exclusive) in runs.
+Status BlockFile::writeDirty(uint32_t from, uint32_t to) {
   std::sort(dirty_.begin(), dirty_.end());
   std::vector<uint8_t> run;
   size_t i = 0;
   while (i < dirty_.size()) {
+    if (dirty_[i] < from || dirty_[i] >= to) {
+      ++i;
+      continue;
+    }
     size_t j = i + 1;
-    while (j < dirty_.size() && dirty_[j] == dirty_[j - 1] + 1 && j - i < 256) ++j;
+    while (j < dirty_.size() && dirty_[j] == dirty_[j - 1] + 1 && dirty_[j] < to && j - i < 256) ++j;
     run.resize((j - i) * kBlockSize);
     for (size_t k = i; k < j; ++k) {
       uint8_t* data = blocks_[dirty_[k]]->data;
@@ -167,10 +172,34 @@ Status BlockFile::writeOut(bool sync) {
     if (!s.isOk()) return s;
     i = j;
   }
+  return Status::ok();
+}
+
+Status BlockFile::writeOut(bool sync) {
+  Status s = writeDirty(0, UINT32_MAX);
+  if (!s.isOk()) return s;
   if (sync && hasChanges()) {
-    Status s = file_->sync();
+    s = file_->sync();
     if (!s.isOk()) return s;
   }
+  markWritten();
+  return Status::ok();
+}
+
+Status BlockFile::writeAppended() { return writeDirty(committedBlocks_, UINT32_MAX); }
+
+Status BlockFile::writeExisting() { return writeDirty(0, committedBlocks_); }
+
+void BlockFile::forEachChanged(const std::function<void(uint32_t, const uint8_t*, bool)>& fn) {
+  std::sort(dirty_.begin(), dirty_.end());
+  for (uint32_t block : dirty_) {
+    uint8_t* data = blocks_[block]->data;
+    if (trailerChecksum_) sealTrailer(data);
+    fn(block, data, block >= committedBlocks_);
+  }
+}
+
+void BlockFile::markWritten() {
   for (uint32_t block : dirty_) {
     Block* b = blocks_[block].get();
     b->dirty = false;
@@ -178,7 +207,14 @@ Status BlockFile::writeOut(bool sync) {
   }
   dirty_.clear();
   committedBlocks_ = blockCount_;
-  return Status::ok();
+}
+
+Status BlockFile::cutToCommitted() {
+  uint64_t bytes = 0;
+  Status s = file_->size(&bytes);
+  if (!s.isOk()) return s;
+  if (bytes > uint64_t(committedBlocks_) * kBlockSize) s = file_->truncate(uint64_t(committedBlocks_) * kBlockSize);
+  return s;
 }
 
 void BlockFile::discard() {

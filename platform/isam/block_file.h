@@ -42,6 +42,19 @@ class BlockFile {
   void forEachOriginal(const std::function<void(uint32_t, const uint8_t*)>& fn) const;
   // Writes changed blocks (coalescing runs) and, when sync, makes them durable.
   Status writeOut(bool sync);
+
+  // The steps of a commit through the log (log.h), in their order:
+  // the changed blocks past the file's committed end are written to it;
+  Status writeAppended();
+  // the images of the changed blocks, sealed, in block order (appended: past
+  // the committed end);
+  void forEachChanged(const std::function<void(uint32_t block, const uint8_t* image, bool appended)>& fn);
+  // the changed blocks inside the committed end are written;
+  Status writeExisting();
+  // and the changes count as written: the cache holds the file as it is now.
+  void markWritten();
+  // A commit refused before its commit point: the appended blocks go again.
+  Status cutToCommitted();
   // Forgets every change since the last write-out.
   void discard();
   // Drops every cached block (another process may have changed the file).
@@ -58,6 +71,7 @@ class BlockFile {
  private:
   struct Block;
   Status load(uint32_t block);
+  Status writeDirty(uint32_t from, uint32_t to);
 
   std::unique_ptr<EnvFile> file_;
   std::string path_;

@@ -7,7 +7,8 @@
 
 #include "platform/isam/crc32c.h"
 #include "platform/isam/errors.h"
-#include "platform/isam/journal.h"
+#include "platform/isam/paths.h"
+#include "platform/isam/write_ahead_log.h"
 #include "platform/isam/read_burst.h"
 
 namespace vx::isam {
@@ -325,9 +326,7 @@ Status Table::create(Env* env, const std::string& directory, const FileDecl& dec
   // another creator finished meanwhile is left as it is: its data file
   // appears last, when everything else is in place.
   std::unique_ptr<EnvFile> creationLock;
-  s = Journal::lockCreation(env, directory, true, &creationLock);
-  if (!s.isOk()) return s;
-  s = Journal::recover(env, directory);
+  s = WriteAheadLog::lockCreation(env, directory, true, &creationLock);
   if (!s.isOk()) return s;
   const std::string path = dataPath(directory, decl);
   if (env->exists(path)) return Status::ok();
@@ -398,7 +397,7 @@ Status Table::open(Env* env, const std::string& directory, const FileDecl& decl,
   if (!AccessMode::parse(mode, &t->mode_)) return Status(kAccessDenied, "access mode");
   const std::string path = dataPath(directory, decl);
   std::unique_ptr<EnvFile> creationLock;  // a set being created is waited for, not seen half made
-  s = Journal::lockCreation(env, directory, false, &creationLock);
+  s = WriteAheadLog::lockCreation(env, directory, false, &creationLock);
   if (!s.isOk() && s.code() != kAccessDenied) return s;
   if (!env->exists(path)) return Status(kFileNotFound, path);
   std::unique_ptr<EnvFile> file;
@@ -412,7 +411,8 @@ Status Table::open(Env* env, const std::string& directory, const FileDecl& decl,
   s = file->identity(&t->identity_);
   if (!s.isOk()) return s;
   t->data_ = std::make_unique<BlockFile>(std::move(file), path, false);
-  s = Journal::recover(env, directory);
+  s = WriteAheadLog::attach(env, directory, t->mode_.write, &t->log_);
+  if (s.isOk()) s = t->log_->catchUp();
   if (!s.isOk()) return s;
   s = t->data_->init();
   if (!s.isOk()) return s;
@@ -513,10 +513,8 @@ Status Table::startRead() {
   if (!s.isOk()) return s;
   readLocked_ = true;
   readLockedAt_ = std::chrono::steady_clock::now();
-  if (Journal::hot(env_, directory_)) {
-    s = Journal::recover(env_, directory_);
-    if (!s.isOk()) return s;
-  }
+  s = log_->catchUp();
+  if (!s.isOk()) return s;
   s = refreshIfChanged();
   readFresh_ = s.isOk();
   return s;
@@ -544,14 +542,8 @@ Status Table::lockForTransaction() {
     holdsTransactionByte_ = true;
   }
   if (!mode_.soleWriter()) {
-    if (Journal::hot(env_, directory_)) {
-      Status s = Journal::recover(env_, directory_);
-      if (!s.isOk()) {
-        unlockTransaction();
-        return s;
-      }
-    }
-    Status s = refreshIfChanged();
+    Status s = log_->catchUp();
+    if (s.isOk()) s = refreshIfChanged();
     if (!s.isOk()) {
       unlockTransaction();
       return s;
@@ -612,7 +604,7 @@ void Table::rollbackUnit(bool fromDisk) {
   for (BlockFile* f : blockFiles()) f->discard();
   if (fromDisk) {
     Status s;
-    if (Journal::hot(env_, directory_)) s = Journal::recover(env_, directory_);
+    s = log_->catchUp();
     for (BlockFile* f : blockFiles()) {
       if (s.isOk()) s = f->invalidate();
     }
@@ -637,7 +629,12 @@ Status Table::commitUnit(const std::vector<Table*>& tables) {
     files.insert(files.end(), f.begin(), f.end());
     sync = sync || t->sync_;
   }
-  if (s.isOk()) s = Journal::commit(tables[0]->env_, tables[0]->directory_, files, sync);
+  // Every table of the unit is in one directory: any writable one's log is the log.
+  Table* writer = tables[0];
+  for (Table* t : tables) {
+    if (t->mode_.write) writer = t;
+  }
+  if (s.isOk()) s = writer->log_->commit(files, sync);
   for (Table* t : tables) {
     if (s.isOk()) t->committed(); else t->rollbackUnit(true);
   }
@@ -1215,7 +1212,7 @@ Status Table::buildKeys(bool salvage, SalvageReport* report) {
   header_.counter = counter;
   for (size_t k = 0; k < codecs_.size(); ++k) header_.keyCounters[k] = counter;
   s = writeHeader();
-  if (s.isOk()) s = Journal::commit(env_, directory_, blockFiles(), true);
+  if (s.isOk()) s = log_->commit(blockFiles(), true);
   if (!s.isOk()) {
     rollbackUnit();
     return s;

@@ -15,6 +15,7 @@
 #include "platform/isam/keyed_file.h"
 #include "platform/isam/share_lock.h"
 #include "platform/isam/status.h"
+#include "platform/isam/write_ahead_log.h"
 
 namespace vx::isam {
 
@@ -185,6 +186,7 @@ class Table {
   bool readFresh_ = false;  // the lock is held and the files were found up to date under it
   std::chrono::steady_clock::time_point readLockedAt_;
   DataHeader header_;
+  std::shared_ptr<WriteAheadLog> log_;
   std::unique_ptr<BlockFile> data_;
   std::unique_ptr<BlockFile> memo_;
   std::vector<std::unique_ptr<BlockFile>> keyFiles_;

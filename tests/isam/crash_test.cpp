@@ -164,55 +164,77 @@ TEST_F(CrashTest, CrashAtEveryWriteLeavesBeforeOrAfter) {
   }
 }
 
-// Recovery of a torn unit can itself be cut short at any write, and the
-// next open must finish it.
+// A writer killed in the middle of its commit: whatever part of the log and
+// of the files reached the disk, the next open finds the unit whole or not
+// at all, and the redo that brings the files up to date can itself be cut
+// short at any write (its writes dropped or torn) and is finished by the
+// open after it, with the same outcome every time.
 TEST_F(CrashTest, InterruptedRecoveryIsRepeatedAtTheNextOpen) {
-  FaultEnv torn = baseState();
-  std::string before;
-  {
-    setEnv(&torn);
-    Files f;
-    f.openAll();
-    before = snapshot(f);
+  auto bigUnit = [](Files& f) {
     beginTransaction(2, {&f.people.file, &f.links.file});
     for (int i = 0; i < 30; ++i) addPerson(f, "torn" + std::to_string(i), 300 + i, std::string(39, 't'));
     f.links.rec.parent = 5;
     f.links.file.add();
-    torn.crashAtWrite(4);
     commit();
-    ASSERT_TRUE(torn.crashed());
+  };
+  std::string before, after;
+  {
+    FaultEnv whole = baseState();
+    setEnv(&whole);
+    Files f;
+    f.openAll();
+    before = snapshot(f);
+    bigUnit(f);
+    ASSERT_EQ(errorCode(), 0);
+    after = snapshot(f);
   }
-  torn.flushAll();  // the files keep the part of the unit that was written
-  torn.restartAfterCrash(false, 0);
-  bool completed = false;
-  for (int k = 1; !completed && k < 100; ++k) {
-    for (bool garble : {false, true}) {
-      FaultEnv env = torn.clone();
-      setEnv(&env);
-      {
-        People people;
-        env.crashAtWrite(k);
-        people.file.open();
-        completed = !env.crashed();
-        if (completed) break;
-      }
-      env.restartAfterCrash(garble, static_cast<unsigned>(k));
+  for (int cut : {1, 2, 4, 6}) {
+    FaultEnv torn = baseState();
+    {
+      setEnv(&torn);
       Files f;
       f.openAll();
-      if (::testing::Test::HasFatalFailure()) FAIL() << "k=" << k;
-      EXPECT_EQ(snapshot(f), before) << "recovery cut at write " << k << (garble ? " (torn)" : " (dropped)");
-      EXPECT_TRUE(f.people.file.verify().ok()) << "k=" << k;
-      EXPECT_TRUE(f.links.file.verify().ok()) << "k=" << k;
-      f.closeAll();
+      torn.crashAtWrite(cut);
+      bigUnit(f);
+      ASSERT_TRUE(torn.crashed()) << "cut " << cut;
     }
+    torn.flushAll();  // what was written reached the disk
+    torn.restartAfterCrash(false, 0);
+    std::string outcome;
+    bool completed = false;
+    for (int k = 1; !completed && k < 200; ++k) {
+      for (bool garble : {false, true}) {
+        FaultEnv env = torn.clone();
+        setEnv(&env);
+        {
+          People people;
+          env.crashAtWrite(k);
+          people.file.open();
+          completed = !env.crashed();
+          if (completed) break;
+        }
+        env.restartAfterCrash(garble, static_cast<unsigned>(k));
+        Files f;
+        f.openAll();
+        if (::testing::Test::HasFatalFailure()) FAIL() << "cut " << cut << " k=" << k;
+        const std::string now = snapshot(f);
+        EXPECT_TRUE(now == before || now == after) << "cut " << cut << ", recovery cut at write " << k;
+        if (outcome.empty()) outcome = now;
+        EXPECT_EQ(now, outcome) << "cut " << cut << ": one unit, one outcome, at k=" << k;
+        EXPECT_TRUE(f.people.file.verify().ok()) << "k=" << k;
+        EXPECT_TRUE(f.links.file.verify().ok()) << "k=" << k;
+        f.closeAll();
+      }
+    }
+    EXPECT_TRUE(completed) << "cut " << cut;
   }
-  EXPECT_TRUE(completed);
 }
 
-// A writer of one file dies half way through its write-out; a writer of another
-// file in the same directory commits next and must not reuse the journal before
-// the dead writer's unit is rolled back.
-TEST_F(CrashTest, CommitOfAnotherFileRollsBackAJournalLeftByADeadWriter) {
+// A writer of one file dies after its commit point but before its blocks
+// are all in the files; a writer of another file in the same directory
+// commits next: it writes the dead writer's commit into the files first, and
+// nothing of either is lost.
+TEST_F(CrashTest, CommitOfAnotherFileFinishesTheCommitADeadWriterLeft) {
   FaultEnv env = baseState();
   setEnv(&env);
   Links links;
@@ -222,8 +244,8 @@ TEST_F(CrashTest, CommitOfAnotherFileRollsBackAJournalLeftByADeadWriter) {
     People dead;
     dead.file.open();
     ASSERT_EQ(errorCode(), 0);
-    env.crashAtWrite(3);  // the journal and the data file are written, the memo is not
-    dead.fill("Half", "Written", 77, 1, "never committed");
+    env.crashAtWrite(3);  // the log is written and synced, the data file next, the memo not
+    dead.fill("Half", "Written", 77, 1, "committed all the same");
     dead.file.add();
     ASSERT_TRUE(env.crashed());
   }
@@ -237,7 +259,12 @@ TEST_F(CrashTest, CommitOfAnotherFileRollsBackAJournalLeftByADeadWriter) {
   People people;
   people.file.open();
   ASSERT_EQ(errorCode(), 0) << errorText();
-  EXPECT_EQ(people.file.records(), 40);
+  EXPECT_EQ(people.file.records(), 41);
+  people.rec.number = 77;
+  setFrom(people.numberKey());
+  people.file.next();
+  ASSERT_EQ(errorCode(), 0);
+  EXPECT_EQ(people.memo(), "committed all the same");
   EXPECT_TRUE(people.file.verify().ok());
   people.file.close();
 }

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/isam/env.h"
 #include "platform/isam/errors.h"
 #include "tests/isam/pipe.h"
 #include "tests/isam/test_files.h"
@@ -34,6 +35,13 @@ std::string bytesOf(const fs::path& path) {
 
 // What a file holds, short enough for a failure message.
 size_t digestOf(const fs::path& path) { return std::hash<std::string>()(bytesOf(path)); }
+
+// Whether a process holds the directory's commit lock (byte 0 of the log).
+bool commitUnderWay() {
+  std::unique_ptr<EnvFile> log;
+  if (!posixEnv()->open("VEXLOR.WAL", OpenHow::ReadOnly, &log).isOk()) return false;
+  return log->conflicts(0, 1, LockKind::Exclusive);
+}
 
 class StationsTest : public TempDirTest {
  protected:
@@ -316,8 +324,8 @@ TEST_F(StationsTest, AReadWaitsForAStalledWriterOnlySoLong) {
   EXPECT_EQ(mine.rec.first.clipped(), "Stalled");
 }
 
-// Stopped inside its commit, a writer holds the directory's journal: even a
-// read of another file of the directory waits only so long.
+// Stopped inside its commit, a writer holds the directory's log: even a read
+// of another file of the directory waits only so long.
 TEST_F(StationsTest, AWriterStoppedInsideItsCommitHoldsNoOtherFileForEver) {
   Links links;
   links.file.create();
@@ -337,7 +345,7 @@ TEST_F(StationsTest, AWriterStoppedInsideItsCommitHoldsNoOtherFileForEver) {
     std::this_thread::sleep_for(milliseconds(2));
     ::kill(writer, SIGSTOP);
     ::waitpid(writer, nullptr, WUNTRACED);
-    caught = bytesOf("VEXLOR.JNL").starts_with("VXJNL");
+    caught = commitUnderWay();
     if (caught) {
       set(links.parentKey());
       const auto start = steady_clock::now();

@@ -1,4 +1,4 @@
-// libFuzzer target: patches and cuts the data, memo, key and journal files of
+// libFuzzer target: patches and cuts the data, memo, key and log files of
 // a small valid directory as the input says, then opens and uses the file.
 // Every outcome must be a clean error code; crashes and hangs are findings.
 //
@@ -16,7 +16,7 @@ using namespace vx::isam::testing;
 namespace {
 
 const char* const kFiles[] = {"/mem/PEOPLE.DAT", "/mem/PEOPLE.MEM", "/mem/PEOPLE.K01",
-                              "/mem/PEOPLE.K02", "/mem/PEOPLE.K03", "/mem/VEXLOR.JNL"};
+                              "/mem/PEOPLE.K02", "/mem/PEOPLE.K03", "/mem/VEXLOR.WAL"};
 
 FaultEnv makeBase() {
   FaultEnv env;
@@ -30,13 +30,13 @@ FaultEnv makeBase() {
   }
   p.file.get(3);
   p.file.erase();
-  // Leave a hot journal behind too.
+  // Leave a commit in the log that the files do not all hold.
   beginTransaction(2, {&p.file});
   for (int i = 0; i < 5; ++i) {
     p.fill("J", "J", 500 + i, 0, "j");
     p.file.add();
   }
-  env.crashAtWrite(3);
+  env.crashAtWrite(4);
   commit();
   p.file.close();
   env.restartAfterCrash(false, 1);
