@@ -63,9 +63,10 @@ class Statement {
 
 class SqliteRunner : public Runner {
  public:
-  explicit SqliteRunner(const std::filesystem::path& directory) : path_(directory / "business.db") {
+  explicit SqliteRunner(const std::filesystem::path& directory) : directory_(directory) {
     std::filesystem::create_directories(directory);
-    if (sqlite3_open(path_.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("sqlite: cannot open");
+    std::filesystem::path path = directory / "business.db";
+    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("sqlite: cannot open");
     exec("PRAGMA journal_mode=DELETE;");
     // Room for the whole database, as our block caches have room for our files.
     exec("PRAGMA cache_size=-1048576;");
@@ -132,9 +133,7 @@ class SqliteRunner : public Runner {
     return fold;
   }
 
-  std::vector<std::pair<std::string, uintmax_t>> fileSizes() override {
-    return {{path_.filename().string(), std::filesystem::file_size(path_)}};
-  }
+  FileSizes fileSizes() override { return filesIn(directory_); }
 
   void loadWithoutKeys(const std::vector<BenchRecord>& records) override { insertAll(records); }
 
@@ -191,7 +190,7 @@ class SqliteRunner : public Runner {
     return fold;
   }
 
-  std::filesystem::path path_;
+  std::filesystem::path directory_;
   sqlite3* db_ = nullptr;
   int64_t lastId_ = 0;
 };
