@@ -13,6 +13,7 @@
 
 #include "bench/ours_runner.h"
 #include "bench/sqlite_runner.h"
+#include "bench/store_files.h"
 #include "bench/workload.h"
 
 namespace {
@@ -106,6 +107,9 @@ int main(int argc, char** argv) {
       auto sqlite = makeSqliteRunner(root / "sqlite-rebuild");
       ours->loadWithoutKeys(work.rebuild);
       sqlite->loadWithoutKeys(work.rebuild);
+      // On disk before the clock starts, so that no side's rebuild pays for the load.
+      syncFilesIn(root / "ours-rebuild");
+      syncFilesIn(root / "sqlite-rebuild");
       same &= compare("rebuild keys of " + std::to_string(counts.rebuild),
                       [&](Runner& r) { return r.rebuildKeys(); }, *ours, *sqlite);
     }
