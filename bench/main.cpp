@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   try {
     {
       auto ours = makeOursRunner(root / "ours");
-      auto sqlite = makeSqliteRunner(root / "sqlite");
+      auto sqlite = makeSqliteRunner(root / "sqlite", SqliteJournal::Rollback);
       auto n = [](int count) { return std::to_string(count); };
       same &= compare("bulk add " + n(counts.bulk) + " with memos",
                       [&](Runner& r) { return r.bulkAdd(work.bulk); }, *ours, *sqlite);
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     }
     {
       auto ours = makeOursRunner(root / "ours-rebuild");
-      auto sqlite = makeSqliteRunner(root / "sqlite-rebuild");
+      auto sqlite = makeSqliteRunner(root / "sqlite-rebuild", SqliteJournal::Rollback);
       ours->loadWithoutKeys(work.rebuild);
       sqlite->loadWithoutKeys(work.rebuild);
       // On disk before the clock starts, so that no side's rebuild pays for the load.
