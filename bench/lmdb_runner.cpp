@@ -115,7 +115,9 @@ class LmdbRunner : public Runner {
   void loadWithoutKeys(const std::vector<BenchRecord>& records) override {
     NoSyncScope noSync(env_);
     LmdbTransaction txn(env_, 0);
-    for (const BenchRecord& r : records) txn.put(db_.records, positionKey(++lastPosition_), encodeRecord(r), MDB_APPEND);
+    for (const BenchRecord& r : records) {
+      txn.put(db_.records, positionKey(++lastPosition_), encodeRecord(r), MDB_APPEND);
+    }
     txn.commit();
   }
 
@@ -125,7 +127,9 @@ class LmdbRunner : public Runner {
     RebuiltKeys keys;
     {
       LmdbCursor records(txn, db_.records);
-      for (bool more = records.first(); more; more = records.next()) keys.add(records.value(), positionOf(records.key()));
+      for (bool more = records.first(); more; more = records.next()) {
+        keys.add(records.value(), positionOf(records.key()));
+      }
     }
     keys.sort();
     for (const auto& [number, position] : keys.numbers()) txn.put(db_.numbers, number, position, MDB_APPEND);
