@@ -137,14 +137,7 @@ class OursRunner : public Runner {
     return fold;
   }
 
-  std::vector<std::pair<std::string, uintmax_t>> fileSizes() override {
-    std::vector<std::pair<std::string, uintmax_t>> sizes;
-    for (const auto& entry : std::filesystem::directory_iterator(directory_)) {
-      sizes.emplace_back(entry.path().filename().string(), entry.file_size());
-    }
-    std::sort(sizes.begin(), sizes.end());
-    return sizes;
-  }
+  FileSizes fileSizes() override { return filesIn(directory_); }
 
   void loadWithoutKeys(const std::vector<BenchRecord>& records) override {
     // Our keys are always kept; the timed rebuild builds them again from

@@ -1,13 +1,11 @@
 // One side of the comparison. Each call does one timed operation's work and
-// returns a fold of what it read, which must match between the two sides.
+// returns a fold of what it read, which must match between all sides.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <string>
-#include <utility>
 #include <vector>
 
+#include "bench/store_files.h"
 #include "bench/workload.h"
 
 namespace vx::bench {
@@ -24,7 +22,8 @@ class Runner {
   virtual uint64_t scanByName() = 0;
   virtual uint64_t pages(const std::vector<BenchRecord>& starts, int rows) = 0;
   virtual uint64_t renames(const std::vector<Rename>& renames) = 0;
-  virtual std::vector<std::pair<std::string, uintmax_t>> fileSizes() = 0;
+  // The files of the store's directory.
+  virtual FileSizes fileSizes() = 0;
 
   // For the rebuild: load untimed, then rebuild every key (timed).
   virtual void loadWithoutKeys(const std::vector<BenchRecord>& records) = 0;

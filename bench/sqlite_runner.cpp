@@ -63,10 +63,12 @@ class Statement {
 
 class SqliteRunner : public Runner {
  public:
-  explicit SqliteRunner(const std::filesystem::path& directory) : path_(directory / "business.db") {
+  SqliteRunner(const std::filesystem::path& directory, SqliteJournal journal)
+      : directory_(directory), journal_(journal) {
     std::filesystem::create_directories(directory);
-    if (sqlite3_open(path_.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("sqlite: cannot open");
-    exec("PRAGMA journal_mode=DELETE;");
+    std::filesystem::path path = directory / "business.db";
+    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("sqlite: cannot open");
+    exec(journal == SqliteJournal::Wal ? "PRAGMA journal_mode=WAL;" : "PRAGMA journal_mode=DELETE;");
     // Room for the whole database, as our block caches have room for our files.
     exec("PRAGMA cache_size=-1048576;");
     exec(kSchema);
@@ -79,7 +81,9 @@ class SqliteRunner : public Runner {
   }
 
   uint64_t durableAdds(const std::vector<BenchRecord>& records) override {
-    exec("PRAGMA synchronous=EXTRA;");
+    // EXTRA also syncs the directory once the rollback journal is gone; in WAL
+    // mode FULL syncs the log at every commit, which makes it durable.
+    exec(journal_ == SqliteJournal::Wal ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=EXTRA;");
     return insertEach(records);
   }
 
@@ -132,9 +136,7 @@ class SqliteRunner : public Runner {
     return fold;
   }
 
-  std::vector<std::pair<std::string, uintmax_t>> fileSizes() override {
-    return {{path_.filename().string(), std::filesystem::file_size(path_)}};
-  }
+  FileSizes fileSizes() override { return filesIn(directory_); }
 
   void loadWithoutKeys(const std::vector<BenchRecord>& records) override { insertAll(records); }
 
@@ -171,7 +173,7 @@ class SqliteRunner : public Runner {
     insert.reset();
   }
 
-  // Bulk work: one transaction, synchronous off, a rollback journal.
+  // Bulk work: one transaction, synchronous off.
   uint64_t insertAll(const std::vector<BenchRecord>& records) {
     exec("PRAGMA synchronous=OFF;");
     exec("BEGIN;");
@@ -191,15 +193,16 @@ class SqliteRunner : public Runner {
     return fold;
   }
 
-  std::filesystem::path path_;
+  std::filesystem::path directory_;
+  SqliteJournal journal_;
   sqlite3* db_ = nullptr;
   int64_t lastId_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<Runner> makeSqliteRunner(const std::filesystem::path& directory) {
-  return std::make_unique<SqliteRunner>(directory);
+std::unique_ptr<Runner> makeSqliteRunner(const std::filesystem::path& directory, SqliteJournal journal) {
+  return std::make_unique<SqliteRunner>(directory, journal);
 }
 
 }  // namespace vx::bench
