@@ -38,6 +38,7 @@ class BlockFile {
   Status write(uint32_t block, uint8_t** data);
 
   bool hasChanges() const { return !dirty_.empty() || blockCount_ != committedBlocks_; }
+  size_t changedCount() const { return dirty_.size(); }
   // Calls fn for each changed block that exists on disk, with its original image.
   void forEachOriginal(const std::function<void(uint32_t, const uint8_t*)>& fn) const;
   // Writes changed blocks (coalescing runs) and, when sync, makes them durable.

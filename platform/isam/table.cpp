@@ -1193,27 +1193,33 @@ Status Table::buildKeys(bool salvage, SalvageReport* report) {
   // A store cut short grows back to the length the records need; the memos
   // it lost were refused or set aside above.
   if (s.isOk() && memo_ && memo_->blockCount() < memoBlocksNeeded()) s = growFile(memo_.get(), memoBlocksNeeded());
+  // The data header learns the new key counters, the live count and the
+  // deleted chain, in the cache: it is committed once the new key files are
+  // in place, and the log has room for that commit before they are.
+  if (s.isOk()) {
+    header_.live = static_cast<uint32_t>(scan.pointers.size());
+    s = relinkDeletedChain(scan.deleted);
+  }
+  if (s.isOk()) {
+    header_.counter = counter;
+    for (size_t k = 0; k < codecs_.size(); ++k) header_.keyCounters[k] = counter;
+    s = writeHeader();
+  }
+  if (s.isOk()) {
+    size_t blocks = 0;
+    for (BlockFile* f : blockFiles()) blocks += f->changedCount();
+    s = log_->reserve(blocks);
+  }
   for (size_t k = 0; s.isOk() && k < codecs_.size(); ++k) {
     // From here the open key files are no longer the ones on disk: until the
     // rebuild completes, nothing may be read or written through them.
     needsRebuild_ = true;
     s = env_->rename(temporaries[k], keyPath(directory_, *decl_, k));
   }
-  if (!s.isOk()) {
-    for (const std::string& temporary : temporaries) env_->remove(temporary);
-    return s;
-  }
-  s = env_->syncDirectory(directory_);
-  if (!s.isOk()) return s;
-  // The data header learns the new key counters, the live count and the deleted chain.
-  header_.live = static_cast<uint32_t>(scan.pointers.size());
-  s = relinkDeletedChain(scan.deleted);
-  if (!s.isOk()) return s;
-  header_.counter = counter;
-  for (size_t k = 0; k < codecs_.size(); ++k) header_.keyCounters[k] = counter;
-  s = writeHeader();
+  if (s.isOk()) s = env_->syncDirectory(directory_);
   if (s.isOk()) s = log_->commit(blockFiles(), true);
   if (!s.isOk()) {
+    for (const std::string& temporary : temporaries) env_->remove(temporary);
     rollbackUnit();
     return s;
   }

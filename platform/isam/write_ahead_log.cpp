@@ -31,7 +31,12 @@ constexpr size_t kFrameSize = kFrameHeader + kBlockSize;
 constexpr size_t kFrameNameWidth = 32;
 constexpr size_t kMarkNameWidth = 48;
 constexpr size_t kMaxNames = 64;
-constexpr uint64_t kCheckpointAt = 16u << 20;
+constexpr uint64_t kCheckpointAt = 4u << 20;
+// The log grows in zero-filled steps synced ahead of the frames: a frame
+// that overwrites allocated bytes costs its sync no change of the file's
+// size or extents. The steps double, up to what a checkpoint leaves room for.
+constexpr uint64_t kFirstGrowth = 1u << 20;
+constexpr uint64_t kLargestLog = kCheckpointAt + (1u << 20);
 constexpr uint64_t kCommitByte = 0;
 constexpr uint64_t kCreationByte = 1;
 constexpr uint64_t kPresenceByte = 2;
@@ -211,7 +216,7 @@ WriteAheadLog::~WriteAheadLog() {
   if (!lockCommits().isOk()) return;
   if (file_->lock(kPresenceByte, 1, LockKind::Exclusive, false).isOk()) {
     Header h;
-    if (readHeader(&h).isOk()) (void)checkpointLocked(&h);
+    if (readHeader(&h).isOk() && checkpointLocked(&h).isOk()) (void)shorten(kFramesStart);
   }
   unlockCommits();
 }
@@ -230,7 +235,7 @@ Status WriteAheadLog::readHeader(Header* h) {
   Status s = file_->read(0, blocks.size(), reinterpret_cast<char*>(blocks.data()), &got);
   if (!s.isOk()) return s;
   if (got == 0) {  // a log just made: its first checkpoint header
-    h->checkpoint = Checkpoint{1, newSalt(), 0};
+    h->checkpoint = Checkpoint{1, newSalt(), 0, {}};
     return writable_ ? writeHeader(*h, true) : Status::ok();
   }
   Checkpoint copies[2];
@@ -431,7 +436,10 @@ Status WriteAheadLog::commit(const std::vector<BlockFile*>& files, bool sync) {
         ++i;
       });
     }
-    if (!frames.empty()) s = file_->write(h.appliedEnd, reinterpret_cast<const char*>(frames.data()), frames.size());
+    if (!frames.empty() && sync) s = makeRoom(h.appliedEnd + frames.size());
+    if (s.isOk() && !frames.empty()) {
+      s = file_->write(h.appliedEnd, reinterpret_cast<const char*>(frames.data()), frames.size());
+    }
   }
   // 3. The commit point.
   if (s.isOk() && sync && !frames.empty()) s = file_->sync();
@@ -459,6 +467,46 @@ Status WriteAheadLog::commit(const std::vector<BlockFile*>& files, bool sync) {
   return Status::ok();
 }
 
+// Zeros written and synced up to at least `end`, unless the log is that long
+// already (its length made durable by whoever wrote it there).
+Status WriteAheadLog::makeRoom(uint64_t end) {
+  if (end <= room_) return Status::ok();
+  uint64_t length = 0;
+  Status s = file_->size(&length);
+  if (!s.isOk()) return s;
+  if (end <= length) {
+    room_ = length;
+    return Status::ok();
+  }
+  const uint64_t step = std::max(end, std::min(std::max(kFirstGrowth, 2 * length), kLargestLog));
+  s = fillWithZeros(length, step);
+  // On a disk too full for a whole step, the bytes this commit needs may still fit.
+  if (s.code() == kDiskFull && step > end) s = fillWithZeros(length, end);
+  if (s.isOk()) s = file_->sync();
+  if (s.isOk()) file_->size(&room_);
+  return s;
+}
+
+Status WriteAheadLog::fillWithZeros(uint64_t from, uint64_t to) {
+  const std::vector<char> zeros(std::min<uint64_t>(to - from, 1u << 20), 0);
+  for (uint64_t at = from; at < to; at += zeros.size()) {
+    Status s = file_->write(at, zeros.data(), std::min<uint64_t>(zeros.size(), to - at));
+    if (!s.isOk()) return s;
+  }
+  return Status::ok();
+}
+
+Status WriteAheadLog::reserve(size_t blocks) {
+  if (!file_ || !writable_) return Status::ok();
+  Status s = lockCommits();
+  if (!s.isOk()) return s;
+  Header h;
+  s = readHeader(&h);
+  if (s.isOk()) s = makeRoom(h.appliedEnd + blocks * kFrameSize);
+  unlockCommits();
+  return s;
+}
+
 // ---- Checkpoint ------------------------------------------------------------------------
 
 Status WriteAheadLog::checkpointLocked(Header* h) {
@@ -484,7 +532,19 @@ Status WriteAheadLog::checkpointLocked(Header* h) {
   s = writeHeader(fresh, true);
   if (!s.isOk()) return s;
   *h = fresh;
-  return Status::ok();
+  return shorten(kLargestLog);
+}
+
+// A log longer than `length` (grown by a large unit) is cut back to it; the
+// old frames past the cut are of an old salt, so losing the cut is harmless.
+Status WriteAheadLog::shorten(uint64_t length) {
+  uint64_t now = 0;
+  Status s = file_->size(&now);
+  if (!s.isOk() || now <= length) return s;
+  s = file_->truncate(length);
+  if (s.isOk()) s = file_->sync();
+  room_ = std::min(room_, length);
+  return s;
 }
 
 Status WriteAheadLog::checkpoint() {

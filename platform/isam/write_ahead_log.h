@@ -42,6 +42,9 @@ class WriteAheadLog {
   // Writes into the files the commits a killed writer left past the point
   // the files were brought to; cheap (two small reads) when there are none.
   Status catchUp();
+  // Room in the log for a commit of this many blocks, made now, so that a
+  // commit that must not fail for a full disk later will not.
+  Status reserve(size_t blocks);
   // Syncs the files the log names and empties the log.
   Status checkpoint();
 
@@ -65,11 +68,15 @@ class WriteAheadLog {
   bool dataFileCounter(const std::string& name, uint64_t* counter);
   Status lockCommits();
   void unlockCommits();
+  Status makeRoom(uint64_t end);
+  Status shorten(uint64_t length);
+  Status fillWithZeros(uint64_t from, uint64_t to);
 
   Env* env_;
   std::string directory_;
   std::unique_ptr<EnvFile> file_;
   bool writable_;
+  uint64_t room_ = 0;  // the log's length, known to be durable
 };
 
 }  // namespace vx::isam

@@ -230,43 +230,52 @@ TEST_F(CrashTest, InterruptedRecoveryIsRepeatedAtTheNextOpen) {
   }
 }
 
-// A writer of one file dies after its commit point but before its blocks
-// are all in the files; a writer of another file in the same directory
-// commits next: it writes the dead writer's commit into the files first, and
-// nothing of either is lost.
+// A writer of one file dies at any write or sync of its add, its writes
+// reaching the disk; a writer of another file in the same directory commits
+// next. When the add was past its commit point, that commit writes it into
+// the files first; nothing of either is lost and nothing half made is seen.
 TEST_F(CrashTest, CommitOfAnotherFileFinishesTheCommitADeadWriterLeft) {
-  FaultEnv env = baseState();
-  setEnv(&env);
-  Links links;
-  links.file.open();
-  ASSERT_EQ(errorCode(), 0);
-  {
-    People dead;
-    dead.file.open();
+  const FaultEnv base = baseState();
+  int finishedByTheOther = 0;
+  for (int k = 1; k < 40; ++k) {
+    FaultEnv env = base.clone();
+    setEnv(&env);
+    Links links;
+    links.file.open();
     ASSERT_EQ(errorCode(), 0);
-    env.crashAtWrite(3);  // the log is written and synced, the data file next, the memo not
-    dead.fill("Half", "Written", 77, 1, "committed all the same");
-    dead.file.add();
-    ASSERT_TRUE(env.crashed());
-  }
-  env.flushAll();  // what was written reached the disk
-  env.restartAfterCrash(false, 0);
-  links.rec.parent = 7;
-  links.file.add();
-  ASSERT_EQ(errorCode(), 0) << errorText();
-  links.file.close();
+    {
+      People dead;
+      dead.file.open();
+      ASSERT_EQ(errorCode(), 0);
+      env.crashAtWrite(k);
+      dead.fill("Half", "Written", 77, 1, "committed all the same");
+      dead.file.add();
+      if (!env.crashed()) break;
+    }
+    env.flushAll();  // what was written reached the disk
+    env.restartAfterCrash(false, 0);
+    links.rec.parent = 7;
+    links.file.add();
+    ASSERT_EQ(errorCode(), 0) << errorText();
+    links.file.close();
 
-  People people;
-  people.file.open();
-  ASSERT_EQ(errorCode(), 0) << errorText();
-  EXPECT_EQ(people.file.records(), 41);
-  people.rec.number = 77;
-  setFrom(people.numberKey());
-  people.file.next();
-  ASSERT_EQ(errorCode(), 0);
-  EXPECT_EQ(people.memo(), "committed all the same");
-  EXPECT_TRUE(people.file.verify().ok());
-  people.file.close();
+    People people;
+    people.file.open();
+    ASSERT_EQ(errorCode(), 0) << errorText();
+    const int32_t records = people.file.records();
+    EXPECT_TRUE(records == 40 || records == 41) << "k=" << k;
+    people.rec.number = 77;
+    setFrom(people.numberKey());
+    people.file.next();
+    if (records == 41) {
+      ASSERT_EQ(errorCode(), 0) << "k=" << k;
+      EXPECT_EQ(people.memo(), "committed all the same") << "k=" << k;
+      ++finishedByTheOther;
+    }
+    EXPECT_TRUE(people.file.verify().ok()) << "k=" << k;
+    people.file.close();
+  }
+  EXPECT_GT(finishedByTheOther, 0) << "no crash fell after the commit point";
 }
 
 TEST_F(CrashTest, IoErrorFailsCleanlyAndTheFileStaysUsable) {

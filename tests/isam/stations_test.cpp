@@ -350,7 +350,9 @@ TEST_F(StationsTest, AWriterStoppedInsideItsCommitHoldsNoOtherFileForEver) {
       set(links.parentKey());
       const auto start = steady_clock::now();
       links.file.next();
-      EXPECT_EQ(errorCode(), kFileLocked);
+      // Locked out when the writer stopped past its commit point, whose
+      // commit the reader would have to finish; else read at once.
+      EXPECT_TRUE(errorCode() == kFileLocked || errorCode() == kRecordNotAvailable) << errorCode();
       EXPECT_LT(steady_clock::now() - start, seconds(5));
     }
     ::kill(writer, SIGCONT);
