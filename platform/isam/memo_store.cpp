@@ -33,7 +33,7 @@ Status MemoStore::initialize(BlockFile* file, uint32_t memoLength, uint64_t file
 }
 
 Status MemoStore::rebuild(BlockFile* file, uint32_t memoLength, uint64_t fileId,
-                          std::span<const std::pair<uint32_t, std::string>> memos, std::vector<MemoChunkRef>* refs) {
+                          std::span<const std::pair<uint32_t, std::string>> memos, std::vector<MemoRef>* refs) {
   refs->clear();
   MemoStore store;
   std::string outOfStep;
@@ -96,13 +96,13 @@ MemoPlace MemoStore::readableEnd() {
   return headerProblem(&head).empty() ? carvingPoint(head) : MemoPlace{UINT32_MAX, 0};
 }
 
-std::string MemoStore::chunkProblem(uint32_t pointer, const MemoChunkRef& ref, const char** text) {
+std::string MemoStore::chunkProblem(uint32_t pointer, const MemoRef& ref, const char** text) {
   // Reading a memo is the common case: the message is only made for a problem.
   auto memoOfRecord = [pointer](const std::string& what) {
     return "the memo of record " + std::to_string(pointer) + what;
   };
   *text = nullptr;
-  if (ref.empty()) return ref == MemoChunkRef{} ? "" : memoOfRecord(" has a wrong reference");
+  if (ref.empty()) return ref == MemoRef{} ? "" : memoOfRecord(" has a wrong reference");
   if (ref.length > memoLength_) return memoOfRecord(" has a wrong length");
   const MemoPlace place{ref.block, ref.unit};
   if (!chunkInStore(place, unitsFor(ref.length), readableEnd())) {
@@ -122,12 +122,12 @@ std::string MemoStore::chunkProblem(uint32_t pointer, const MemoChunkRef& ref, c
   return "";
 }
 
-std::string MemoStore::problem(uint32_t pointer, const MemoChunkRef& ref) {
+std::string MemoStore::problem(uint32_t pointer, const MemoRef& ref) {
   const char* text = nullptr;
   return chunkProblem(pointer, ref, &text);
 }
 
-Status MemoStore::read(uint32_t pointer, const MemoChunkRef& ref, char* out) {
+Status MemoStore::read(uint32_t pointer, const MemoRef& ref, char* out) {
   std::memset(out, ' ', memoLength_);
   const char* text = nullptr;
   std::string why = chunkProblem(pointer, ref, &text);
@@ -136,7 +136,7 @@ Status MemoStore::read(uint32_t pointer, const MemoChunkRef& ref, char* out) {
   return Status::ok();
 }
 
-Status MemoStore::store(uint32_t pointer, std::string_view text, MemoChunkRef* ref) {
+Status MemoStore::store(uint32_t pointer, std::string_view text, MemoRef* ref) {
   *ref = {};
   text = withoutTrailingBlanks(text);
   Status s = checkLength(text);
@@ -152,7 +152,7 @@ Status MemoStore::store(uint32_t pointer, std::string_view text, MemoChunkRef* r
   return Status::ok();
 }
 
-Status MemoStore::replace(uint32_t pointer, const MemoChunkRef& old, std::string_view text, MemoChunkRef* ref) {
+Status MemoStore::replace(uint32_t pointer, const MemoRef& old, std::string_view text, MemoRef* ref) {
   text = withoutTrailingBlanks(text);
   Status s = checkLength(text);
   if (!s.isOk()) return s;
@@ -171,8 +171,8 @@ Status MemoStore::replace(uint32_t pointer, const MemoChunkRef& old, std::string
   return store(pointer, text, ref);
 }
 
-Status MemoStore::release(uint32_t pointer, const MemoChunkRef& ref) {
-  if (ref == MemoChunkRef{}) return Status::ok();
+Status MemoStore::release(uint32_t pointer, const MemoRef& ref) {
+  if (ref == MemoRef{}) return Status::ok();
   std::string why = problem(pointer, ref);
   if (!why.empty()) return damaged(why);
   uint8_t* head = nullptr;

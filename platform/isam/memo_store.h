@@ -19,7 +19,7 @@
 
 #include "platform/isam/block_file.h"
 #include "platform/isam/memo_format.h"
-#include "platform/isam/memo_chunk_ref.h"
+#include "platform/isam/memo_ref.h"
 #include "platform/isam/status.h"
 
 namespace vx::isam {
@@ -34,7 +34,7 @@ class MemoStore {
   // one that reads the memos as it goes does the same with initialize, open
   // and store, since a fresh store carves every chunk after the last.
   static Status rebuild(BlockFile* file, uint32_t memoLength, uint64_t fileId,
-                        std::span<const std::pair<uint32_t, std::string>> memos, std::vector<MemoChunkRef>* refs);
+                        std::span<const std::pair<uint32_t, std::string>> memos, std::vector<MemoRef>* refs);
 
   // A header that is missing or fails its checks, of another memo length or
   // data file, or a file shorter than its header says, is no error:
@@ -47,31 +47,31 @@ class MemoStore {
   // A new chunk for text, without its trailing blanks (and NULs); an empty
   // text takes no space and gives the empty ref. Longer than the memo
   // length: 47.
-  Status store(uint32_t pointer, std::string_view text, MemoChunkRef* ref);
+  Status store(uint32_t pointer, std::string_view text, MemoRef* ref);
   // The record's memo becomes text: an unchanged memo keeps its chunk and no
   // block is touched; otherwise the old chunk is released first, so a memo of
   // the same size goes back into its place. An old chunk that does not read
   // is left as it is (verify reports its space lost until a rebuild), never
   // put on a free list.
-  Status replace(uint32_t pointer, const MemoChunkRef& old, std::string_view text, MemoChunkRef* ref);
+  Status replace(uint32_t pointer, const MemoRef& old, std::string_view text, MemoRef* ref);
   // The chunk joins its free list. A ref that is not this record's used
   // chunk is damage (92) and changes nothing.
-  Status release(uint32_t pointer, const MemoChunkRef& ref);
+  Status release(uint32_t pointer, const MemoRef& ref);
   // out: memoLength characters, blank padded. A chunk that does not hold
   // exactly what ref says (length, checksum, state, this record) is damage.
-  Status read(uint32_t pointer, const MemoChunkRef& ref, char* out);
+  Status read(uint32_t pointer, const MemoRef& ref, char* out);
   // "" when read would succeed, else why not ("the memo of record 85 is damaged").
-  std::string problem(uint32_t pointer, const MemoChunkRef& ref);
+  std::string problem(uint32_t pointer, const MemoRef& ref);
   // used: the position and ref of every record. Lists (at most some tens)
   // memos that do not read, chunks that overlap, free lists that are broken
   // or run in a cycle, and units of the store that are in no chunk; a check
   // that could not run is listed too.
-  Status verify(std::span<const std::pair<uint32_t, MemoChunkRef>> used, std::vector<std::string>* problems);
+  Status verify(std::span<const std::pair<uint32_t, MemoRef>> used, std::vector<std::string>* problems);
 
  private:
   class ProblemList;
   class SpaceMap;
-  void checkMemos(std::span<const std::pair<uint32_t, MemoChunkRef>> used, MemoPlace end, SpaceMap* map,
+  void checkMemos(std::span<const std::pair<uint32_t, MemoRef>> used, MemoPlace end, SpaceMap* map,
                   ProblemList* list);
   void checkFreeList(uint32_t units, MemoPlace head, MemoPlace end, SpaceMap* map, ProblemList* list);
   Status damaged(const std::string& what) const;
@@ -80,7 +80,7 @@ class MemoStore {
   Status writableHeader(uint8_t** header);
   Status checkLength(std::string_view text) const;
   MemoPlace readableEnd();
-  std::string chunkProblem(uint32_t pointer, const MemoChunkRef& ref, const char** text);
+  std::string chunkProblem(uint32_t pointer, const MemoRef& ref, const char** text);
   Status allocate(uint8_t* header, uint32_t units, MemoPlace* place, uint8_t** block);
   Status takeFree(uint8_t* header, uint32_t units, MemoPlace* place, uint8_t** block);
   Status carve(uint8_t* header, uint32_t units, MemoPlace* place, uint8_t** block);

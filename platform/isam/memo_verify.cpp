@@ -84,7 +84,7 @@ class MemoStore::SpaceMap {
   std::vector<uint32_t> holders_;
 };
 
-Status MemoStore::verify(std::span<const std::pair<uint32_t, MemoChunkRef>> used, std::vector<std::string>* problems) {
+Status MemoStore::verify(std::span<const std::pair<uint32_t, MemoRef>> used, std::vector<std::string>* problems) {
   ProblemList list(problems, file_->path());
   const uint8_t* head = nullptr;
   std::string why = headerProblem(&head);
@@ -109,10 +109,10 @@ Status MemoStore::verify(std::span<const std::pair<uint32_t, MemoChunkRef>> used
 
 // A memo that does not read still holds the units its ref calls for, so that
 // its damage is not reported again as space lost. No map: the memos only.
-void MemoStore::checkMemos(std::span<const std::pair<uint32_t, MemoChunkRef>> used, MemoPlace end, SpaceMap* map,
+void MemoStore::checkMemos(std::span<const std::pair<uint32_t, MemoRef>> used, MemoPlace end, SpaceMap* map,
                            ProblemList* list) {
   for (const auto& [pointer, ref] : used) {
-    if (ref == MemoChunkRef{}) continue;
+    if (ref == MemoRef{}) continue;
     std::string why = problem(pointer, ref);
     if (!why.empty()) list->add(why);
     const MemoPlace place{ref.block, ref.unit};

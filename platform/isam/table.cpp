@@ -15,16 +15,13 @@ namespace vx::isam {
 namespace {
 
 constexpr char kDataMagic[8] = {'V', 'X', 'D', 'A', 'T', 0, 0, 1};
-constexpr char kMemoMagic[8] = {'V', 'X', 'M', 'E', 'M', 0, 0, 1};
-constexpr uint32_t kFormatVersion = 2;      // data file: slots carry their memo's reference
-constexpr uint32_t kMemoFormatVersion = 1;
+constexpr uint32_t kFormatVersion = 3;  // data file: slots carry their memo's place in the memo store
 constexpr uint8_t kLive = 'A';
 constexpr uint8_t kDeleted = 'D';
-constexpr size_t kSlotHeader = 11;  // state, checksum, memo length, memo checksum
-constexpr size_t kSlotMemoLength = 5;
-constexpr size_t kSlotMemoChecksum = 7;
-constexpr size_t kMemoHeader = 6;  // checksum, length
+constexpr size_t kSlotMemoRef = 5;  // after the state and the checksum
+constexpr size_t kSlotHeader = kSlotMemoRef + kMemoRefBytes;
 constexpr char kSetAsideMagic[8] = {'V', 'X', 'B', 'A', 'D', 0, 0, 1};
+constexpr uint32_t kSetAsideVersion = 2;
 constexpr size_t kSetAsideHeader = 24;
 constexpr size_t kListedPositions = 10;
 constexpr uint32_t kMaxPointer = 999999999u;  // positions stay under 10 digits
@@ -40,7 +37,7 @@ uint32_t slotChecksum(uint32_t pointer, const uint8_t* slot, size_t recordLength
   uint8_t head[5];
   storeLe32(head, pointer);
   head[4] = slot[0];
-  return crc32c(slot + kSlotMemoLength, kSlotHeader - kSlotMemoLength + recordLength, crc32c(head, sizeof head));
+  return crc32c(slot + kSlotMemoRef, kSlotHeader - kSlotMemoRef + recordLength, crc32c(head, sizeof head));
 }
 
 bool slotIntact(uint32_t pointer, const uint8_t* slot, size_t recordLength) {
@@ -52,9 +49,7 @@ bool intactDeleted(uint32_t pointer, const uint8_t* slot, size_t recordLength) {
   return slot[0] == kDeleted && slotIntact(pointer, slot, recordLength);
 }
 
-MemoRef memoRefOf(const uint8_t* slot) {
-  return {loadLe16(slot + kSlotMemoLength), loadLe32(slot + kSlotMemoChecksum)};
-}
+MemoRef memoRefOf(const uint8_t* slot) { return decodeMemoRef(slot + kSlotMemoRef); }
 
 // Why the slot of a position at or below the highest cannot be read; "" when it
 // can. A deleted slot is checked too: a live one whose state byte went bad
@@ -82,26 +77,10 @@ std::string countOf(size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-uint32_t memoChecksum(uint32_t pointer, uint16_t length, const char* text) {
-  uint8_t head[6];
-  storeLe32(head, pointer);
-  storeLe16(head + 4, length);
-  return crc32c(text, length, crc32c(head, sizeof head));
-}
-
 Status damaged(const std::string& what) { return Status(kDataFileDamaged, what); }
 
-void encodeMemoHeader(uint8_t* block, uint32_t memoLength, uint64_t fileId) {
-  std::memset(block, 0, kBlockSize);
-  std::memcpy(block, kMemoMagic, 8);
-  storeLe32(block + 8, kMemoFormatVersion);
-  storeLe32(block + 12, memoLength);
-  storeLe64(block + 16, fileId);
-  BlockFile::sealTrailer(block);
-}
-
-// The bytes of one memo slot; 0 for a file without memos.
-size_t memoSlotSize(const FileDecl& decl) { return decl.memoLength == 0 ? 0 : kMemoHeader + decl.memoLength; }
+// The bytes of a memo's chunk that a set-aside entry keeps; 0 for a file without memos.
+size_t setAsideMemoSize(const FileDecl& decl) { return decl.memoLength == 0 ? 0 : kChunkHeader + decl.memoLength; }
 
 // The header of a key file of the data file fileId, written at its change counter.
 KeyFileHeader keyFileHeader(const KeyCodec& codec, uint64_t fileId, uint64_t counter) {
@@ -267,6 +246,7 @@ void noteOutOfStep(std::string* outOfStep, const std::string& why) {
 
 Status Table::openMemo(std::string* outOfStep) {
   memo_.reset();
+  memosInStep_ = false;
   if (decl_->memoLength == 0) return Status::ok();
   std::string path = memoPath(directory_, *decl_);
   if (!env_->exists(path)) {
@@ -278,13 +258,11 @@ Status Table::openMemo(std::string* outOfStep) {
   if (!s.isOk()) return s;
   memo_ = std::make_unique<BlockFile>(std::move(file), path, false);
   s = memo_->init();
+  std::string why;
+  if (s.isOk()) s = memos_.open(memo_.get(), decl_->memoLength, header_.fileId, &why);
   if (!s.isOk()) return s;
-  const uint8_t* block = nullptr;
-  if (memo_->blockCount() == 0 || !memo_->read(0, &block).isOk() || std::memcmp(block, kMemoMagic, 8) != 0 ||
-      !BlockFile::trailerValid(block) || loadLe32(block + 12) != decl_->memoLength ||
-      loadLe64(block + 16) != header_.fileId) {
-    noteOutOfStep(outOfStep, path + " fails its checks");
-  }
+  memosInStep_ = why.empty();
+  if (!memosInStep_) noteOutOfStep(outOfStep, why);
   return Status::ok();
 }
 
@@ -338,11 +316,8 @@ Status Table::create(Env* env, const std::string& directory, const FileDecl& dec
     if (!s.isOk()) return s;
     BlockFile memo(std::move(file), memoPath(directory, decl), false);
     s = memo.init();
-    uint8_t* block = nullptr;
-    if (s.isOk()) s = memo.write(0, &block);
-    if (!s.isOk()) return s;
-    encodeMemoHeader(block, decl.memoLength, fileId);
-    s = memo.writeOut(true);
+    if (s.isOk()) s = MemoStore::initialize(&memo, decl.memoLength, fileId);
+    if (s.isOk()) s = memo.writeOut(true);
     if (!s.isOk()) return s;
   }
   for (size_t k = 0; k < decl.keys.size(); ++k) {
@@ -689,8 +664,7 @@ Status Table::writeSlot(uint32_t pointer, uint8_t state, const uint8_t* record, 
   if (!s.isOk()) return s;
   uint8_t* slot = data + size_t((pointer - 1) % header_.slotsPerBlock) * header_.slotSize;
   slot[0] = state;
-  storeLe16(slot + kSlotMemoLength, memo.length);
-  storeLe32(slot + kSlotMemoChecksum, memo.checksum);
+  encodeMemoRef(memo, slot + kSlotMemoRef);
   std::memcpy(slot + kSlotHeader, record, header_.recordLength);
   storeLe32(slot + 1, slotChecksum(pointer, slot, header_.recordLength));
   return Status::ok();
@@ -725,77 +699,18 @@ Status Table::nextLive(uint32_t from, bool forward, uint32_t* pointer, bool* fou
   return Status::ok();
 }
 
-Table::MemoSlot Table::memoSlot(uint32_t pointer) const {
-  const size_t slotSize = memoSlotSize(*decl_);
-  const uint32_t perBlock = static_cast<uint32_t>(kBlockSize / slotSize);
-  return {1 + (pointer - 1) / perBlock, size_t((pointer - 1) % perBlock) * slotSize};
-}
-
-uint32_t Table::memoBlocksNeeded() const {
-  return header_.highest == 0 ? 1 : memoSlot(header_.highest).block + 1;
-}
-
-// Appends empty memo slots up to (not including) block.
-Status Table::extendMemo(uint32_t block) {
-  uint8_t* data = nullptr;
-  while (memo_->blockCount() < block) {
-    Status s = memo_->write(memo_->blockCount(), &data);
-    if (!s.isOk()) return s;
-  }
-  return Status::ok();
-}
-
-std::string Table::memoProblem(uint32_t pointer, MemoRef ref, const uint8_t** text) {
-  // Reading a memo is the common case: the message is only made for a problem.
-  auto memoOfRecord = [pointer](const char* what) { return "the memo of record " + std::to_string(pointer) + what; };
-  if (!memo_) return memoOfRecord(" is missing (no memo file)");
-  if (ref.length > decl_->memoLength) return memoOfRecord(" has a wrong length");
-  const MemoSlot place = memoSlot(pointer);
-  if (place.block >= memo_->blockCount()) return memoOfRecord(" is missing (the memo file is cut short)");
-  const uint8_t* data = nullptr;
-  Status s = memo_->read(place.block, &data);
-  if (!s.isOk()) return memoOfRecord(" cannot be read: ") + s.detail();
-  const uint8_t* slot = data + place.offset;
-  if (loadLe16(slot + 4) != ref.length || loadLe32(slot) != ref.checksum ||
-      ref.checksum != memoChecksum(pointer, ref.length, reinterpret_cast<const char*>(slot + kMemoHeader))) {
-    return memoOfRecord(" is damaged");
-  }
-  *text = slot + kMemoHeader;
-  return "";
+std::string Table::memoProblem(uint32_t pointer, MemoRef ref) {
+  if (ref == MemoRef{}) return "";
+  if (!memo_) return "the memo of record " + std::to_string(pointer) + " is missing (no memo file)";
+  return memos_.problem(pointer, ref);
 }
 
 Status Table::readMemo(uint32_t pointer, MemoRef ref, char* memo) {
-  std::memset(memo, ' ', decl_->memoLength);
-  if (ref.length == 0) return Status::ok();
-  const uint8_t* text = nullptr;
-  std::string problem = memoProblem(pointer, ref, &text);
-  if (!problem.empty()) return damaged(memoPath(directory_, *decl_) + ": " + problem);
-  std::memcpy(memo, text, ref.length);
-  return Status::ok();
-}
-
-Status Table::writeMemo(uint32_t pointer, const char* memo, MemoRef* ref) {
-  *ref = {};
-  if (!memo_) return Status::ok();
-  const uint32_t length = decl_->memoLength;
-  const MemoSlot place = memoSlot(pointer);
-  Status s = extendMemo(place.block);
-  if (!s.isOk()) return s;
-  uint8_t* data = nullptr;
-  s = memo_->write(place.block, &data);
-  if (!s.isOk()) return s;
-  uint8_t* slot = data + place.offset;
-  uint16_t n = 0;
-  if (memo) {
-    n = static_cast<uint16_t>(length);
-    while (n > 0 && (memo[n - 1] == ' ' || memo[n - 1] == 0)) --n;
+  if (ref == MemoRef{} || !memo_) {
+    std::memset(memo, ' ', decl_->memoLength);
+    return ref == MemoRef{} ? Status::ok() : damaged(memoPath(directory_, *decl_) + ": " + memoProblem(pointer, ref));
   }
-  std::memset(slot + kMemoHeader, 0, length);
-  if (n > 0) std::memcpy(slot + kMemoHeader, memo, n);
-  storeLe16(slot + 4, n);
-  storeLe32(slot, memoChecksum(pointer, n, reinterpret_cast<const char*>(slot + kMemoHeader)));
-  *ref = {n, loadLe32(slot)};
-  return Status::ok();
+  return memos_.read(pointer, ref, memo);
 }
 
 Status Table::duplicate(size_t key, const uint8_t* record, uint32_t self, bool* found) {
@@ -859,7 +774,7 @@ Status Table::add(const uint8_t* record, const char* memo, uint32_t* pointer, Me
     header_.highest = p;
   }
   MemoRef ref;
-  if (decl_->memoLength > 0) s = writeMemo(p, memo, &ref);
+  if (memo && memo_) s = memos_.store(p, {memo, decl_->memoLength}, &ref);
   if (s.isOk()) s = writeSlot(p, kLive, record, ref);
   std::vector<uint8_t> entry;
   for (size_t k = 0; s.isOk() && k < codecs_.size(); ++k) {
@@ -896,11 +811,10 @@ Status Table::put(uint32_t pointer, const uint8_t* record, const char* memo, con
   if (!s.isOk()) return s;
   s = checkUnique(record, pointer, old.data());
   if (!s.isOk()) return s;
-  if (memo && decl_->memoLength > 0) {
-    // An unchanged memo leaves its block (and the journal) alone.
-    std::vector<char> stored(decl_->memoLength);
-    Status r = readMemo(pointer, ref, stored.data());
-    if (!r.isOk() || std::memcmp(stored.data(), memo, decl_->memoLength) != 0) s = writeMemo(pointer, memo, &ref);
+  if (memo && memo_) {
+    // An unchanged memo leaves its chunk (and the log) alone.
+    MemoRef old = ref;
+    s = memos_.replace(pointer, old, {memo, decl_->memoLength}, &ref);
   }
   if (s.isOk()) s = writeSlot(pointer, kLive, record, ref);
   std::vector<uint8_t> before, after;
@@ -933,6 +847,12 @@ Status Table::erase(uint32_t pointer, const SlotImage& seen) {
     s = trees_[k]->erase(entry.data());
   }
   if (!s.isOk()) return s;
+  // A memo that no longer reads stays where it is, its space lost until a
+  // rebuild: the record is deleted all the same.
+  if (memo_ && !(ref == MemoRef{})) {
+    Status released = memos_.release(pointer, ref);
+    if (!released.isOk() && released.code() != kDataFileDamaged) return released;
+  }
   std::vector<uint8_t> link(header_.recordLength, 0);
   storeLe32(link.data(), header_.deletedHead);
   s = writeSlot(pointer, kDeleted, link.data());
@@ -1032,26 +952,6 @@ Status Table::growCutShortData() {
   return s;
 }
 
-// A missing memo store is made again and a damaged header rewritten; the
-// slots behind it are checked against their records' references later.
-Status Table::repairMemoStore() {
-  std::string why;
-  Status s = openMemo(&why);
-  if (!s.isOk() || why.empty()) return s;
-  std::unique_ptr<EnvFile> file;
-  const std::string path = memoPath(directory_, *decl_);
-  s = env_->open(path, env_->exists(path) ? OpenHow::ReadWrite : OpenHow::CreateReadWrite, &file);
-  if (!s.isOk()) return s;
-  std::vector<uint8_t> block(kBlockSize);
-  encodeMemoHeader(block.data(), decl_->memoLength, header_.fileId);
-  s = file->write(0, reinterpret_cast<const char*>(block.data()), kBlockSize);
-  if (s.isOk()) s = file->sync();
-  if (!s.isOk()) return s;
-  file.reset();
-  why.clear();
-  return openMemo(&why);
-}
-
 Status Table::build(bool salvage, SalvageReport* report) {
   if (!(mode_.write && mode_.exclusive())) return Status(kAccessDenied, data_->path() + ": needs the exclusive open");
   if (inTransaction_) return Status(kTransactionError, "rebuild inside a transaction");
@@ -1090,13 +990,59 @@ Status Table::scanForRebuild(RebuildScan* scan) {
   });
   if (!s.isOk()) return s;
   for (size_t i = 0; i < scan->pointers.size(); ++i) {
-    const uint8_t* text = nullptr;
-    const MemoRef ref = scan->memos[i];
-    if (ref.length > 0 && !memoProblem(scan->pointers[i], ref, &text).empty()) {
-      scan->lostMemos.push_back(scan->pointers[i]);
-    }
+    if (!memoProblem(scan->pointers[i], scan->memos[i]).empty()) scan->lostMemos.push_back(scan->pointers[i]);
   }
   return Status::ok();
+}
+
+// A store out of step, one that lost memos, or one its check finds fault
+// with (space lost, a broken free list) is laid out anew.
+bool Table::memoStoreNeedsRebuild(const RebuildScan& scan) {
+  if (decl_->memoLength == 0) return false;
+  if (!memo_ || !memosInStep_ || !scan.lostMemos.empty()) return true;
+  std::vector<std::pair<uint32_t, MemoRef>> used;
+  used.reserve(scan.pointers.size());
+  for (size_t i = 0; i < scan.pointers.size(); ++i) used.emplace_back(scan.pointers[i], scan.memos[i]);
+  std::vector<std::string> problems;
+  return !memos_.verify(used, &problems).isOk() || !problems.empty();
+}
+
+// The memos that read are laid out afresh from block 1 of the memo file, in
+// the cache, and every slot learns its memo's new place: one unit of work
+// with the rest of the rebuild, so that a crash leaves the old store or the
+// new one. Memos that did not read were set aside and their slots emptied.
+Status Table::rebuildMemoStore(RebuildScan* scan) {
+  const std::string path = memoPath(directory_, *decl_);
+  if (!memo_) {
+    std::unique_ptr<EnvFile> file;
+    Status s = env_->open(path, OpenHow::CreateReadWrite, &file);
+    if (!s.isOk()) return s;
+    memo_ = std::make_unique<BlockFile>(std::move(file), path, false);
+    s = memo_->init();
+    if (!s.isOk()) return s;
+  }
+  std::vector<std::string> texts(scan->pointers.size());
+  std::vector<char> text(decl_->memoLength);
+  for (size_t i = 0; i < scan->pointers.size(); ++i) {
+    if (scan->memos[i] == MemoRef{} || !memoProblem(scan->pointers[i], scan->memos[i]).empty()) continue;
+    Status s = memos_.read(scan->pointers[i], scan->memos[i], text.data());
+    if (!s.isOk()) return s;
+    texts[i].assign(text.data(), text.size());
+  }
+  std::string why;
+  Status s = MemoStore::initialize(memo_.get(), decl_->memoLength, header_.fileId);
+  if (s.isOk()) s = memos_.open(memo_.get(), decl_->memoLength, header_.fileId, &why);
+  if (s.isOk() && !why.empty()) s = damaged(why);
+  for (size_t i = 0; s.isOk() && i < scan->pointers.size(); ++i) {
+    MemoRef ref;
+    s = memos_.store(scan->pointers[i], texts[i], &ref);
+    if (s.isOk() && !(ref == scan->memos[i])) {
+      s = writeSlot(scan->pointers[i], kLive, scan->records.data() + i * header_.recordLength, ref);
+    }
+    scan->memos[i] = ref;
+  }
+  memosInStep_ = s.isOk();
+  return s;
 }
 
 namespace {
@@ -1169,8 +1115,7 @@ Status Table::buildKeys(bool salvage, SalvageReport* report) {
     return damaged(data_->path() + ": " + cannotBeRead(scan.unreadable, scan.lostMemos) +
                    "; a salvage rebuild moves them aside");
   }
-  s = repairMemoStore();
-  if (s.isOk()) s = growCutShortData();
+  s = growCutShortData();
   if (!s.isOk()) return s;
   std::vector<EntryTable> entries = collectEntries(*decl_, codecs_, scan.records, scan.pointers);
   for (size_t k = 0; k < codecs_.size(); ++k) {
@@ -1190,9 +1135,7 @@ Status Table::buildKeys(bool salvage, SalvageReport* report) {
     temporaries.push_back(keyPath(directory_, *decl_, k) + ".$$$");
     s = writeKeyFile(env_, temporaries.back(), codecs_[k], header_.fileId, counter, entries[k].bytes, sync_);
   }
-  // A store cut short grows back to the length the records need; the memos
-  // it lost were refused or set aside above.
-  if (s.isOk() && memo_ && memo_->blockCount() < memoBlocksNeeded()) s = growFile(memo_.get(), memoBlocksNeeded());
+  if (s.isOk() && memoStoreNeedsRebuild(scan)) s = rebuildMemoStore(&scan);
   // The data header learns the new key counters, the live count and the
   // deleted chain, in the cache: it is committed once the new key files are
   // in place, and the log has room for that commit before they are.
@@ -1234,9 +1177,9 @@ Status Table::buildKeys(bool salvage, SalvageReport* report) {
 std::vector<uint8_t> Table::setAsideHeader() const {
   std::vector<uint8_t> bytes(kSetAsideHeader);
   std::memcpy(bytes.data(), kSetAsideMagic, 8);
-  storeLe32(bytes.data() + 8, 1);
+  storeLe32(bytes.data() + 8, kSetAsideVersion);
   storeLe32(bytes.data() + 12, header_.slotSize);
-  storeLe32(bytes.data() + 16, static_cast<uint32_t>(memoSlotSize(*decl_)));
+  storeLe32(bytes.data() + 16, static_cast<uint32_t>(setAsideMemoSize(*decl_)));
   return bytes;
 }
 
@@ -1250,21 +1193,19 @@ Status Table::appendSetAsideEntry(const Unreadable& item, std::vector<uint8_t>* 
   (*bytes)[start] = item.memoOnly ? 2 : 1;
   storeLe32(bytes->data() + start + 1, item.pointer);
   bytes->insert(bytes->end(), slot, slot + header_.slotSize);
-  const uint8_t* memoSlotBytes = nullptr;
-  if (memo_) {
-    const MemoSlot place = memoSlot(item.pointer);
+  // The memo's chunk as found where the slot places it (header and text).
+  const size_t memoBytes = setAsideMemoSize(*decl_);
+  const MemoRef ref = memoRefOf(slot);
+  const uint8_t* chunk = nullptr;
+  const uint32_t units = unitsFor(std::min<size_t>(ref.length, decl_->memoLength));
+  if (memo_ && ref.block > 0 && ref.block < memo_->blockCount() && ref.unit + units <= kUnitsPerBlock) {
     const uint8_t* data = nullptr;
-    if (place.block < memo_->blockCount() && memo_->read(place.block, &data).isOk()) {
-      memoSlotBytes = data + place.offset;
-    }
+    if (memo_->read(ref.block, &data).isOk()) chunk = data + size_t(ref.unit) * kMemoUnit;
   }
-  const size_t memoBytes = memoSlotSize(*decl_);
-  bytes->push_back(memoSlotBytes ? 1 : 0);
-  if (memoSlotBytes) {
-    bytes->insert(bytes->end(), memoSlotBytes, memoSlotBytes + memoBytes);
-  } else {
-    bytes->insert(bytes->end(), memoBytes, 0);
-  }
+  bytes->push_back(chunk ? 1 : 0);
+  const size_t at = bytes->size();
+  bytes->resize(at + memoBytes, 0);
+  if (chunk) std::memcpy(bytes->data() + at, chunk, std::min<size_t>(memoBytes, size_t(units) * kMemoUnit));
   return Status::ok();
 }
 
@@ -1284,7 +1225,7 @@ Status Table::setAsideEnd(EnvFile* file, const std::string& path, uint64_t* at) 
   if (got != found.size() || found != setAsideHeader()) {
     return damaged(path + ": not a set-aside file of this layout; move it away and salvage again");
   }
-  const uint64_t entry = 6 + header_.slotSize + memoSlotSize(*decl_);
+  const uint64_t entry = 6 + header_.slotSize + setAsideMemoSize(*decl_);
   *at = kSetAsideHeader + (*at - kSetAsideHeader) / entry * entry;
   return Status::ok();
 }
@@ -1322,7 +1263,8 @@ Status Table::verify(std::vector<std::string>* problems) {
   auto problem = [&](const std::string& text) { problems->push_back(text); };
   const uint32_t length = header_.recordLength;
   std::vector<uint8_t> records;
-  std::vector<uint32_t> pointers, unreadable, lostMemos;
+  std::vector<uint32_t> pointers, unreadable;
+  std::vector<std::pair<uint32_t, MemoRef>> memos;
   std::vector<uint8_t> state(size_t(header_.highest) + 1, 0);
   std::vector<uint32_t> links(size_t(header_.highest) + 1, 0);
   const std::string& path = data_->path();
@@ -1345,9 +1287,7 @@ Status Table::verify(std::vector<std::string>* problems) {
     if (slot[0] == kLive) {
       records.insert(records.end(), slot + kSlotHeader, slot + kSlotHeader + length);
       pointers.push_back(p);
-      const MemoRef ref = memoRefOf(slot);
-      const uint8_t* text = nullptr;
-      if (ref.length > 0 && memo_ && !memoProblem(p, ref, &text).empty()) lostMemos.push_back(p);
+      memos.emplace_back(p, memoRefOf(slot));
     } else {
       links[p] = loadLe32(slot + kSlotHeader);
     }
@@ -1362,10 +1302,8 @@ Status Table::verify(std::vector<std::string>* problems) {
   }
   verifyDeletedChain(state, links, problems);
   if (memo_) {
-    if (!lostMemos.empty()) {
-      problem(memo_->path() + ": " + countOf(lostMemos.size(), "memo is", "memos are") +
-              " missing or damaged (records " + positionList(lostMemos) + ")");
-    }
+    Status s = memos_.verify(memos, problems);
+    if (!s.isOk()) problem(memo_->path() + ": " + s.detail());
   } else if (decl_->memoLength > 0) {
     problem(memoPath(directory_, *decl_) + ": missing");
   }

@@ -13,6 +13,8 @@
 #include "platform/isam/env.h"
 #include "platform/isam/key_codec.h"
 #include "platform/isam/keyed_file.h"
+#include "platform/isam/memo_ref.h"
+#include "platform/isam/memo_store.h"
 #include "platform/isam/share_lock.h"
 #include "platform/isam/status.h"
 #include "platform/isam/write_ahead_log.h"
@@ -32,15 +34,6 @@ struct DataHeader {
   uint32_t keyCount = 0;
   uint32_t memoLength = 0;
   uint64_t keyCounters[64] = {};
-};
-
-// What a data slot says of its record's memo: its length (0: none) and the
-// checksum of its memo slot, so a memo slot that was lost or zeroed is told
-// apart from an empty memo.
-struct MemoRef {
-  uint16_t length = 0;
-  uint32_t checksum = 0;
-  friend bool operator==(const MemoRef&, const MemoRef&) = default;
 };
 
 // A record as a caller last saw it in its slot: the bytes and the memo's reference.
@@ -138,9 +131,8 @@ class Table {
   Status checkSeen(uint32_t pointer, const SlotImage& seen, uint8_t* old, MemoRef* ref);
   Status slotFor(uint32_t pointer, const uint8_t** slot);
   Status writeSlot(uint32_t pointer, uint8_t state, const uint8_t* record, MemoRef memo = {});
-  Status writeMemo(uint32_t pointer, const char* memo, MemoRef* ref);
-  // Empty when the memo slot matches ref, else what is wrong with it.
-  std::string memoProblem(uint32_t pointer, MemoRef ref, const uint8_t** text);
+  // Empty when the record's memo reads as ref says, else what is wrong with it.
+  std::string memoProblem(uint32_t pointer, MemoRef ref);
   struct Unreadable {
     uint32_t pointer;
     bool memoOnly;
@@ -149,26 +141,20 @@ class Table {
   std::vector<uint8_t> setAsideHeader() const;
   Status appendSetAsideEntry(const Unreadable& item, std::vector<uint8_t>* bytes);
   Status setAsideEnd(EnvFile* file, const std::string& path, uint64_t* at);
-  Status repairMemoStore();
   Status buildKeys(bool salvage, SalvageReport* report);
   struct RebuildScan;
   Status scanForRebuild(RebuildScan* scan);
+  bool memoStoreNeedsRebuild(const RebuildScan& scan);
+  Status rebuildMemoStore(RebuildScan* scan);
   Status setAsideUnreadable(RebuildScan* scan, SalvageReport* report);
   Status relinkDeletedChain(const std::vector<uint32_t>& deleted);
   void verifyDeletedChain(const std::vector<uint8_t>& state, const std::vector<uint32_t>& links,
                           std::vector<std::string>* problems) const;
   void verifyKeys(const std::vector<uint8_t>& records, const std::vector<uint32_t>& pointers,
                   std::vector<std::string>* problems);
-  struct MemoSlot {
-    uint32_t block;
-    size_t offset;
-  };
-  MemoSlot memoSlot(uint32_t pointer) const;
-  uint32_t memoBlocksNeeded() const;
   uint32_t dataBlocksNeeded() const;
   Status growCutShortData();
   Status readCutOff(uint32_t block, const uint8_t** data);
-  Status extendMemo(uint32_t block);
   Status checkUnique(const uint8_t* record, uint32_t self, const uint8_t* oldRecord);
   void trim();
 
@@ -189,6 +175,8 @@ class Table {
   std::shared_ptr<WriteAheadLog> log_;
   std::unique_ptr<BlockFile> data_;
   std::unique_ptr<BlockFile> memo_;
+  MemoStore memos_;
+  bool memosInStep_ = false;
   std::vector<std::unique_ptr<BlockFile>> keyFiles_;
   std::vector<std::unique_ptr<BTree>> trees_;
   std::vector<KeyCodec> codecs_;

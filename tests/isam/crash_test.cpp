@@ -402,10 +402,10 @@ TEST_F(CrashTest, FullDiskRebuildLeavesTheFileUsable) {
 }
 
 // The positions of the entries of PEOPLE.BAD, or nothing when its length is
-// not a header and whole entries (of 6 + 39-byte data slot + 46-byte memo slot).
+// not a header and whole entries (of 6 + 44-byte data slot + 48 bytes of memo chunk).
 std::vector<uint32_t> setAsidePositions(FaultEnv& env) {
   const std::string& bytes = env.nodes().at("/mem/PEOPLE.BAD")->data;
-  const size_t entry = 6 + 39 + 46;
+  const size_t entry = 6 + 44 + 48;
   if (bytes.size() < 24 || (bytes.size() - 24) % entry != 0) return {};
   std::vector<uint32_t> positions;
   for (size_t at = 24; at < bytes.size(); at += entry) {
@@ -421,7 +421,7 @@ std::vector<uint32_t> setAsidePositions(FaultEnv& env) {
 TEST_F(CrashTest, SetAsideFileStaysWholeAfterAFullDiskOrACutOffAppend) {
   FaultEnv env = baseState();
   setEnv(&env);
-  auto spoil = [&](uint32_t p) { env.nodes().at("/mem/PEOPLE.DAT")->data[4096 + (p - 1) * 39 + 20] ^= 1; };
+  auto spoil = [&](uint32_t p) { env.nodes().at("/mem/PEOPLE.DAT")->data[4096 + (p - 1) * 44 + 20] ^= 1; };
   spoil(3);
   spoil(9);
   People people;

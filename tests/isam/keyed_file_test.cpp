@@ -453,8 +453,13 @@ TEST_F(KeyedFileTest, MemoStoreCutShortIsReportedAndSalvageSetsTheLostMemosAside
   people.file.close();
   std::filesystem::resize_file("PEOPLE.MEM", 3 * 4096);
   people.file.open();
-  ASSERT_EQ(errorCode(), 0);
+  EXPECT_EQ(errorCode(), kKeyFileMustBeRebuilt) << "a writer would carve past the end";
+  people.file.open(kReadOnlyDenyNone);
+  EXPECT_EQ(errorCode(), kKeyFileMustBeRebuilt);
   EXPECT_FALSE(people.file.verify().ok());
+  people.file.get(1);
+  EXPECT_EQ(errorCode(), 0);
+  EXPECT_EQ(people.memo(), "memo 1");
   people.file.get(300);
   EXPECT_EQ(errorCode(), kDataFileDamaged);
   EXPECT_NE(errorDetail().find("PEOPLE.MEM: the memo of record 300 is missing"), std::string::npos) << errorDetail();
@@ -493,7 +498,7 @@ TEST_F(KeyedFileTest, MemoStoreCutShortIsReportedAndSalvageSetsTheLostMemosAside
 TEST_F(KeyedFileTest, DataFileCutShortTakesNoWritesBeforeItsRebuild) {
   for (int i = 1; i <= 100; ++i) addPerson("F", "L", i);
   people.file.close();
-  const int slotSize = 28 + 11;
+  const int slotSize = 28 + 16;
   std::filesystem::resize_file("PEOPLE.DAT", 4096 + 100 * slotSize);  // every record kept, its block cut
   people.file.open(kReadWriteDenyAll);
   ASSERT_EQ(errorCode(), 0) << errorDetail();

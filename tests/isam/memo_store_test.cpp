@@ -22,7 +22,7 @@ constexpr char kPath[] = "/mem/NOTES.MEM";
 constexpr uint32_t kLength = 400;
 constexpr uint64_t kFileId = 0x1234'5678'9ABC'DEF1;
 
-using Ref = MemoChunkRef;
+using Ref = MemoRef;
 
 ::testing::AssertionResult ok(const Status& s) {
   if (s.isOk()) return ::testing::AssertionSuccess();
@@ -564,20 +564,20 @@ TEST_F(MemoStoreTest, ARebuildPacksTheMemosItIsGiven) {
   EXPECT_LT(disk().size(), before);
 }
 
-TEST(MemoChunkRefTest, ElevenBytesInASlotRoundTrip) {
+TEST(MemoRefTest, ElevenBytesInASlotRoundTrip) {
   const Ref refs[] = {{}, {1, 0x01020304, 0x0A0B0C0D, 5}, {kLength, UINT32_MAX, UINT32_MAX, 127}};
   for (const Ref& ref : refs) {
-    uint8_t bytes[kMemoChunkRefBytes + 2];
+    uint8_t bytes[kMemoRefBytes + 2];
     std::memset(bytes, 0xEE, sizeof bytes);
-    encodeMemoChunkRef(ref, bytes + 1);
-    EXPECT_EQ(decodeMemoChunkRef(bytes + 1), ref);
+    encodeMemoRef(ref, bytes + 1);
+    EXPECT_EQ(decodeMemoRef(bytes + 1), ref);
     EXPECT_EQ(bytes[0], 0xEE);
-    EXPECT_EQ(bytes[kMemoChunkRefBytes + 1], 0xEE);
+    EXPECT_EQ(bytes[kMemoRefBytes + 1], 0xEE);
   }
-  uint8_t bytes[kMemoChunkRefBytes];
-  encodeMemoChunkRef(refs[1], bytes);
-  const uint8_t expected[kMemoChunkRefBytes] = {1, 0, 4, 3, 2, 1, 0x0D, 0x0C, 0x0B, 0x0A, 5};
-  EXPECT_EQ(std::memcmp(bytes, expected, kMemoChunkRefBytes), 0);
+  uint8_t bytes[kMemoRefBytes];
+  encodeMemoRef(refs[1], bytes);
+  const uint8_t expected[kMemoRefBytes] = {1, 0, 4, 3, 2, 1, 0x0D, 0x0C, 0x0B, 0x0A, 5};
+  EXPECT_EQ(std::memcmp(bytes, expected, kMemoRefBytes), 0);
 }
 
 }  // namespace

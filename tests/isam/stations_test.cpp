@@ -249,8 +249,8 @@ TEST_F(StationsTest, AnUnreadableRecordIsPassedInBothDirections) {
   mine.file.close();
   other.file.close();
   {
-    // Record 150's slot: the slots follow the header block, 4096 / 39 to a block.
-    const size_t slot = 11 + 28, perBlock = 4096 / slot;
+    // Record 150's slot: the slots follow the header block, 4096 / 44 to a block.
+    const size_t slot = 16 + 28, perBlock = 4096 / slot;
     const size_t at = 4096 * (1 + 149 / perBlock) + slot * (149 % perBlock) + 20;
     std::fstream f("PEOPLE.DAT", std::ios::binary | std::ios::in | std::ios::out);
     f.seekp(static_cast<long>(at));
