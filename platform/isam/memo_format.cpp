@@ -101,10 +101,11 @@ void putMemoHeader(uint8_t* block, uint32_t memoLength, uint64_t fileId) {
   storeLe32(block + kMemoLengthAt, memoLength);
   storeLe64(block + kFileIdAt, fileId);
   setCarvingPoint(block, {1, 0});
+  BlockFile::sealTrailer(block);
 }
 
-std::string memoHeaderProblem(const uint8_t* block, uint32_t memoLength, uint64_t fileId) {
-  if (std::memcmp(block, kMemoMagic, sizeof kMemoMagic) != 0 || !BlockFile::trailerValid(block)) {
+std::string memoHeaderProblem(const uint8_t* block, uint32_t memoLength, uint64_t fileId, bool checkTrailer) {
+  if (std::memcmp(block, kMemoMagic, sizeof kMemoMagic) != 0 || (checkTrailer && !BlockFile::trailerValid(block))) {
     return "fails its checks";
   }
   if (loadLe32(block + kVersionAt) != kMemoStoreVersion) {
@@ -123,7 +124,6 @@ MemoPlace carvingPoint(const uint8_t* header) { return loadPlace(header + kCarvi
 
 void setCarvingPoint(uint8_t* header, MemoPlace place) {
   storePlace(header + kCarvingAt, place);
-  BlockFile::sealTrailer(header);
 }
 
 MemoPlace freeHead(const uint8_t* header, uint32_t units) {
@@ -132,7 +132,6 @@ MemoPlace freeHead(const uint8_t* header, uint32_t units) {
 
 void setFreeHead(uint8_t* header, uint32_t units, MemoPlace place) {
   storePlace(header + freeHeadAt(units), place);
-  BlockFile::sealTrailer(header);
 }
 
 }  // namespace vx::isam

@@ -72,8 +72,10 @@ bool readFreeChunk(const uint8_t* block, MemoPlace place, uint32_t units, MemoPl
 void putMemoHeader(uint8_t* block, uint32_t memoLength, uint64_t fileId);
 // "" when block 0 is the header of a store of memoLength for the data file
 // fileId, else what is wrong ("fails its checks", "belongs to another data file").
-std::string memoHeaderProblem(const uint8_t* block, uint32_t memoLength, uint64_t fileId);
-// The setters seal the trailer again.
+// checkTrailer: false for a header changed in the cache, which is sealed
+// only when written out.
+std::string memoHeaderProblem(const uint8_t* block, uint32_t memoLength, uint64_t fileId, bool checkTrailer = true);
+// The setters leave the trailer to the write-out (Trailers::kHeaderBlock).
 MemoPlace carvingPoint(const uint8_t* header);
 void setCarvingPoint(uint8_t* header, MemoPlace place);
 MemoPlace freeHead(const uint8_t* header, uint32_t units);

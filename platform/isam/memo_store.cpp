@@ -54,6 +54,7 @@ Status MemoStore::open(BlockFile* file, uint32_t memoLength, uint64_t fileId, st
   file_ = file;
   memoLength_ = memoLength;
   fileId_ = fileId;
+  headerCheckedAt_ = 0;
   const uint8_t* block = nullptr;
   std::string why = headerProblem(&block);
   if (!why.empty()) *outOfStep = file_->path() + " " + why;
@@ -67,8 +68,13 @@ Status MemoStore::damaged(const std::string& what) const {
 std::string MemoStore::headerProblem(const uint8_t** header) {
   if (file_->blockCount() == 0) return "has no header";
   if (!file_->read(0, header).isOk()) return "fails its checks (its header cannot be read)";
-  std::string why = memoHeaderProblem(*header, memoLength_, fileId_);
+  // Checked once while the cache holds the same blocks: a memo read costs no
+  // checksum of the header.
+  if (headerCheckedAt_ == file_->generation()) return headerProblem_;
+  std::string why = memoHeaderProblem(*header, memoLength_, fileId_, !file_->changed(0));
   if (why.empty() && file_->blockCount() < blocksUpTo(carvingPoint(*header))) why = "is cut short";
+  headerCheckedAt_ = file_->generation();
+  headerProblem_ = why;
   return why;
 }
 

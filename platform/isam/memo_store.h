@@ -6,8 +6,9 @@
 // The store works on a BlockFile it is given: it changes blocks in the cache
 // and never writes them out, syncs or commits; the unit of work that makes its
 // changes durable or discards them is the caller's. It keeps nothing of the
-// file between calls (the header block is read each time), so a discarded
-// unit or a cache dropped for another process's change leaves it in step.
+// file between calls (the header block is read each time, its check kept
+// only while the file's cache generation stays), so a discarded unit or a
+// cache dropped for another process's change leaves it in step.
 #pragma once
 
 #include <cstdint>
@@ -89,6 +90,8 @@ class MemoStore {
   BlockFile* file_ = nullptr;
   uint32_t memoLength_ = 0;
   uint64_t fileId_ = 0;
+  uint64_t headerCheckedAt_ = 0;  // the file's generation when the header was checked
+  std::string headerProblem_;
 };
 
 }  // namespace vx::isam

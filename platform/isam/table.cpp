@@ -256,7 +256,7 @@ Status Table::openMemo(std::string* outOfStep) {
   std::unique_ptr<EnvFile> file;
   Status s = env_->open(path, mode_.write ? OpenHow::ReadWrite : OpenHow::ReadOnly, &file);
   if (!s.isOk()) return s;
-  memo_ = std::make_unique<BlockFile>(std::move(file), path, false);
+  memo_ = std::make_unique<BlockFile>(std::move(file), path, Trailers::kHeaderBlock);
   s = memo_->init();
   std::string why;
   if (s.isOk()) s = memos_.open(memo_.get(), decl_->memoLength, header_.fileId, &why);
@@ -280,7 +280,7 @@ Status Table::openKeys(std::string* outOfStep) {
     std::unique_ptr<EnvFile> file;
     Status s = env_->open(path, mode_.write ? OpenHow::ReadWrite : OpenHow::ReadOnly, &file);
     if (!s.isOk()) return s;
-    keyFiles_[k] = std::make_unique<BlockFile>(std::move(file), path, true);
+    keyFiles_[k] = std::make_unique<BlockFile>(std::move(file), path, Trailers::kEveryBlock);
     s = keyFiles_[k]->init();
     if (!s.isOk()) return s;
     auto tree = std::make_unique<BTree>(keyFiles_[k].get(), codecs_[k].entryWidth());
@@ -314,7 +314,7 @@ Status Table::create(Env* env, const std::string& directory, const FileDecl& dec
     std::unique_ptr<EnvFile> file;
     s = env->open(memoPath(directory, decl), OpenHow::CreateTruncate, &file);
     if (!s.isOk()) return s;
-    BlockFile memo(std::move(file), memoPath(directory, decl), false);
+    BlockFile memo(std::move(file), memoPath(directory, decl), Trailers::kHeaderBlock);
     s = memo.init();
     if (s.isOk()) s = MemoStore::initialize(&memo, decl.memoLength, fileId);
     if (s.isOk()) s = memo.writeOut(true);
@@ -324,7 +324,7 @@ Status Table::create(Env* env, const std::string& directory, const FileDecl& dec
     std::unique_ptr<EnvFile> file;
     s = env->open(keyPath(directory, decl, k), OpenHow::CreateTruncate, &file);
     if (!s.isOk()) return s;
-    BlockFile keyFile(std::move(file), keyPath(directory, decl, k), true);
+    BlockFile keyFile(std::move(file), keyPath(directory, decl, k), Trailers::kEveryBlock);
     s = keyFile.init();
     if (!s.isOk()) return s;
     s = BTree::initialize(&keyFile, keyFileHeader(KeyCodec(decl, decl.keys[k]), fileId, counter));
@@ -385,7 +385,7 @@ Status Table::open(Env* env, const std::string& directory, const FileDecl& decl,
   if (!s.isOk()) return Status(s.code(), path + ": in use by another program (share mode)");
   s = file->identity(&t->identity_);
   if (!s.isOk()) return s;
-  t->data_ = std::make_unique<BlockFile>(std::move(file), path, false);
+  t->data_ = std::make_unique<BlockFile>(std::move(file), path, Trailers::kNone);
   s = WriteAheadLog::attach(env, directory, t->mode_.write, &t->log_);
   if (s.isOk()) s = t->log_->catchUp();
   if (!s.isOk()) return s;
@@ -924,7 +924,7 @@ Status writeKeyFile(Env* env, const std::string& path, const KeyCodec& codec, ui
   std::unique_ptr<EnvFile> file;
   Status s = env->open(path, OpenHow::CreateTruncate, &file);
   if (!s.isOk()) return s;
-  BlockFile keyFile(std::move(file), path, true);
+  BlockFile keyFile(std::move(file), path, Trailers::kEveryBlock);
   s = keyFile.init();
   const KeyFileHeader h = keyFileHeader(codec, fileId, counter);
   if (s.isOk()) s = BTree::bulkLoad(&keyFile, h, entries, entries.size() / codec.entryWidth());
@@ -1017,7 +1017,7 @@ Status Table::rebuildMemoStore(RebuildScan* scan) {
     std::unique_ptr<EnvFile> file;
     Status s = env_->open(path, OpenHow::CreateReadWrite, &file);
     if (!s.isOk()) return s;
-    memo_ = std::make_unique<BlockFile>(std::move(file), path, false);
+    memo_ = std::make_unique<BlockFile>(std::move(file), path, Trailers::kHeaderBlock);
     s = memo_->init();
     if (!s.isOk()) return s;
   }

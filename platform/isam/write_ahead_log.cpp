@@ -216,7 +216,7 @@ WriteAheadLog::~WriteAheadLog() {
   if (!lockCommits().isOk()) return;
   if (file_->lock(kPresenceByte, 1, LockKind::Exclusive, false).isOk()) {
     Header h;
-    if (readHeader(&h).isOk() && checkpointLocked(&h).isOk()) (void)shorten(kFramesStart);
+    if (readHeader(&h).isOk() && checkpointLocked(&h).isOk()) (void)cutBack(kFramesStart, kFramesStart);
   }
   unlockCommits();
 }
@@ -414,35 +414,10 @@ Status WriteAheadLog::commit(const std::vector<BlockFile*>& files, bool sync) {
     if (s.isOk()) s = f->writeAppended();
   }
   // 2. The frames (with sync off, the added blocks are in the files already).
-  std::vector<uint8_t> frames;
-  if (s.isOk()) {
-    FrameHeader frame{h.checkpoint.salt, h.applied + 1, 0, 0, 0, {}};
-    std::vector<std::pair<BlockFile*, uint32_t>> blocks;
-    for (BlockFile* f : changed) {
-      f->forEachChanged([&](uint32_t block, const uint8_t*, bool appended) {
-        if (sync || !appended) blocks.push_back({f, block});
-      });
-    }
-    frame.count = static_cast<uint32_t>(blocks.size());
-    frames.resize(blocks.size() * kFrameSize);
-    size_t i = 0;
-    for (BlockFile* f : changed) {
-      frame.name = baseName(f->path());
-      f->forEachChanged([&](uint32_t block, const uint8_t* image, bool appended) {
-        if (!sync && appended) return;
-        frame.block = block;
-        frame.index = static_cast<uint32_t>(i);
-        encodeFrame(frame, image, frames.data() + i * kFrameSize);
-        ++i;
-      });
-    }
-    if (!frames.empty() && sync) s = makeRoom(h.appliedEnd + frames.size());
-    if (s.isOk() && !frames.empty()) {
-      s = file_->write(h.appliedEnd, reinterpret_cast<const char*>(frames.data()), frames.size());
-    }
-  }
+  uint64_t framesBytes = 0;
+  if (s.isOk()) s = writeFrames(changed, sync, h, &framesBytes);
   // 3. The commit point.
-  if (s.isOk() && sync && !frames.empty()) s = file_->sync();
+  if (s.isOk() && sync && framesBytes > 0) s = file_->sync();
   if (!s.isOk()) {
     for (BlockFile* f : changed) f->cutToCommitted();
     unlockCommits();
@@ -457,14 +432,48 @@ Status WriteAheadLog::commit(const std::vector<BlockFile*>& files, bool sync) {
     f->markWritten();
   }
   // 5. The mark.
-  if (written && !frames.empty()) {
+  if (written && framesBytes > 0) {
     h.applied += 1;
-    h.appliedEnd += frames.size();
+    h.appliedEnd += framesBytes;
   }
   (void)writeHeader(h, false);
   if (h.appliedEnd > kCheckpointAt) (void)checkpointLocked(&h);
   unlockCommits();
   return Status::ok();
+}
+
+// The frames of the commit after h's, at its applied end, written a run at
+// a time: every changed block, or with sync off those that existed before.
+Status WriteAheadLog::writeFrames(const std::vector<BlockFile*>& changed, bool sync, const Header& h,
+                                  uint64_t* bytes) {
+  constexpr size_t kFramesPerWrite = 256;
+  FrameHeader frame{h.checkpoint.salt, h.applied + 1, 0, 0, 0, {}};
+  for (BlockFile* f : changed) {
+    f->forEachChanged([&](uint32_t, const uint8_t*, bool appended) { frame.count += sync || !appended; });
+  }
+  *bytes = uint64_t(frame.count) * kFrameSize;
+  if (frame.count == 0) return Status::ok();
+  Status s = sync ? makeRoom(h.appliedEnd + *bytes) : Status::ok();
+  std::vector<uint8_t> run(std::min<size_t>(frame.count, kFramesPerWrite) * kFrameSize);
+  uint64_t at = h.appliedEnd;
+  size_t inRun = 0;
+  auto flush = [&] {
+    if (s.isOk() && inRun > 0) s = file_->write(at, reinterpret_cast<const char*>(run.data()), inRun * kFrameSize);
+    at += inRun * kFrameSize;
+    inRun = 0;
+  };
+  for (BlockFile* f : changed) {
+    frame.name = baseName(f->path());
+    f->forEachChanged([&](uint32_t block, const uint8_t* image, bool appended) {
+      if (!s.isOk() || (!sync && appended)) return;
+      frame.block = block;
+      encodeFrame(frame, image, run.data() + inRun * kFrameSize);
+      ++frame.index;
+      if (++inRun == kFramesPerWrite) flush();
+    });
+  }
+  flush();
+  return s;
 }
 
 // Zeros written and synced up to at least `end`, unless the log is that long
@@ -529,20 +538,23 @@ Status WriteAheadLog::checkpointLocked(Header* h) {
     if (isDataFile(name) && dataFileCounter(name, &counter)) fresh.checkpoint.counters[name] = counter;
   }
   fresh.applied = h->applied;
-  s = writeHeader(fresh, true);
+  // The files hold every commit now. A log that a large unit grew past its
+  // usual length is emptied before the header's sync, which so has none of
+  // those frames to write out.
+  s = cutBack(kLargestLog, kFramesStart);
+  if (s.isOk()) s = writeHeader(fresh, true);
   if (!s.isOk()) return s;
   *h = fresh;
-  return shorten(kLargestLog);
+  return Status::ok();
 }
 
-// A log longer than `length` (grown by a large unit) is cut back to it; the
-// old frames past the cut are of an old salt, so losing the cut is harmless.
-Status WriteAheadLog::shorten(uint64_t length) {
+// Only ever past the header, and only frames the files hold: a cut that is
+// lost to a crash leaves frames of an old salt, which are not read.
+Status WriteAheadLog::cutBack(uint64_t longerThan, uint64_t length) {
   uint64_t now = 0;
   Status s = file_->size(&now);
-  if (!s.isOk() || now <= length) return s;
+  if (!s.isOk() || now <= longerThan) return s;
   s = file_->truncate(length);
-  if (s.isOk()) s = file_->sync();
   room_ = std::min(room_, length);
   return s;
 }

@@ -68,8 +68,9 @@ class WriteAheadLog {
   bool dataFileCounter(const std::string& name, uint64_t* counter);
   Status lockCommits();
   void unlockCommits();
+  Status writeFrames(const std::vector<BlockFile*>& changed, bool sync, const Header& h, uint64_t* bytes);
   Status makeRoom(uint64_t end);
-  Status shorten(uint64_t length);
+  Status cutBack(uint64_t longerThan, uint64_t length);
   Status fillWithZeros(uint64_t from, uint64_t to);
 
   Env* env_;

@@ -74,7 +74,7 @@ class MemoStoreTest : public ::testing::Test {
   std::unique_ptr<BlockFile> openFile(const std::string& path, OpenHow how) {
     std::unique_ptr<EnvFile> f;
     EXPECT_TRUE(ok(env_.open(path, how, &f)));
-    auto file = std::make_unique<BlockFile>(std::move(f), path, false);
+    auto file = std::make_unique<BlockFile>(std::move(f), path, Trailers::kHeaderBlock);
     EXPECT_TRUE(ok(file->init()));
     return file;
   }
