@@ -395,6 +395,7 @@ Status Table::open(Env* env, const std::string& directory, const FileDecl& decl,
   if (!s.isOk()) return s;
   for (const KeyDecl& k : decl.keys) t->codecs_.emplace_back(decl, k);
   t->keyChanged_.assign(decl.keys.size(), false);
+  t->keyStamped_.assign(decl.keys.size(), false);
   std::string why;
   s = t->openMemo(&why);
   if (s.isOk()) s = t->openKeys(&why);
@@ -563,12 +564,18 @@ Status Table::prepareCommit() {
   for (BlockFile* f : blockFiles()) changed = changed || f->hasChanges();
   if (!changed) return Status::ok();
   ++header_.counter;
+  // A key file takes the data file's counter at its first change after the
+  // open, so that a copy of it from before then is found out of step; later
+  // commits leave its header alone unless the tree changes it.
   for (size_t k = 0; k < trees_.size(); ++k) {
     if (!keyChanged_[k] || !trees_[k]) continue;
-    trees_[k]->setCounter(header_.counter);
+    if (!keyStamped_[k]) {
+      trees_[k]->setCounter(header_.counter);
+      header_.keyCounters[k] = header_.counter;
+      keyStamped_[k] = true;
+    }
     Status s = trees_[k]->flushHeader();
     if (!s.isOk()) return s;
-    header_.keyCounters[k] = header_.counter;
   }
   return writeHeader();
 }
@@ -590,6 +597,7 @@ void Table::rollbackUnit(bool fromDisk) {
     if (t) t->load();
   }
   std::fill(keyChanged_.begin(), keyChanged_.end(), false);
+  std::fill(keyStamped_.begin(), keyStamped_.end(), false);
 }
 
 Status Table::commitUnit(const std::vector<Table*>& tables) {

@@ -181,6 +181,7 @@ class Table {
   std::vector<std::unique_ptr<BTree>> trees_;
   std::vector<KeyCodec> codecs_;
   std::vector<bool> keyChanged_;
+  std::vector<bool> keyStamped_;  // its key file carries a counter of this open
   std::vector<uint8_t> scratch_;
   std::vector<uint8_t> cutOff_;  // the last block read past the end of a file cut short
   uint32_t cutOffBlock_ = UINT32_MAX;
