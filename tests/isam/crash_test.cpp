@@ -278,6 +278,66 @@ TEST_F(CrashTest, CommitOfAnotherFileFinishesTheCommitADeadWriterLeft) {
   EXPECT_GT(finishedByTheOther, 0) << "no crash fell after the commit point";
 }
 
+// A rebuild that lays the memo store out anew rewrites every memo and the
+// slots that point at them in one unit of work: cut off at any write or sync,
+// it leaves the old store (still out of step, rebuilt again by the next
+// rebuild) or the new one, and never a memo lost.
+TEST_F(CrashTest, RebuildOfTheMemoStoreCutOffAnywhereLosesNoMemo) {
+  FaultEnv damaged = baseState();
+  std::string before;
+  {
+    setEnv(&damaged);
+    Files f;
+    f.openAll();
+    // Memos grown and deleted, so that the store is no longer packed in record order.
+    for (uint32_t p : {2u, 5u, 11u}) {
+      f.people.file.get(p);
+      std::memcpy(f.people.notes, "a memo grown past one unit of the store", 39);
+      f.people.file.put();
+    }
+    f.people.file.get(3);
+    f.people.file.erase();
+    ASSERT_EQ(errorCode(), 0);
+    before = snapshot(f);
+    f.closeAll();
+  }
+  damaged.nodes().at("/mem/PEOPLE.MEM")->data[40] ^= 0x5A;  // the header fails its checks
+  damaged.flushAll();
+  bool completed = false;
+  for (int k = 1; !completed && k < 200; ++k) {
+    for (bool garble : {false, true}) {
+      FaultEnv env = damaged.clone();
+      setEnv(&env);
+      {
+        People people;
+        people.file.open(kReadWriteDenyAll);
+        ASSERT_EQ(errorCode(), kKeyFileMustBeRebuilt);
+        env.crashAtWrite(k);
+        people.file.build();
+        completed = !env.crashed();
+        if (completed) {
+          ASSERT_EQ(errorCode(), 0) << errorText();
+          break;
+        }
+      }
+      env.restartAfterCrash(garble, static_cast<unsigned>(k));
+      {
+        People people;
+        people.file.open(kReadWriteDenyAll);
+        if (errorCode() == kKeyFileMustBeRebuilt) people.file.build();
+        ASSERT_EQ(errorCode(), 0) << "k=" << k << ": " << errorText();
+      }
+      Files f;
+      f.openAll();
+      if (::testing::Test::HasFatalFailure()) FAIL() << "k=" << k;
+      EXPECT_EQ(snapshot(f), before) << "rebuild cut off at step " << k << (garble ? " (torn)" : " (dropped)");
+      EXPECT_TRUE(f.people.file.verify().ok()) << "k=" << k;
+      f.closeAll();
+    }
+  }
+  EXPECT_TRUE(completed);
+}
+
 TEST_F(CrashTest, IoErrorFailsCleanlyAndTheFileStaysUsable) {
   const FaultEnv base = baseState();
   for (const Scenario& scenario : kScenarios) {
