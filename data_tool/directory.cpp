@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,6 +149,8 @@ std::string Directory::removeSubdirectory(const std::string& name) const {
   }
   return ::unlinkat(fd_, name.c_str(), AT_REMOVEDIR) == 0 ? "" : failed("removing " + shown(name));
 }
+
+bool Directory::lockExclusively() const { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
 
 std::string Directory::enter() const {
   return ::fchdir(fd_) == 0 ? "" : failed("changing to " + (shownAs_.empty() ? "." : shownAs_));

@@ -47,6 +47,9 @@ class Directory {
   std::string removeSubdirectory(const std::string& name) const;
   // Makes this directory the working directory.
   std::string enter() const;
+  // An exclusive lock on the directory itself, held until it is closed;
+  // false when another process holds it.
+  bool lockExclusively() const;
 
  private:
   std::string failed(const std::string& what) const;
