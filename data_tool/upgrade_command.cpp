@@ -72,6 +72,7 @@ class Upgrade {
   std::string syncAll(const Directory& fresh);
   SwitchPlan planSwitch() const;
   int switchOver();
+  int switchStopped(const std::string& problem);
   void reportDone(const SwitchPlan& plan);
 
   const UpgradeOptions& options_;
@@ -126,7 +127,7 @@ int Upgrade::finishEarlierSwitch() {
   }
   out_ << "finishing the switch of an upgrade that was cut off\n";
   problem = UpgradeSwitch(data_, steps_).finish(*plan);
-  if (!problem.empty()) return fail(problem, "the switch stopped; run vexlor-data upgrade again to finish it");
+  if (!problem.empty()) return switchStopped(problem);
   reportDone(*plan);
   return kExitOk;
 }
@@ -277,16 +278,20 @@ SwitchPlan Upgrade::planSwitch() const {
 
 int Upgrade::switchOver() {
   const SwitchPlan plan = planSwitch();
-  std::string problem = UpgradeSwitch(data_, steps_).start(plan);
-  if (!problem.empty() && data_.exists(kUpgradeStateFile)) {
-    return fail(problem, "the switch stopped; run vexlor-data upgrade again to finish it");
-  }
-  if (!problem.empty()) {
+  bool begun = false;
+  std::string problem = UpgradeSwitch(data_, steps_).start(plan, &begun);
+  if (!problem.empty() && !begun) {
     err_ << "vexlor-data: " << problem << "\n";
     return removeNewFiles();
   }
+  if (!problem.empty()) return switchStopped(problem);
   reportDone(plan);
   return somethingLost_ ? kExitProblem : kExitOk;
+}
+
+int Upgrade::switchStopped(const std::string& problem) {
+  if (data_.exists(kUpgradeStateFile)) return fail(problem, "the switch stopped; run vexlor-data upgrade again to finish it");
+  return fail(problem, "the new files are in place, but the directory was not synced after the last of them");
 }
 
 void Upgrade::reportDone(const SwitchPlan& plan) {

@@ -5,9 +5,10 @@
 
 namespace vx::data_tool {
 
-std::string UpgradeSwitch::start(SwitchPlan plan) {
+std::string UpgradeSwitch::start(SwitchPlan plan, bool* begun) {
   plan.phase = SwitchPlan::Phase::kMoving;
   std::string problem = writeState(plan);
+  *begun = data_.exists(kUpgradeStateFile);
   return problem.empty() ? finish(plan) : problem;
 }
 
@@ -79,8 +80,16 @@ std::string UpgradeSwitch::moveNewFiles(const SwitchPlan& plan, const Directory&
   return syncData();
 }
 
+// File by file, so that a test can stop it halfway.
 std::string UpgradeSwitch::removeIfThere(const std::string& subdirectory) {
   if (!data_.exists(subdirectory)) return "";
+  Directory sub;
+  std::string problem = data_.openSubdirectory(subdirectory, &sub);
+  if (!problem.empty()) return problem;
+  for (const std::string& file : sub.fileNames()) {
+    problem = steps_.run("removing " + sub.shown(file), [&] { return sub.removeFile(file); });
+    if (!problem.empty()) return problem;
+  }
   return steps_.run("removing " + subdirectory, [&] { return data_.removeSubdirectory(subdirectory); });
 }
 

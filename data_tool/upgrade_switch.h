@@ -18,8 +18,9 @@ class UpgradeSwitch {
  public:
   UpgradeSwitch(const Directory& data, UpgradeSteps& steps) : data_(data), steps_(steps) {}
 
-  // Writes the plan to UPGRADE.STATE, then carries it out. "" when done.
-  std::string start(SwitchPlan plan);
+  // Writes the plan to UPGRADE.STATE, then carries it out. "" when done;
+  // *begun tells whether UPGRADE.STATE was written, failure or not.
+  std::string start(SwitchPlan plan, bool* begun);
   // Carries out a plan read back from UPGRADE.STATE, from its phase on.
   std::string finish(SwitchPlan plan);
 
