@@ -118,16 +118,17 @@ void addUpgradeCommand(CLI::App& app, Request& request) {
       "upgrade", "Convert the data files of format version 2 into the new format, all or nothing");
   upgrade->add_flag("--keep-old", request.upgrade.keepOld, "Keep the old files in UPGRADE.OLD afterwards");
   upgrade->add_flag("--salvage", request.upgrade.salvage,
-                    "Leave out the records that cannot be read, and empty the memos that cannot be read, listing "
-                    "them, instead of refusing; the old files are kept in UPGRADE.OLD");
+                    "Leave out, and list, the records that cannot be read and empty the memos that cannot; "
+                    "the old files stay in UPGRADE.OLD");
   upgrade->footer(
       "Every set of the seven files that is there in the old format is read and checked in full (a unit of\n"
       "work the old version left cut off in VEXLOR.JNL is rolled back first); nothing is written before. The\n"
       "new sets are written into UPGRADE.NEW and checked record by record. Then UPGRADE.STATE is written, the\n"
       "old files are moved into UPGRADE.OLD and the new ones into their place, and UPGRADE.STATE is removed;\n"
-      "meanwhile the other commands refuse the directory. Stopped before UPGRADE.STATE is there, the old files\n"
-      "are as they were; stopped after, running upgrade again finishes the switch. Sets in the new format\n"
-      "already are left as they are. Needs the files to itself.");
+      "meanwhile the other commands and vexlor refuse the directory. Stopped before UPGRADE.STATE is there,\n"
+      "the old files are as they were; stopped after, running upgrade again finishes the switch. Records may\n"
+      "get other positions; their numbers, and the links, stay. Sets in the new format already are left as\n"
+      "they are. Needs the files to itself.");
 }
 
 }  // namespace
