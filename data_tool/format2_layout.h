@@ -20,6 +20,7 @@ constexpr char kJournalMagic[8] = {'V', 'X', 'J', 'N', 'L', 0, 0, 1};
 constexpr uint32_t kMemoVersion = 1;
 
 // The data header (block 0 of NAME.DAT).
+constexpr uint32_t kDataVersion = 2;
 constexpr size_t kVersionAt = 8;
 constexpr size_t kRecordLengthAt = 12;
 constexpr size_t kSlotSizeAt = 16;

@@ -17,15 +17,17 @@ class Blocks {
  public:
   explicit Blocks(std::string bytes) : bytes_(std::move(bytes)) {}
   size_t wholeBlocks() const { return bytes_.size() / kBlockSize; }
-  // The n bytes at offset; those past the end of the file are zeros.
   std::string_view at(size_t offset, size_t n) {
-    if (offset + n > bytes_.size()) bytes_.resize(offset + n, '\0');
-    return std::string_view(bytes_).substr(offset, n);
+    if (offset + n <= bytes_.size()) return std::string_view(bytes_).substr(offset, n);
+    zeroFilled_.assign(n, '\0');
+    if (offset < bytes_.size()) zeroFilled_.replace(0, bytes_.size() - offset, bytes_, offset);
+    return zeroFilled_;
   }
   static const uint8_t* raw(std::string_view bytes) { return reinterpret_cast<const uint8_t*>(bytes.data()); }
 
  private:
   std::string bytes_;
+  std::string zeroFilled_;
 };
 
 struct DataHeader {
@@ -77,7 +79,8 @@ class SetReader {
 
   OldFileSet read() {
     Blocks data("");
-    if (readHeader(&data)) readSlots(data);
+    Blocks memos("");
+    if (readHeader(&data) && readMemoFile(&memos)) readSlots(data, memos);
     return std::move(set_);
   }
 
@@ -102,8 +105,9 @@ class SetReader {
     if (!layout.empty()) return unreadable(dataName_ + ": " + layout);
     const size_t needed = 1 + slotBlocks();
     if (data->wholeBlocks() < needed) {
-      problem(Damage::kNoted, dataName_ + ": cut short, " + std::to_string(data->wholeBlocks()) +
-                                  " blocks where its header calls for " + std::to_string(needed));
+      const size_t blocks = data->wholeBlocks();
+      problem(Damage::kNoted, dataName_ + ": cut short, " + std::to_string(blocks) + (blocks == 1 ? " block" : " blocks") +
+                                  " where its header calls for " + std::to_string(needed));
     }
     return true;
   }
@@ -112,7 +116,9 @@ class SetReader {
     if (!hasMagic(block, kDataMagic)) return "not a data file";
     if (!trailerValid(block)) return "its header fails its checksum";
     const uint32_t version = loadLe32(block + kVersionAt);
-    if (version != 2) return "format version " + std::to_string(version) + ", where version 2 was expected";
+    if (version != kDataVersion) {
+      return "format version " + std::to_string(version) + ", where " + std::to_string(kDataVersion) + " was expected";
+    }
     return "";
   }
 
@@ -132,8 +138,7 @@ class SetReader {
 
   size_t slotBlocks() const { return header_.highest == 0 ? 0 : (header_.highest - 1) / header_.slotsPerBlock + 1; }
 
-  void readSlots(Blocks& data) {
-    Blocks memos = readMemoFile();
+  void readSlots(Blocks& data, Blocks& memos) {
     size_t damagedRecords = 0;
     for (uint32_t p = 1; p <= header_.highest; ++p) {
       const size_t offset = (1 + (p - 1) / header_.slotsPerBlock) * kBlockSize +
@@ -163,29 +168,26 @@ class SetReader {
     return "";
   }
 
-  // The memo file, empty when there is none. A header that fails its checks
-  // is noted; the memos behind it are still read, each checked by its own
-  // checksum against the one its record holds.
-  Blocks readMemoFile() {
-    if (decl_.memoLength == 0) return Blocks("");
-    std::string bytes;
+  // The memo file, left empty when there is none. A header that fails its
+  // checks is noted; the memos behind it are still read, each checked by its
+  // own checksum against the one its record holds. False when it cannot be read.
+  bool readMemoFile(Blocks* memos) {
+    if (decl_.memoLength == 0) return true;
     if (!dir_.exists(memoName_)) {
       memoFileMissing_ = true;
-      return Blocks("");
+      return true;
     }
+    std::string bytes;
     const std::string failure = dir_.readFile(memoName_, &bytes);
-    if (!failure.empty()) {
-      problem(Damage::kSet, failure);
-      return Blocks("");
-    }
-    Blocks memos(std::move(bytes));
-    const uint8_t* block = Blocks::raw(memos.at(0, kBlockSize));
+    if (!failure.empty()) return unreadable(failure);
+    *memos = Blocks(std::move(bytes));
+    memoBlocks_ = memos->wholeBlocks();
+    const uint8_t* block = Blocks::raw(memos->at(0, kBlockSize));
     if (!hasMagic(block, kMemoMagic) || !trailerValid(block) || loadLe32(block + kMemoVersionAt) != kMemoVersion ||
         loadLe32(block + kMemoLengthInMemoAt) != decl_.memoLength || loadLe64(block + kMemoFileIdAt) != header_.fileId) {
       problem(Damage::kNoted, memoName_ + ": its header fails its checks");
     }
-    memoBlocks_ = memos.wholeBlocks();
-    return memos;
+    return true;
   }
 
   void readMemo(Blocks& memos, const uint8_t* slot, OldRecord* record) {

@@ -1,6 +1,9 @@
 #include "data_tool/upgrade_command.h"
 
+#include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "data/data_files.h"
 #include "data/upgrade_marker.h"
@@ -197,7 +200,7 @@ int Upgrade::readOldSets(const std::vector<const DataFile*>& sets) {
   }
   if (unreadable) return fail("an old file set cannot be read", "nothing was changed");
   if (!refused) return kExitOk;
-  return fail("records or memos of the old files cannot be read",
+  return fail("the old files do not pass their checks",
               "nothing was changed; `vexlor-data upgrade --salvage` leaves out the records that cannot be read, "
               "keeps those whose memo cannot be read with an empty memo, and keeps the old files in " +
                   std::string(upgrade::kOldDirectory));
@@ -290,7 +293,9 @@ int Upgrade::switchOver() {
 }
 
 int Upgrade::switchStopped(const std::string& problem) {
-  if (data_.exists(kUpgradeStateFile)) return fail(problem, "the switch stopped; run vexlor-data upgrade again to finish it");
+  if (data_.exists(kUpgradeStateFile)) {
+    return fail(problem, "the switch stopped; run vexlor-data upgrade again to finish it");
+  }
   return fail(problem, "the new files are in place, but the directory was not synced after the last of them");
 }
 

@@ -60,6 +60,9 @@ Snapshot snapshot(const fs::path& dir) {
 
 Snapshot fixtureFiles() { return snapshot(kFixture / "set"); }
 
+// vexlor-data dump of a set of the fixture, before the upgrade.
+std::string expectedDump(const std::string& set) { return readFile(kFixture / "expected" / (set + ".csv")); }
+
 uint32_t loadLe32(const std::string& bytes, size_t at) {
   uint32_t v = 0;
   for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
@@ -156,7 +159,7 @@ class UpgradeTest : public DataToolTest {
     for (const char* set : kFixtureSets) {
       ToolResult dump = run("-C " + directory + " dump " + set);
       EXPECT_EQ(dump.exitCode, 0) << set << ": " << dump.err;
-      EXPECT_EQ(dump.out, readFile(kFixture / "expected" / (std::string(set) + ".csv"))) << set;
+      EXPECT_EQ(dump.out, expectedDump(set)) << set;
     }
     ToolResult verify = run("-C " + directory + " verify");
     EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
@@ -230,7 +233,7 @@ TEST_F(UpgradeTest, SetsInTheNewFormatAreLeftAsTheyAre) {
     }
   }
   for (const char* set : {"OLS", "PHONES"}) {
-    EXPECT_EQ(run(std::string("-C mix dump ") + set).out, readFile(kFixture / "expected" / (std::string(set) + ".csv")));
+    EXPECT_EQ(run(std::string("-C mix dump ") + set).out, expectedDump(set));
   }
   EXPECT_FALSE(fs::exists(at("mix") / "VEXLOR.JNL"));  // the old journal went with the old sets
 }
@@ -332,6 +335,9 @@ TEST_F(UpgradeTest, WhatCannotBeReadRefusesTheUpgradeByItsPositionAndChangesNoth
       {"the memo file missing", [](const fs::path& d) { fs::remove(d / "BUSINESS.MEM"); },
        "vexlor-data: BUSINESS.MEM: the memo of record 1 is missing (no memo file)",
        "BUSINESS: 4 records and 0 memos converted"},
+      {"the data file cut short after its header", [](const fs::path& d) { fs::resize_file(d / "BUSINESS.DAT", kBlock); },
+       "vexlor-data: BUSINESS.DAT: record 4 is missing (its slot reads as never used)",
+       "BUSINESS: 0 records and 0 memos converted"},
       {"the data header damaged",
        [](const fs::path& d) { changeFile(d / "BUSINESS.DAT", [](std::string& b) { b[48] ^= 1; }); },
        "vexlor-data: BUSINESS.DAT: its header fails its checksum", ""},
@@ -360,7 +366,7 @@ TEST_F(UpgradeTest, WhatCannotBeReadRefusesTheUpgradeByItsPositionAndChangesNoth
     EXPECT_NE(salvage.out.find(c.salvaged + "\n"), std::string::npos) << salvage.out;
     EXPECT_NE(salvage.out.find("the old files are kept in UPGRADE.OLD\n"), std::string::npos) << salvage.out;
     EXPECT_EQ(run("-C " + sub + " verify BUSINESS").exitCode, 0);
-    EXPECT_EQ(run("-C " + sub + " dump PHONES").out, readFile(kFixture / "expected" / "PHONES.csv"));
+    EXPECT_EQ(run("-C " + sub + " dump PHONES").out, expectedDump("PHONES"));
   }
 }
 
