@@ -106,8 +106,9 @@ class SetReader {
     const size_t needed = 1 + slotBlocks();
     if (data->wholeBlocks() < needed) {
       const size_t blocks = data->wholeBlocks();
-      problem(Damage::kNoted, dataName_ + ": cut short, " + std::to_string(blocks) + (blocks == 1 ? " block" : " blocks") +
-                                  " where its header calls for " + std::to_string(needed));
+      problem(Damage::kNoted, dataName_ + ": cut short, " + std::to_string(blocks) +
+                                  (blocks == 1 ? " block" : " blocks") + " where its header calls for " +
+                                  std::to_string(needed));
     }
     return true;
   }
@@ -183,11 +184,14 @@ class SetReader {
     *memos = Blocks(std::move(bytes));
     memoBlocks_ = memos->wholeBlocks();
     const uint8_t* block = Blocks::raw(memos->at(0, kBlockSize));
-    if (!hasMagic(block, kMemoMagic) || !trailerValid(block) || loadLe32(block + kMemoVersionAt) != kMemoVersion ||
-        loadLe32(block + kMemoLengthInMemoAt) != decl_.memoLength || loadLe64(block + kMemoFileIdAt) != header_.fileId) {
-      problem(Damage::kNoted, memoName_ + ": its header fails its checks");
-    }
+    if (!memoHeaderValid(block)) problem(Damage::kNoted, memoName_ + ": its header fails its checks");
     return true;
+  }
+
+  bool memoHeaderValid(const uint8_t* block) const {
+    return hasMagic(block, kMemoMagic) && trailerValid(block) && loadLe32(block + kMemoVersionAt) == kMemoVersion &&
+           loadLe32(block + kMemoLengthInMemoAt) == decl_.memoLength &&
+           loadLe64(block + kMemoFileIdAt) == header_.fileId;
   }
 
   void readMemo(Blocks& memos, const uint8_t* slot, OldRecord* record) {

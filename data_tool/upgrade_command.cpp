@@ -145,7 +145,9 @@ std::string Upgrade::removeLeftovers() {
   if (!data_.exists(upgrade::kNewDirectory)) return "";
   std::string problem = steps_.run(std::string("removing the ") + upgrade::kNewDirectory + " an earlier upgrade left",
                                    [&] { return data_.removeSubdirectory(upgrade::kNewDirectory); });
-  if (problem.empty()) out_ << upgrade::kNewDirectory << ", left by an upgrade cut off before its switch, was removed\n";
+  if (problem.empty()) {
+    out_ << upgrade::kNewDirectory << ", left by an upgrade cut off before its switch, was removed\n";
+  }
   return problem;
 }
 

@@ -96,6 +96,19 @@ void changeFile(const fs::path& path, const std::function<void(std::string&)>& c
   writeFile(path, bytes);
 }
 
+// Damage to one file of a set, in the directory it is given.
+using Damage = std::function<void(const fs::path&)>;
+
+Damage flipped(const std::string& file, size_t offset) {
+  return [=](const fs::path& dir) { changeFile(dir / file, [&](std::string& bytes) { bytes[offset] ^= 1; }); };
+}
+
+Damage zeroed(const std::string& file, size_t offset, size_t n) {
+  return [=](const fs::path& dir) {
+    changeFile(dir / file, [&](std::string& bytes) { bytes.replace(offset, n, n, '\0'); });
+  };
+}
+
 uint32_t formatVersion(const fs::path& dataFile) { return loadLe32(readFile(dataFile), 8); }
 
 // The header of the data file says the new format, as the new engine would write it.
@@ -328,31 +341,26 @@ TEST_F(UpgradeTest, AHotOldJournalIsRolledBackBeforeTheOldFilesAreRead) {
 TEST_F(UpgradeTest, WhatCannotBeReadRefusesTheUpgradeByItsPositionAndChangesNothing) {
   struct Case {
     const char* name;
-    std::function<void(const fs::path&)> damage;
+    Damage damage;
     std::string says;
     std::string salvaged;  // the BUSINESS line of a salvage; "" when a salvage refuses too
   };
   const Case cases[] = {
-      {"a byte of record 2 flipped",
-       [](const fs::path& d) { changeFile(d / "BUSINESS.DAT", [](std::string& b) { b[kBlock + kBusinessSlot + 20] ^= 1; }); },
+      {"a byte of record 2 flipped", flipped("BUSINESS.DAT", kBlock + kBusinessSlot + 20),
        "vexlor-data: BUSINESS.DAT: record 2 fails its checksum", "BUSINESS: 3 records and 2 memos converted"},
-      {"the slot of record 3 zeroed",
-       [](const fs::path& d) {
-         changeFile(d / "BUSINESS.DAT", [](std::string& b) { b.replace(kBlock + 2 * kBusinessSlot, kBusinessSlot, kBusinessSlot, '\0'); });
-       },
+      {"the slot of record 3 zeroed", zeroed("BUSINESS.DAT", kBlock + 2 * kBusinessSlot, kBusinessSlot),
        "vexlor-data: BUSINESS.DAT: record 3 is missing (its slot reads as never used)",
        "BUSINESS: 3 records and 3 memos converted"},
-      {"the memo of record 4 flipped",
-       [](const fs::path& d) { changeFile(d / "BUSINESS.MEM", [](std::string& b) { b[kBlock + 3 * kBusinessMemoSlot + 7] ^= 1; }); },
+      {"the memo of record 4 flipped", flipped("BUSINESS.MEM", kBlock + 3 * kBusinessMemoSlot + 7),
        "vexlor-data: BUSINESS.MEM: the memo of record 4 is damaged", "BUSINESS: 4 records and 2 memos converted"},
       {"the memo file missing", [](const fs::path& d) { fs::remove(d / "BUSINESS.MEM"); },
        "vexlor-data: BUSINESS.MEM: the memo of record 1 is missing (no memo file)",
        "BUSINESS: 4 records and 0 memos converted"},
-      {"the data file cut short after its header", [](const fs::path& d) { fs::resize_file(d / "BUSINESS.DAT", kBlock); },
+      {"the data file cut short after its header",
+       [](const fs::path& d) { fs::resize_file(d / "BUSINESS.DAT", kBlock); },
        "vexlor-data: BUSINESS.DAT: record 4 is missing (its slot reads as never used)",
        "BUSINESS: 0 records and 0 memos converted"},
-      {"the data header damaged",
-       [](const fs::path& d) { changeFile(d / "BUSINESS.DAT", [](std::string& b) { b[48] ^= 1; }); },
+      {"the data header damaged", flipped("BUSINESS.DAT", 48),
        "vexlor-data: BUSINESS.DAT: its header fails its checksum", ""},
   };
   int n = 0;
@@ -451,9 +459,10 @@ TEST_F(UpgradeTest, AWriteThatFailsKeepsTheOldSetAndRemovesUpgradeNew) {
       expectNothingLeftBehind(sub);
     } else {
       EXPECT_EQ(snapshot(at(sub)), old) << failed.err;
-      const bool stated = failed.err.find("the old files are as they were; UPGRADE.NEW was removed\n") != std::string::npos ||
-                          failed.err.find("nothing was changed\n") != std::string::npos;
-      EXPECT_TRUE(stated) << failed.err;
+      const std::string& err = failed.err;
+      EXPECT_TRUE(err.ends_with("vexlor-data: the old files are as they were; UPGRADE.NEW was removed\n") ||
+                  err.ends_with("vexlor-data: nothing was changed\n"))
+          << err;
     }
     fs::remove_all(at(sub));
   }
