@@ -285,6 +285,11 @@ const FileDecl& KeyedFile::decl() const { return impl_->decl; }
 bool KeyedFile::isOpen() const { return impl_->table != nullptr; }
 std::string KeyedFile::name() const { return std::string(impl_->decl.name); }
 
+uint32_t KeyedFile::storedFormatVersion() const {
+  Env* env = currentEnv();
+  return Table::storedFormatVersion(env, env->currentDirectory(), impl_->decl);
+}
+
 void KeyedFile::open(int accessMode) {
   Impl& f = *impl_;
   if (f.table) return report(kFileAlreadyOpen, f.decl.name);

@@ -15,7 +15,7 @@ namespace vx::isam {
 namespace {
 
 constexpr char kDataMagic[8] = {'V', 'X', 'D', 'A', 'T', 0, 0, 1};
-constexpr uint32_t kFormatVersion = 3;  // data file: slots carry their memo's place in the memo store
+constexpr uint32_t kFormatVersion = kDataFormatVersion;  // slots carry their memo's place in the memo store
 constexpr uint8_t kLive = 'A';
 constexpr uint8_t kDeleted = 'D';
 constexpr size_t kSlotMemoRef = 5;  // after the state and the checksum
@@ -361,6 +361,19 @@ Status Table::create(Env* env, const std::string& directory, const FileDecl& dec
   return env->syncDirectory(directory);
 }
 
+uint32_t Table::storedFormatVersion(Env* env, const std::string& directory, const FileDecl& decl) {
+  const std::string path = dataPath(directory, decl);
+  std::unique_ptr<EnvFile> file;
+  if (!env->exists(path) || !env->open(path, OpenHow::ReadOnly, &file).isOk()) return 0;
+  uint8_t head[12];
+  size_t got = 0;
+  if (!file->read(0, sizeof head, reinterpret_cast<char*>(head), &got).isOk() || got < sizeof head ||
+      std::memcmp(head, kDataMagic, 8) != 0) {
+    return 0;
+  }
+  return loadLe32(head + 8);
+}
+
 Status Table::open(Env* env, const std::string& directory, const FileDecl& decl, int mode,
                    std::unique_ptr<Table>* table) {
   Status s = checkDeclaration(decl);
@@ -386,6 +399,13 @@ Status Table::open(Env* env, const std::string& directory, const FileDecl& decl,
   s = file->identity(&t->identity_);
   if (!s.isOk()) return s;
   t->data_ = std::make_unique<BlockFile>(std::move(file), path, Trailers::kNone);
+  // A file of another format is refused before this version makes its log
+  // beside it (the version never changes through a commit).
+  const uint32_t version = storedFormatVersion(env, directory, decl);
+  if (version != 0 && version != kFormatVersion) {
+    return Status(kInvalidRecordDeclaration, path + ": format version " + std::to_string(version) +
+                                                 ", this program reads " + std::to_string(kFormatVersion));
+  }
   s = WriteAheadLog::attach(env, directory, t->mode_.write, &t->log_);
   if (s.isOk()) s = t->log_->catchUp();
   if (!s.isOk()) return s;

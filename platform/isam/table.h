@@ -51,6 +51,8 @@ class Table {
   // that code comes back with no table.
   static Status open(Env* env, const std::string& directory, const FileDecl& decl, int mode,
                      std::unique_ptr<Table>* table);
+  // The version in the header of NAME.DAT; 0 when none reads.
+  static uint32_t storedFormatVersion(Env* env, const std::string& directory, const FileDecl& decl);
   ~Table();
 
   const FileDecl& decl() const { return *decl_; }

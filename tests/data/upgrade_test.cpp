@@ -251,13 +251,10 @@ TEST_F(UpgradeTest, SetsInTheNewFormatAreLeftAsTheyAre) {
   EXPECT_FALSE(fs::exists(at("mix") / "VEXLOR.JNL"));  // the old journal went with the old sets
 }
 
-TEST_F(UpgradeTest, AnUpgradedDirectoryIsLeftAloneOnceTheFileManagerWritesTheNewFormat) {
+TEST_F(UpgradeTest, AnUpgradedDirectoryIsLeftAlone) {
   copyFixture(at("data"));
   ASSERT_EQ(upgrade("data").exitCode, 0);
-  if (formatVersion(at("data") / "BUSINESS.DAT") != kNewFormatVersion) {
-    GTEST_SKIP() << "the file manager still writes format version " << formatVersion(at("data") / "BUSINESS.DAT")
-                 << ", which an upgrade reads as old";
-  }
+  ASSERT_EQ(formatVersion(at("data") / "BUSINESS.DAT"), kNewFormatVersion);
   const Snapshot before = snapshot(at("data"));
   ProcessRun again = upgrade("data");
   EXPECT_EQ(again.exitCode, 0) << again.err;
@@ -477,6 +474,24 @@ TEST_F(UpgradeTest, AWriteThatFailsKeepsTheOldSetAndRemovesUpgradeNew) {
   EXPECT_EQ(snapshot(at("limited")), old);
 }
 
+// Before its upgrade an old set is refused with 47 by every command that
+// opens it, each saying what converts it; nothing is written.
+TEST_F(UpgradeTest, TheOtherCommandsSendAnOldSetToTheUpgrade) {
+  copyFixture(at("data"));
+  for (const char* command : {"dump BUSINESS", "rebuild BUSINESS", "verify"}) {
+    SCOPED_TRACE(command);
+    ToolResult refused = run(std::string("-C data ") + command);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.out.find("Invalid Record Declaration (47)") == std::string::npos
+                  ? refused.err.find("Invalid Record Declaration (47)")
+                  : 0,
+              std::string::npos)
+        << refused.out << refused.err;
+    EXPECT_NE(refused.err.find("`vexlor-data upgrade` converts"), std::string::npos) << refused.err;
+  }
+  EXPECT_EQ(snapshot(at("data")), fixtureFiles());
+}
+
 TEST_F(UpgradeTest, TheOtherCommandsRefuseADirectoryWhileAnUpgradeIsUnderWay) {
   copyFixture(at("data"));
   std::ofstream(at("data") / "UPGRADE.STATE") << "under way\n";
@@ -519,39 +534,6 @@ TEST_F(UpgradeTest, AnOldSetOpenInAnotherProgramIsRefused) {
       << refused.err;
   EXPECT_EQ(snapshot(at("data")), fixtureFiles());
   EXPECT_EQ(upgrade("data").exitCode, 0);
-}
-
-// Sets this version's file manager writes: thousands of contacts, more than
-// one unit of work of them, with deleted slots between records with memos.
-TEST_F(UpgradeTest, AThousandsStrongSetWrittenByThisVersionConverts) {
-  BUSINESS.create();
-  BUSINESS.open(vx::isam::kReadWriteDenyAll);
-  ASSERT_EQ(vx::isam::errorCode(), 0);
-  BUSINESS.setSync(false);
-  for (int i = 1; i <= 2100; ++i) {
-    BUSINESS.clearBuffer();
-    BUS.LASTNAME = "Name" + std::to_string(i);
-    BUS.BUSINESSNUMBER.set(i);
-    if (i % 3 != 0) BUS.NOTES = "notes of " + std::to_string(i);
-    BUSINESS.add();
-    ASSERT_EQ(vx::isam::errorCode(), 0);
-  }
-  for (int i = 7; i <= 2100; i += 21) {
-    BUSINESS.get(i);
-    BUSINESS.erase();
-    ASSERT_EQ(vx::isam::errorCode(), 0);
-  }
-  BUSINESS.close();
-  if (formatVersion(dir_.path() / "BUSINESS.DAT") != 2) {
-    GTEST_SKIP() << "the file manager writes format version " << formatVersion(dir_.path() / "BUSINESS.DAT")
-                 << " now; the committed set in tests/data/fixtures/format2 stands for the old files";
-  }
-  const std::string before = run("dump BUSINESS").out;
-  ProcessRun converted = upgrade(".");
-  EXPECT_EQ(converted.exitCode, 0) << converted.err;
-  EXPECT_EQ(converted.out, "BUSINESS: 2,000 records and 1,300 memos converted\n");
-  EXPECT_EQ(run("dump BUSINESS").out, before);
-  EXPECT_EQ(run("verify BUSINESS").exitCode, 0);
 }
 
 }  // namespace
