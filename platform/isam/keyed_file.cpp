@@ -645,7 +645,7 @@ void beginTransaction(int /*tries*/, std::initializer_list<KeyedFile*> files) {
     if (!f->table) return report(kFileNotOpen, f->decl.name);
     if (std::find(list.begin(), list.end(), f) == list.end()) list.push_back(f);
   }
-  // The unit's journal lies beside its files and names them without a directory.
+  // The unit's log lies beside its files and names them without a directory.
   for (Impl* f : list) {
     if (f->table->directory() != list[0]->table->directory()) return report(kTransactionError, f->decl.name);
   }

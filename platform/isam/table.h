@@ -112,7 +112,7 @@ class Table {
   std::vector<BlockFile*> blockFiles();
   void committed();
   // fromDisk: a write-out failed part way, so the cache no longer matches the
-  // files; drop it and read them again (recovering the journal if still needed).
+  // files; drop it and read them again (finishing the commit from the log if still needed).
   void rollbackUnit(bool fromDisk = false);
   static Status commitUnit(const std::vector<Table*>& tables);
 

@@ -531,7 +531,7 @@ class ReadOnlyDirectoryTest : public DataToolTest {
   void setWritable(bool on) {
     if (::geteuid() == 0) return;
     for (const auto& file : std::filesystem::directory_iterator(dir_.path())) {
-      if (file.path().filename().string().starts_with("HOUSE.") || file.path().filename() == "VEXLOR.JNL") {
+      if (file.path().filename().string().starts_with("HOUSE.") || file.path().filename() == "VEXLOR.WAL") {
         ::chmod(file.path().c_str(), on ? 0644 : 0444);
       }
     }

@@ -1,4 +1,4 @@
-// Damaged files (truncated, zeroed, bit-flipped data, memo, key and journal
+// Damaged files (truncated, zeroed, bit-flipped data, memo, key and log
 // files) give 46, 47 or another clean error, never a crash or a hang; a rebuild
 // repairs what it can.
 #include <gtest/gtest.h>

@@ -731,8 +731,8 @@ TEST_F(KeyedFileTest, RollbackRestoresDataKeysAndMemos) {
   EXPECT_EQ(errorCode(), 0);
 }
 
-// One unit has one journal, kept beside the files and naming them without a
-// directory: a unit over files of two directories could not be rolled back.
+// One unit has one log, kept beside the files and naming them without a
+// directory: a unit over files of two directories could not be made whole.
 TEST_F(KeyedFileTest, TransactionOverFilesOfTwoDirectoriesIsRefused) {
   std::filesystem::create_directory("other");
   std::filesystem::current_path("other");

@@ -197,7 +197,7 @@ TEST_F(ProcessTest, WritersSharingTheFileSeeEachOthersChanges) {
   p.file.close();
 }
 
-// Writers of different files of one directory share its journal; their
+// Writers of different files of one directory share its log; their
 // commits, with syncs, run at the same time and neither loses the other's.
 TEST_F(ProcessTest, WritersOfTwoFilesCommitSideBySide) {
   {

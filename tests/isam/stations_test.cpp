@@ -362,7 +362,7 @@ TEST_F(StationsTest, AWriterStoppedInsideItsCommitHoldsNoOtherFileForEver) {
   EXPECT_TRUE(caught) << "the writer was never stopped inside a commit";
   set(links.parentKey());
   links.file.next();
-  EXPECT_EQ(errorCode(), kRecordNotAvailable) << "the killed writer's journal is rolled back";
+  EXPECT_EQ(errorCode(), kRecordNotAvailable) << "the killed writer's unit is not seen";
   links.file.close();
 }
 
