@@ -113,6 +113,9 @@ const Scenario kScenarios[] = {
 
 class CrashTest : public TempDirTest {};
 
+// A crash at every write and sync of a unit and of the checkpoint of the
+// last close: a unit committed before the crash is all there, one cut off is
+// all there or not at all.
 TEST_F(CrashTest, CrashAtEveryWriteLeavesBeforeOrAfter) {
   const FaultEnv base = baseState();
   for (const Scenario& scenario : kScenarios) {
@@ -134,26 +137,31 @@ TEST_F(CrashTest, CrashAtEveryWriteLeavesBeforeOrAfter) {
       for (bool garble : {false, true}) {
         FaultEnv env = base.clone();
         setEnv(&env);
+        bool acknowledged = false;  // the unit was committed before the crash came
         {
           Files f;
           f.openAll();
           env.crashAtWrite(k);
           scenario.run(f);
-          int code = errorCode();
+          acknowledged = !env.crashed() && errorCode() == 0;
+          f.closeAll();  // the last close checkpoints: cut off too
           completed = !env.crashed();
           if (completed) {
-            EXPECT_EQ(code, 0) << scenario.name;
+            EXPECT_TRUE(acknowledged) << scenario.name;
             break;
           }
-          f.closeAll();
         }
         env.restartAfterCrash(garble, static_cast<unsigned>(k));
         Files f;
         f.openAll();
         if (::testing::Test::HasFatalFailure()) FAIL() << scenario.name << " k=" << k;
         std::string now = snapshot(f);
-        EXPECT_TRUE(now == before || now == after) << scenario.name << " crash at write " << k
-                                                   << (garble ? " (torn)" : " (dropped)");
+        if (acknowledged) {
+          EXPECT_EQ(now, after) << scenario.name << " lost at step " << k << (garble ? " (torn)" : " (dropped)");
+        } else {
+          EXPECT_TRUE(now == before || now == after) << scenario.name << " crash at step " << k
+                                                     << (garble ? " (torn)" : " (dropped)");
+        }
         VerifyReport report = f.people.file.verify();
         EXPECT_TRUE(report.ok()) << scenario.name << " k=" << k << ": " << report.problems.front();
         EXPECT_TRUE(f.links.file.verify().ok()) << scenario.name << " k=" << k;
