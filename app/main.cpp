@@ -3,6 +3,7 @@
 
 #include "app/command_line.h"
 #include "app/start_up.h"
+#include "data/upgrade_marker.h"
 #include "platform/screen/termination.h"
 #include "platform/screen/tty_terminal.h"
 
@@ -10,6 +11,11 @@ int main(int argc, char** argv) {
   CommandLine line = parseCommandLine(argc, argv, std::cout, std::cerr);
   if (line.exitNow) return *line.exitNow;
   if (!line.directory.empty() && !enterDirectory(line.directory, std::cerr)) return kExitBadCommandLine;
+  // A set caught between its old and its new files would look missing, and be made anew empty.
+  if (UpgradeUnderWay()) {
+    std::cerr << "vexlor: " << UpgradeUnderWayMessage(line.directory) << "\n";
+    return 1;
+  }
   int code = 1;
   try {
     vx::screen::TtyTerminal terminal;

@@ -86,10 +86,12 @@ void printSizes(Side& ours, std::vector<Side>& peers) {
 }
 
 // What one of our durable adds has to put on disk at the least: the record's
-// data slot (record length + 11) and its memo slot (memo length + 6), as
-// docs/file-formats.md lays them out; 608 bytes for BUSINESS.
+// data slot (record length + 16) and, for a memo of the full length, its
+// chunk (8 + memo length, in 32-byte units), as docs/file-formats.md lays
+// them out; 623 bytes for BUSINESS.
 std::size_t ourRecordBytes() {
-  return std::size_t{kBusinessDecl.recordLength} + 11 + std::size_t{kBusinessDecl.memoLength} + 6;
+  const std::size_t chunk = (8 + std::size_t{kBusinessDecl.memoLength} + 31) / 32 * 32;
+  return std::size_t{kBusinessDecl.recordLength} + 16 + chunk;
 }
 
 int scaled(int count, double scale) { return std::max(1, static_cast<int>(std::lround(count * scale))); }

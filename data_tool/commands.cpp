@@ -179,6 +179,15 @@ void printCheck(const DataFile& entry, const FileCheck& check, bool removeOrphan
   }
 }
 
+void hintAtUpgrade(const ChosenFiles& files, std::ostream& err) {
+  for (auto [entry, named] : files) {
+    if (ofAnEarlierFormat(*entry->file)) {
+      err << "vexlor-data: the files are of an earlier format; `vexlor-data upgrade` converts them\n";
+      return;
+    }
+  }
+}
+
 void hintAtRemoval(const VerifyOutcome& outcome, const std::vector<std::string>& names, std::ostream& err) {
   if (outcome.withOrphans.empty()) return;
   std::string command = "vexlor-data verify --remove-orphans";
@@ -403,7 +412,7 @@ bool openForDump(const DataFile& entry, bool salvage, bool* keysOutOfStep, std::
     err << "vexlor-data: " << entry.name << ": " << lastError() << "; the records are written all the same\n";
     return true;
   }
-  err << "vexlor-data: cannot open " << entry.name << ": " << lastError() << "\n";
+  sayCannotOpen(file, "", err);
   if (*keysOutOfStep) {
     err << "vexlor-data: `vexlor-data dump --salvage " << entry.name << "` writes the records all the same\n";
     file.close();
@@ -423,6 +432,7 @@ int verifyFiles(const std::vector<std::string>& names, bool removeOrphans, std::
     if (check.present || named) printCheck(*entry, check, removeOrphans, outcome, out, err);
   }
   if (!outcome.anyPresent) out << "no data file was found (the files are " << fileNames() << ")\n";
+  hintAtUpgrade(*files, err);
   if (!removeOrphans) {
     hintAtRemoval(outcome, names, err);
     return outcome.unrepaired || !outcome.withOrphans.empty() ? kExitProblem : kExitOk;
@@ -448,7 +458,7 @@ int rebuildFile(const std::string& name, bool salvage, std::ostream& out, std::o
     return kExitProblem;
   }
   if (code != isam::kNoError && code != isam::kKeyFileMustBeRebuilt) {
-    err << "vexlor-data: cannot open " << entry->name << " to rebuild it: " << lastError() << "\n";
+    sayCannotOpen(file, " to rebuild it", err);
     return kExitProblem;
   }
   isam::SalvageReport report;

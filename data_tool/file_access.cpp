@@ -19,7 +19,7 @@ bool openForWriting(const DataFile& entry, int accessMode, std::ostream& err) {
     if (!file.isOpen()) file.open(accessMode);
   }
   if (isam::errorCode() != isam::kNoError && isam::errorCode() != isam::kFileAlreadyOpen) {
-    err << "vexlor-data: cannot open " << entry.name << ": " << lastError() << "\n";
+    sayCannotOpen(file, "", err);
     return false;
   }
   return true;
@@ -28,7 +28,7 @@ bool openForWriting(const DataFile& entry, int accessMode, std::ostream& err) {
 bool openForReadingIfThere(isam::KeyedFile& file, std::ostream& err) {
   file.open(isam::kReadOnlyDenyNone);
   if (isam::errorCode() == isam::kNoError || isam::errorCode() == isam::kFileNotFound) return true;
-  err << "vexlor-data: cannot open " << file.name() << ": " << lastError() << "\n";
+  sayCannotOpen(file, "", err);
   if (file.isOpen()) file.close();
   return false;
 }
@@ -41,6 +41,17 @@ void closeOpen(std::initializer_list<isam::KeyedFile*> files) {
 
 bool heldByAnotherProgram() {
   return isam::errorCode() == isam::kAccessDenied && isam::errorDetail().find("share mode") != std::string::npos;
+}
+
+bool ofAnEarlierFormat(const isam::KeyedFile& file) {
+  const uint32_t version = file.storedFormatVersion();
+  return version != 0 && version < isam::kDataFormatVersion;
+}
+
+void sayCannotOpen(const isam::KeyedFile& file, const std::string& purpose, std::ostream& err) {
+  const bool earlier = isam::errorCode() == isam::kInvalidRecordDeclaration && ofAnEarlierFormat(file);
+  err << "vexlor-data: cannot open " << file.name() << purpose << ": " << lastError() << "\n";
+  if (earlier) err << "vexlor-data: `vexlor-data upgrade` converts the files of this directory to this version's format\n";
 }
 
 }  // namespace vx::data_tool

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <iosfwd>
+#include <string>
 
 #include "data/data_files.h"
 
@@ -25,5 +26,11 @@ void closeOpen(std::initializer_list<isam::KeyedFile*> files);
 // After an open that failed: another program holds the file, and its share
 // mode keeps this open out.
 bool heldByAnotherProgram();
+
+// The file's NAME.DAT is of an earlier format, which `upgrade` converts.
+bool ofAnEarlierFormat(const isam::KeyedFile& file);
+// "vexlor-data: cannot open NAME[ purpose]: the error", and for a file of an
+// earlier format what converts it.
+void sayCannotOpen(const isam::KeyedFile& file, const std::string& purpose, std::ostream& err);
 
 }  // namespace vx::data_tool

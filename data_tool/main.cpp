@@ -1,5 +1,5 @@
 // vexlor-data: verify, rebuild, dump and load the data files of a directory,
-// and export and import contacts as vCards.
+// export and import contacts as vCards, and upgrade old files to the new format.
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "build_info.h"
+#include "data/upgrade_marker.h"
 #include "data_tool/commands.h"
+#include "data_tool/upgrade_command.h"
 #include "data_tool/vcard_commands.h"
 
 namespace {
@@ -27,9 +29,11 @@ struct Request {
   bool removeOrphans = false;
   std::string contacts;  // "business" or "personal"
   bool strict = false;
+  UpgradeOptions upgrade;
 };
 
-constexpr const char* kCommands[] = {"verify", "rebuild", "dump", "load", "export-vcard", "import-vcard"};
+constexpr const char* kCommands[] = {"verify",       "rebuild",      "dump",   "load",
+                                     "export-vcard", "import-vcard", "upgrade"};
 
 // CLI11 reports an unknown command only as a missing one; name it instead.
 bool knownCommand(int argc, char** argv, std::ostream& err) {
@@ -44,7 +48,7 @@ bool knownCommand(int argc, char** argv, std::ostream& err) {
       if (arg == command) return true;
     }
     err << "vexlor-data: unknown command " << arg
-        << " (the commands are verify, rebuild, dump, load, export-vcard, import-vcard)\n";
+        << " (the commands are verify, rebuild, dump, load, export-vcard, import-vcard, upgrade)\n";
     return false;
   }
   return true;
@@ -64,6 +68,12 @@ int flushed(int code, const char* what) {
 int run(CLI::App& app, const Request& request) {
   if (!request.directory.empty() && chdir(request.directory.c_str()) != 0) {
     std::cerr << "vexlor-data: cannot work in " << request.directory << ": " << std::strerror(errno) << "\n";
+    return kExitProblem;
+  }
+  if (app.got_subcommand("upgrade")) return upgradeFiles(request.upgrade, std::cout, std::cerr);
+  // Half of the files may have been switched: only the upgrade may finish that.
+  if (UpgradeUnderWay()) {
+    std::cerr << "vexlor-data: " << UpgradeUnderWayMessage(request.directory) << "\n";
     return kExitProblem;
   }
   if (app.got_subcommand("verify")) return verifyFiles(request.files, request.removeOrphans, std::cout, std::cerr);
@@ -103,10 +113,28 @@ void addVcardCommands(CLI::App& app, Request& request) {
       "out (EMAIL, URL, ...) and the texts cut to their field, and lists the characters stored as '?'.");
 }
 
+void addUpgradeCommand(CLI::App& app, Request& request) {
+  CLI::App* upgrade = app.add_subcommand(
+      "upgrade", "Convert the data files of format version 2 into the new format, all or nothing");
+  upgrade->add_flag("--keep-old", request.upgrade.keepOld, "Keep the old files in UPGRADE.OLD afterwards");
+  upgrade->add_flag("--salvage", request.upgrade.salvage,
+                    "Leave out, and list, the records that cannot be read and empty the memos that cannot; "
+                    "the old files stay in UPGRADE.OLD");
+  upgrade->footer(
+      "Every set of the seven files that is there in the old format is read and checked in full (a unit of\n"
+      "work the old version left cut off in VEXLOR.JNL is rolled back first); nothing is written before. The\n"
+      "new sets are written into UPGRADE.NEW and checked record by record. Then UPGRADE.STATE is written, the\n"
+      "old files are moved into UPGRADE.OLD and the new ones into their place, and UPGRADE.STATE is removed;\n"
+      "meanwhile the other commands and vexlor refuse the directory. Stopped before UPGRADE.STATE is there,\n"
+      "the old files are as they were; stopped after, running upgrade again finishes the switch. Records may\n"
+      "get other positions; their numbers, and the links, stay. Sets in the new format already are left as\n"
+      "they are. Needs the files to itself.");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Checks, repairs, exports and bulk-loads the Vexlor data files.", "vexlor-data"};
+  CLI::App app{"Checks, repairs, exports, bulk-loads and upgrades the Vexlor data files.", "vexlor-data"};
   app.require_subcommand(1);
   app.footer("Exit codes: 0 done; 1 a problem with the data or the files; 2 an unknown file, field, key or option.");
   app.set_version_flag("--version", "vexlor-data " + std::string(vx::build::kVersion), "Show the version and exit");
@@ -152,6 +180,7 @@ int main(int argc, char** argv) {
       "show two digits).");
 
   addVcardCommands(app, request);
+  addUpgradeCommand(app, request);
 
   if (!knownCommand(argc, argv, std::cerr)) return kExitUsage;
   try {

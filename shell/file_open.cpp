@@ -68,8 +68,16 @@ void rebuildKeys(isam::KeyedFile& file) {
   file.open(kSharedReadWrite);
 }
 
+// A file set of an earlier format is converted by the data tool, never read
+// here; any other 47 is a declaration this program does not know.
 [[noreturn]] void invalidDeclaration(isam::KeyedFile& file) {
-  showLines("Error accessing: " + file.name(), codeLine(isam::errorCode()), "Press OK to return to DOS");
+  const uint32_t version = file.storedFormatVersion();
+  if (version != 0 && version < isam::kDataFormatVersion) {
+    showLines(file.name() + " is in an earlier format", "Run vexlor-data upgrade in this directory",
+              "Press OK to return to DOS");
+  } else {
+    showLines("Error accessing: " + file.name(), codeLine(isam::errorCode()), "Press OK to return to DOS");
+  }
   returnToDos(isam::kInvalidRecordDeclaration);
 }
 

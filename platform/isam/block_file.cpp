@@ -25,10 +25,24 @@ struct BlockFile::Block {
   uint8_t data[kBlockSize];
   std::unique_ptr<uint8_t[]> original;  // on-disk image while changed
   bool dirty = false;
+  bool sealed = false;  // the trailer matches the data (cleared by every write)
 };
 
-BlockFile::BlockFile(std::unique_ptr<EnvFile> file, std::string path, bool trailerChecksum)
-    : file_(std::move(file)), path_(std::move(path)), trailerChecksum_(trailerChecksum) {}
+BlockFile::BlockFile(std::unique_ptr<EnvFile> file, std::string path, Trailers trailers)
+    : file_(std::move(file)), path_(std::move(path)), trailers_(trailers) {}
+
+bool BlockFile::changed(uint32_t block) const {
+  return block < blocks_.size() && blocks_[block] && blocks_[block]->dirty;
+}
+
+void BlockFile::seal(uint32_t block) {
+  Block* b = blocks_[block].get();
+  if (b->sealed) return;
+  if (trailers_ == Trailers::kEveryBlock || (trailers_ == Trailers::kHeaderBlock && block == 0)) {
+    sealTrailer(b->data);
+  }
+  b->sealed = true;
+}
 
 BlockFile::~BlockFile() = default;
 
@@ -44,6 +58,7 @@ Status BlockFile::init() {
   if (!s.isOk()) return s;
   if (bytes / kBlockSize > UINT32_MAX - 1) return Status(kDataFileDamaged, path_ + ": too large");
   committedBlocks_ = blockCount_ = static_cast<uint32_t>(bytes / kBlockSize);
+  ++generation_;
   blocks_.clear();
   blocks_.resize(blockCount_);
   referenced_.assign(blockCount_, 0);
@@ -67,7 +82,7 @@ Status BlockFile::load(uint32_t block) {
   run = static_cast<uint32_t>(got / kBlockSize);
   for (uint32_t i = 0; i < run; ++i) {
     const uint8_t* image = buffer.data() + size_t(i) * kBlockSize;
-    if (trailerChecksum_ && !trailerValid(image)) {
+    if (trailers_ == Trailers::kEveryBlock && !trailerValid(image)) {
       if (i == 0) return Status(kKeyFileMustBeRebuilt, path_ + ": block checksum");
       break;
     }
@@ -112,6 +127,7 @@ Status BlockFile::read(uint32_t block, const uint8_t** data) {
 
 Status BlockFile::write(uint32_t block, uint8_t** data) {
   if (block > blockCount_) return Status(kDataFileDamaged, path_ + ": write past end");
+  ++generation_;
   if (block == blockCount_) {
     auto b = std::make_unique<Block>();
     std::memset(b->data, 0, kBlockSize);
@@ -139,6 +155,7 @@ Status BlockFile::write(uint32_t block, uint8_t** data) {
     b->dirty = true;
     dirty_.push_back(block);
   }
+  b->sealed = false;
   *data = b->data;
   return Status::ok();
 }
@@ -150,27 +167,56 @@ void BlockFile::forEachOriginal(const std::function<void(uint32_t, const uint8_t
   }
 }
 
-Status BlockFile::writeOut(bool sync) {
+// Writes the changed blocks from `from` (inclusive) to `to` (exclusive) in runs.
+Status BlockFile::writeDirty(uint32_t from, uint32_t to) {
   std::sort(dirty_.begin(), dirty_.end());
   std::vector<uint8_t> run;
   size_t i = 0;
   while (i < dirty_.size()) {
+    if (dirty_[i] < from || dirty_[i] >= to) {
+      ++i;
+      continue;
+    }
     size_t j = i + 1;
-    while (j < dirty_.size() && dirty_[j] == dirty_[j - 1] + 1 && j - i < 256) ++j;
+    while (j < dirty_.size() && dirty_[j] == dirty_[j - 1] + 1 && dirty_[j] < to && j - i < 256) ++j;
     run.resize((j - i) * kBlockSize);
     for (size_t k = i; k < j; ++k) {
-      uint8_t* data = blocks_[dirty_[k]]->data;
-      if (trailerChecksum_) sealTrailer(data);
+      seal(dirty_[k]);
+      const uint8_t* data = blocks_[dirty_[k]]->data;
       std::memcpy(run.data() + (k - i) * kBlockSize, data, kBlockSize);
     }
     Status s = file_->write(uint64_t(dirty_[i]) * kBlockSize, reinterpret_cast<const char*>(run.data()), run.size());
     if (!s.isOk()) return s;
     i = j;
   }
+  return Status::ok();
+}
+
+Status BlockFile::writeOut(bool sync) {
+  Status s = writeDirty(0, UINT32_MAX);
+  if (!s.isOk()) return s;
   if (sync && hasChanges()) {
-    Status s = file_->sync();
+    s = file_->sync();
     if (!s.isOk()) return s;
   }
+  markWritten();
+  return Status::ok();
+}
+
+Status BlockFile::writeAppended() { return writeDirty(committedBlocks_, UINT32_MAX); }
+
+Status BlockFile::writeExisting() { return writeDirty(0, committedBlocks_); }
+
+void BlockFile::forEachChanged(const std::function<void(uint32_t, const uint8_t*, bool)>& fn) {
+  std::sort(dirty_.begin(), dirty_.end());
+  for (uint32_t block : dirty_) {
+    seal(block);
+    const uint8_t* data = blocks_[block]->data;
+    fn(block, data, block >= committedBlocks_);
+  }
+}
+
+void BlockFile::markWritten() {
   for (uint32_t block : dirty_) {
     Block* b = blocks_[block].get();
     b->dirty = false;
@@ -178,16 +224,25 @@ Status BlockFile::writeOut(bool sync) {
   }
   dirty_.clear();
   committedBlocks_ = blockCount_;
-  return Status::ok();
+}
+
+Status BlockFile::cutToCommitted() {
+  uint64_t bytes = 0;
+  Status s = file_->size(&bytes);
+  if (!s.isOk()) return s;
+  if (bytes > uint64_t(committedBlocks_) * kBlockSize) s = file_->truncate(uint64_t(committedBlocks_) * kBlockSize);
+  return s;
 }
 
 void BlockFile::discard() {
+  ++generation_;
   for (uint32_t block : dirty_) {
     auto& b = blocks_[block];
     if (block >= committedBlocks_) continue;
     if (b->original) std::memcpy(b->data, b->original.get(), kBlockSize);
     b->original.reset();
     b->dirty = false;
+    b->sealed = false;
   }
   for (uint32_t block = committedBlocks_; block < blockCount_; ++block) {
     if (blocks_[block]) --resident_;

@@ -16,11 +16,17 @@ namespace vx::isam {
 
 constexpr size_t kBlockSize = 4096;
 
+// Which blocks end in a CRC-32C of their first 4092 bytes, sealed once
+// when a unit of work writes them out (not at every change).
+enum class Trailers {
+  kNone,
+  kEveryBlock,   // checked too whenever a block is read from disk
+  kHeaderBlock,  // block 0 only; its reader checks it
+};
+
 class BlockFile {
  public:
-  // trailerChecksum: every block ends in a CRC-32C of its first 4092 bytes,
-  // checked when read from disk and sealed when written out.
-  BlockFile(std::unique_ptr<EnvFile> file, std::string path, bool trailerChecksum);
+  BlockFile(std::unique_ptr<EnvFile> file, std::string path, Trailers trailers);
   ~BlockFile();
   BlockFile(const BlockFile&) = delete;
   BlockFile& operator=(const BlockFile&) = delete;
@@ -31,6 +37,10 @@ class BlockFile {
 
   uint32_t blockCount() const { return blockCount_; }
   uint32_t committedBlocks() const { return committedBlocks_; }
+  // Moves on whenever a block may have changed in the cache (a write, a
+  // discard, the cache dropped), so that what was checked of a block can be
+  // taken as still true while it stays the same.
+  uint64_t generation() const { return generation_; }
 
   // A block for reading. A block at or past blockCount() is an error.
   Status read(uint32_t block, const uint8_t** data);
@@ -38,10 +48,25 @@ class BlockFile {
   Status write(uint32_t block, uint8_t** data);
 
   bool hasChanges() const { return !dirty_.empty() || blockCount_ != committedBlocks_; }
+  bool changed(uint32_t block) const;
+  size_t changedCount() const { return dirty_.size(); }
   // Calls fn for each changed block that exists on disk, with its original image.
   void forEachOriginal(const std::function<void(uint32_t, const uint8_t*)>& fn) const;
   // Writes changed blocks (coalescing runs) and, when sync, makes them durable.
   Status writeOut(bool sync);
+
+  // The steps of a commit through the log (log.h), in their order:
+  // the changed blocks past the file's committed end are written to it;
+  Status writeAppended();
+  // the images of the changed blocks, sealed, in block order (appended: past
+  // the committed end);
+  void forEachChanged(const std::function<void(uint32_t block, const uint8_t* image, bool appended)>& fn);
+  // the changed blocks inside the committed end are written;
+  Status writeExisting();
+  // and the changes count as written: the cache holds the file as it is now.
+  void markWritten();
+  // A commit refused before its commit point: the appended blocks go again.
+  Status cutToCommitted();
   // Forgets every change since the last write-out.
   void discard();
   // Drops every cached block (another process may have changed the file).
@@ -58,10 +83,12 @@ class BlockFile {
  private:
   struct Block;
   Status load(uint32_t block);
+  Status writeDirty(uint32_t from, uint32_t to);
+  void seal(uint32_t block);
 
   std::unique_ptr<EnvFile> file_;
   std::string path_;
-  bool trailerChecksum_;
+  Trailers trailers_;
   uint32_t blockCount_ = 0;
   uint32_t committedBlocks_ = 0;
   std::vector<std::unique_ptr<Block>> blocks_;
@@ -71,6 +98,7 @@ class BlockFile {
   size_t capacity_ = 32768;  // 128 MiB of unchanged blocks per file
   uint32_t lastMiss_ = UINT32_MAX - 1;
   size_t clockHand_ = 0;
+  uint64_t generation_ = 1;
 };
 
 }  // namespace vx::isam

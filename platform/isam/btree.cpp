@@ -10,7 +10,7 @@ namespace vx::isam {
 namespace {
 
 constexpr char kMagic[8] = {'V', 'X', 'K', 'E', 'Y', 0, 0, 1};
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;  // the header holds no entry count, so a change of entries leaves it alone
 constexpr uint8_t kLeaf = 1;
 constexpr uint8_t kInternal = 2;
 constexpr size_t kNodeHeader = 16;
@@ -46,7 +46,6 @@ static void encodeHeader(const KeyFileHeader& h, uint8_t* page) {
   storeLe64(page + 24, h.dataFileId);
   storeLe64(page + 32, h.counter);
   storeLe32(page + 40, h.root);
-  storeLe64(page + 48, h.entryCount);
 }
 
 Status BTree::initialize(BlockFile* file, const KeyFileHeader& header) {
@@ -55,7 +54,6 @@ Status BTree::initialize(BlockFile* file, const KeyFileHeader& header) {
   if (!s.isOk()) return s;
   KeyFileHeader h = header;
   h.root = 1;
-  h.entryCount = 0;
   encodeHeader(h, page);
   s = file->write(1, &page);
   if (!s.isOk()) return s;
@@ -114,7 +112,6 @@ Status BTree::bulkLoad(BlockFile* file, const KeyFileHeader& header, const std::
   }
   KeyFileHeader h = header;
   h.root = level[0].page;
-  h.entryCount = count;
   s = file->write(0, &page);
   if (!s.isOk()) return s;
   encodeHeader(h, page);
@@ -132,7 +129,6 @@ Status BTree::load() {
   header_.dataFileId = loadLe64(page + 24);
   header_.counter = loadLe64(page + 32);
   header_.root = loadLe32(page + 40);
-  header_.entryCount = loadLe64(page + 48);
   if (header_.entryWidth != width_) return damaged("entry width");
   if (header_.root == 0 || header_.root >= file_->blockCount()) return damaged("root");
   headerDirty_ = false;
@@ -323,8 +319,6 @@ Status BTree::insert(const uint8_t* entry) {
   uint8_t* base = leaf + kNodeHeader;
   if (pos < n && std::memcmp(base + pos * width_, entry, width_) == 0) return damaged("entry already present");
   ++version_;
-  ++header_.entryCount;
-  headerDirty_ = true;
   if (n < leafCapacity_) {
     std::memmove(base + (pos + 1) * width_, base + pos * width_, (n - pos) * width_);
     std::memcpy(base + pos * width_, entry, width_);
@@ -430,8 +424,6 @@ Status BTree::erase(const uint8_t* entry) {
   std::memmove(base + pos * width_, base + (pos + 1) * width_, (n - pos - 1) * width_);
   setCount(leaf, n - 1);
   ++version_;
-  --header_.entryCount;
-  headerDirty_ = true;
   return Status::ok();
 }
 
@@ -469,7 +461,6 @@ Status BTree::collect(std::vector<uint8_t>* entries, std::vector<std::string>* p
     prev = page;
     page = nextLeaf(node);
   }
-  if (count != header_.entryCount) problems->push_back(file_->path() + ": entry count in header differs");
   // Every entry must also be reachable by a search from the root.
   for (size_t i = 0; i < count; ++i) {
     Cursor c;

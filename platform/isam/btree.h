@@ -18,7 +18,6 @@ struct KeyFileHeader {
   uint64_t dataFileId = 0;
   uint64_t counter = 0;
   uint32_t root = 0;
-  uint64_t entryCount = 0;
 };
 
 class BTree {

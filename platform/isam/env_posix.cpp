@@ -182,8 +182,8 @@ class PosixEnv final : public Env {
 }  // namespace
 
 Env* posixEnv() {
-  static PosixEnv env;
-  return &env;
+  static PosixEnv* env = new PosixEnv();  // outlives every file, which may still use it at exit
+  return env;
 }
 
 }  // namespace vx::isam

@@ -285,6 +285,11 @@ const FileDecl& KeyedFile::decl() const { return impl_->decl; }
 bool KeyedFile::isOpen() const { return impl_->table != nullptr; }
 std::string KeyedFile::name() const { return std::string(impl_->decl.name); }
 
+uint32_t KeyedFile::storedFormatVersion() const {
+  Env* env = currentEnv();
+  return Table::storedFormatVersion(env, env->currentDirectory(), impl_->decl);
+}
+
 void KeyedFile::open(int accessMode) {
   Impl& f = *impl_;
   if (f.table) return report(kFileAlreadyOpen, f.decl.name);
@@ -640,7 +645,7 @@ void beginTransaction(int /*tries*/, std::initializer_list<KeyedFile*> files) {
     if (!f->table) return report(kFileNotOpen, f->decl.name);
     if (std::find(list.begin(), list.end(), f) == list.end()) list.push_back(f);
   }
-  // The unit's journal lies beside its files and names them without a directory.
+  // The unit's log lies beside its files and names them without a directory.
   for (Impl* f : list) {
     if (f->table->directory() != list[0]->table->directory()) return report(kTransactionError, f->decl.name);
   }

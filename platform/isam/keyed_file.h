@@ -74,6 +74,9 @@ std::string_view errorTextFor(int code);
 
 // Access modes: low nibble the access (0 read, 1 write, 2 read/write), high
 // nibble the share mode (1 deny all, 2 deny write, 3 deny read, 4 deny none).
+// The format version this file manager writes into every data file.
+inline constexpr uint32_t kDataFormatVersion = 3;
+
 constexpr int kReadOnlyDenyNone = 0x40;
 constexpr int kReadWriteDenyNone = 0x42;   // writers sharing the files (the program's stations)
 constexpr int kReadWriteDenyWrite = 0x22;  // normal use
@@ -139,6 +142,11 @@ class KeyedFile {
   SalvageReport salvage();
   void close();
   std::string name() const;  // the declared name (open or not)
+  // The format version the header of NAME.DAT (in the current directory)
+  // names, open or not; 0 when there is no data file whose header reads.
+  // An open refused with 47 for a file of an earlier version than
+  // kDataFormatVersion is a set that `vexlor-data upgrade` converts.
+  uint32_t storedFormatVersion() const;
   int32_t records();
   int32_t highestPointer();  // positions 1..this may hold records (get() gives 35 for gaps)
 

@@ -2,151 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
-#include <random>
-#include <thread>
 
-#include "platform/isam/crc32c.h"
 #include "platform/isam/errors.h"
-#include "platform/isam/journal.h"
+#include "platform/isam/paths.h"
 #include "platform/isam/read_burst.h"
+#include "platform/isam/slot_layout.h"
+#include "platform/isam/write_ahead_log.h"
 
 namespace vx::isam {
 namespace {
 
 constexpr char kDataMagic[8] = {'V', 'X', 'D', 'A', 'T', 0, 0, 1};
-constexpr char kMemoMagic[8] = {'V', 'X', 'M', 'E', 'M', 0, 0, 1};
-constexpr uint32_t kFormatVersion = 2;      // data file: slots carry their memo's reference
-constexpr uint32_t kMemoFormatVersion = 1;
-constexpr uint8_t kLive = 'A';
-constexpr uint8_t kDeleted = 'D';
-constexpr size_t kSlotHeader = 11;  // state, checksum, memo length, memo checksum
-constexpr size_t kSlotMemoLength = 5;
-constexpr size_t kSlotMemoChecksum = 7;
-constexpr size_t kMemoHeader = 6;  // checksum, length
-constexpr char kSetAsideMagic[8] = {'V', 'X', 'B', 'A', 'D', 0, 0, 1};
-constexpr size_t kSetAsideHeader = 24;
-constexpr size_t kListedPositions = 10;
-constexpr uint32_t kMaxPointer = 999999999u;  // positions stay under 10 digits
-constexpr size_t kScanBlocks = 256;
-
-uint64_t randomId() {
-  static std::mt19937_64 generator{std::random_device{}()};
-  return generator() | 1;
-}
-
-// Covers the position, the state, the memo reference and the record.
-uint32_t slotChecksum(uint32_t pointer, const uint8_t* slot, size_t recordLength) {
-  uint8_t head[5];
-  storeLe32(head, pointer);
-  head[4] = slot[0];
-  return crc32c(slot + kSlotMemoLength, kSlotHeader - kSlotMemoLength + recordLength, crc32c(head, sizeof head));
-}
-
-bool slotIntact(uint32_t pointer, const uint8_t* slot, size_t recordLength) {
-  return loadLe32(slot + 1) == slotChecksum(pointer, slot, recordLength);
-}
-
-// Record order passes over these; any other slot is read, and damage reported.
-bool intactDeleted(uint32_t pointer, const uint8_t* slot, size_t recordLength) {
-  return slot[0] == kDeleted && slotIntact(pointer, slot, recordLength);
-}
-
-MemoRef memoRefOf(const uint8_t* slot) {
-  return {loadLe16(slot + kSlotMemoLength), loadLe32(slot + kSlotMemoChecksum)};
-}
-
-// Why the slot of a position at or below the highest cannot be read; "" when it
-// can. A deleted slot is checked too: a live one whose state byte went bad
-// must not pass for deleted.
-std::string slotProblem(uint32_t pointer, const uint8_t* slot, size_t recordLength) {
-  if (slot[0] == 0) return "record " + std::to_string(pointer) + " is missing (its slot reads as never used)";
-  if (slot[0] != kLive && slot[0] != kDeleted) return "record " + std::to_string(pointer) + " has an unknown state";
-  if (!slotIntact(pointer, slot, recordLength)) return "record " + std::to_string(pointer) + " fails its checksum";
-  return "";
-}
-
-// "5, 9, 12" with at most kListedPositions of them, then how many more.
-std::string positionList(const std::vector<uint32_t>& positions) {
-  std::string text;
-  for (size_t i = 0; i < positions.size() && i < kListedPositions; ++i) {
-    text += (i ? ", " : "") + std::to_string(positions[i]);
-  }
-  if (positions.size() > kListedPositions) {
-    text += " and " + std::to_string(positions.size() - kListedPositions) + " more";
-  }
-  return text;
-}
-
-std::string countOf(size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-uint32_t memoChecksum(uint32_t pointer, uint16_t length, const char* text) {
-  uint8_t head[6];
-  storeLe32(head, pointer);
-  storeLe16(head + 4, length);
-  return crc32c(text, length, crc32c(head, sizeof head));
-}
-
-Status damaged(const std::string& what) { return Status(kDataFileDamaged, what); }
-
-void encodeMemoHeader(uint8_t* block, uint32_t memoLength, uint64_t fileId) {
-  std::memset(block, 0, kBlockSize);
-  std::memcpy(block, kMemoMagic, 8);
-  storeLe32(block + 8, kMemoFormatVersion);
-  storeLe32(block + 12, memoLength);
-  storeLe64(block + 16, fileId);
-  BlockFile::sealTrailer(block);
-}
-
-// The bytes of one memo slot; 0 for a file without memos.
-size_t memoSlotSize(const FileDecl& decl) { return decl.memoLength == 0 ? 0 : kMemoHeader + decl.memoLength; }
-
-// The header of a key file of the data file fileId, written at its change counter.
-KeyFileHeader keyFileHeader(const KeyCodec& codec, uint64_t fileId, uint64_t counter) {
-  KeyFileHeader h;
-  h.entryWidth = static_cast<uint32_t>(codec.entryWidth());
-  h.keySignature = codec.signature();
-  h.dataFileId = fileId;
-  h.counter = counter;
-  return h;
-}
-
-// The blocks that hold the slots up to the highest position (the header not counted).
-uint32_t slotBlocks(const DataHeader& h) { return h.highest == 0 ? 0 : (h.highest - 1) / h.slotsPerBlock + 1; }
-
-// Grows a file cut short to a length of blocks, zero-filled by the file system
-// rather than through the cache.
-Status growFile(BlockFile* file, uint32_t blocks) {
-  Status s = file->file()->truncate(uint64_t(blocks) * kBlockSize);
-  if (s.isOk()) s = file->file()->sync();
-  if (s.isOk()) s = file->init();
-  return s;
-}
-
-// Reads every slot of a data file in large runs, bypassing the cache.
-template <typename Fn>
-Status scanSlots(EnvFile* file, const DataHeader& h, Fn&& fn) {
-  std::vector<uint8_t> buffer(kScanBlocks * kBlockSize);
-  uint32_t pointer = 1;
-  const uint32_t blocks = slotBlocks(h);
-  for (uint32_t first = 0; first < blocks; first += kScanBlocks) {
-    uint32_t n = std::min<uint32_t>(kScanBlocks, blocks - first);
-    size_t got = 0;
-    Status s = file->read(uint64_t(first + 1) * kBlockSize, size_t(n) * kBlockSize,
-                          reinterpret_cast<char*>(buffer.data()), &got);
-    if (!s.isOk()) return s;
-    // Blocks a file cut short lacks read as zeros: their records are missing.
-    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got), buffer.end(), 0);
-    for (uint32_t b = 0; b < n; ++b) {
-      for (uint32_t i = 0; i < h.slotsPerBlock && pointer <= h.highest; ++i, ++pointer) {
-        s = fn(pointer, buffer.data() + size_t(b) * kBlockSize + size_t(i) * h.slotSize);
-        if (!s.isOk()) return s;
-      }
-    }
-  }
-  return Status::ok();
-}
 
 }  // namespace
 
@@ -266,6 +132,7 @@ void noteOutOfStep(std::string* outOfStep, const std::string& why) {
 
 Status Table::openMemo(std::string* outOfStep) {
   memo_.reset();
+  memosInStep_ = false;
   if (decl_->memoLength == 0) return Status::ok();
   std::string path = memoPath(directory_, *decl_);
   if (!env_->exists(path)) {
@@ -275,15 +142,13 @@ Status Table::openMemo(std::string* outOfStep) {
   std::unique_ptr<EnvFile> file;
   Status s = env_->open(path, mode_.write ? OpenHow::ReadWrite : OpenHow::ReadOnly, &file);
   if (!s.isOk()) return s;
-  memo_ = std::make_unique<BlockFile>(std::move(file), path, false);
+  memo_ = std::make_unique<BlockFile>(std::move(file), path, Trailers::kHeaderBlock);
   s = memo_->init();
+  std::string why;
+  if (s.isOk()) s = memos_.open(memo_.get(), decl_->memoLength, header_.fileId, &why);
   if (!s.isOk()) return s;
-  const uint8_t* block = nullptr;
-  if (memo_->blockCount() == 0 || !memo_->read(0, &block).isOk() || std::memcmp(block, kMemoMagic, 8) != 0 ||
-      !BlockFile::trailerValid(block) || loadLe32(block + 12) != decl_->memoLength ||
-      loadLe64(block + 16) != header_.fileId) {
-    noteOutOfStep(outOfStep, path + " fails its checks");
-  }
+  memosInStep_ = why.empty();
+  if (!memosInStep_) noteOutOfStep(outOfStep, why);
   return Status::ok();
 }
 
@@ -301,7 +166,7 @@ Status Table::openKeys(std::string* outOfStep) {
     std::unique_ptr<EnvFile> file;
     Status s = env_->open(path, mode_.write ? OpenHow::ReadWrite : OpenHow::ReadOnly, &file);
     if (!s.isOk()) return s;
-    keyFiles_[k] = std::make_unique<BlockFile>(std::move(file), path, true);
+    keyFiles_[k] = std::make_unique<BlockFile>(std::move(file), path, Trailers::kEveryBlock);
     s = keyFiles_[k]->init();
     if (!s.isOk()) return s;
     auto tree = std::make_unique<BTree>(keyFiles_[k].get(), codecs_[k].entryWidth());
@@ -325,9 +190,7 @@ Status Table::create(Env* env, const std::string& directory, const FileDecl& dec
   // another creator finished meanwhile is left as it is: its data file
   // appears last, when everything else is in place.
   std::unique_ptr<EnvFile> creationLock;
-  s = Journal::lockCreation(env, directory, true, &creationLock);
-  if (!s.isOk()) return s;
-  s = Journal::recover(env, directory);
+  s = WriteAheadLog::lockCreation(env, directory, true, &creationLock);
   if (!s.isOk()) return s;
   const std::string path = dataPath(directory, decl);
   if (env->exists(path)) return Status::ok();
@@ -337,20 +200,17 @@ Status Table::create(Env* env, const std::string& directory, const FileDecl& dec
     std::unique_ptr<EnvFile> file;
     s = env->open(memoPath(directory, decl), OpenHow::CreateTruncate, &file);
     if (!s.isOk()) return s;
-    BlockFile memo(std::move(file), memoPath(directory, decl), false);
+    BlockFile memo(std::move(file), memoPath(directory, decl), Trailers::kHeaderBlock);
     s = memo.init();
-    uint8_t* block = nullptr;
-    if (s.isOk()) s = memo.write(0, &block);
-    if (!s.isOk()) return s;
-    encodeMemoHeader(block, decl.memoLength, fileId);
-    s = memo.writeOut(true);
+    if (s.isOk()) s = MemoStore::initialize(&memo, decl.memoLength, fileId);
+    if (s.isOk()) s = memo.writeOut(true);
     if (!s.isOk()) return s;
   }
   for (size_t k = 0; k < decl.keys.size(); ++k) {
     std::unique_ptr<EnvFile> file;
     s = env->open(keyPath(directory, decl, k), OpenHow::CreateTruncate, &file);
     if (!s.isOk()) return s;
-    BlockFile keyFile(std::move(file), keyPath(directory, decl, k), true);
+    BlockFile keyFile(std::move(file), keyPath(directory, decl, k), Trailers::kEveryBlock);
     s = keyFile.init();
     if (!s.isOk()) return s;
     s = BTree::initialize(&keyFile, keyFileHeader(KeyCodec(decl, decl.keys[k]), fileId, counter));
@@ -387,6 +247,19 @@ Status Table::create(Env* env, const std::string& directory, const FileDecl& dec
   return env->syncDirectory(directory);
 }
 
+uint32_t Table::storedFormatVersion(Env* env, const std::string& directory, const FileDecl& decl) {
+  const std::string path = dataPath(directory, decl);
+  std::unique_ptr<EnvFile> file;
+  if (!env->exists(path) || !env->open(path, OpenHow::ReadOnly, &file).isOk()) return 0;
+  uint8_t head[12];
+  size_t got = 0;
+  if (!file->read(0, sizeof head, reinterpret_cast<char*>(head), &got).isOk() || got < sizeof head ||
+      std::memcmp(head, kDataMagic, 8) != 0) {
+    return 0;
+  }
+  return loadLe32(head + 8);
+}
+
 Status Table::open(Env* env, const std::string& directory, const FileDecl& decl, int mode,
                    std::unique_ptr<Table>* table) {
   Status s = checkDeclaration(decl);
@@ -398,7 +271,7 @@ Status Table::open(Env* env, const std::string& directory, const FileDecl& decl,
   if (!AccessMode::parse(mode, &t->mode_)) return Status(kAccessDenied, "access mode");
   const std::string path = dataPath(directory, decl);
   std::unique_ptr<EnvFile> creationLock;  // a set being created is waited for, not seen half made
-  s = Journal::lockCreation(env, directory, false, &creationLock);
+  s = WriteAheadLog::lockCreation(env, directory, false, &creationLock);
   if (!s.isOk() && s.code() != kAccessDenied) return s;
   if (!env->exists(path)) return Status(kFileNotFound, path);
   std::unique_ptr<EnvFile> file;
@@ -411,8 +284,16 @@ Status Table::open(Env* env, const std::string& directory, const FileDecl& decl,
   if (!s.isOk()) return Status(s.code(), path + ": in use by another program (share mode)");
   s = file->identity(&t->identity_);
   if (!s.isOk()) return s;
-  t->data_ = std::make_unique<BlockFile>(std::move(file), path, false);
-  s = Journal::recover(env, directory);
+  t->data_ = std::make_unique<BlockFile>(std::move(file), path, Trailers::kNone);
+  // A file of another format is refused before this version makes its log
+  // beside it (the version never changes through a commit).
+  const uint32_t version = storedFormatVersion(env, directory, decl);
+  if (version != 0 && version != kFormatVersion) {
+    return Status(kInvalidRecordDeclaration, path + ": format version " + std::to_string(version) +
+                                                 ", this program reads " + std::to_string(kFormatVersion));
+  }
+  s = WriteAheadLog::attach(env, directory, t->mode_.write, &t->log_);
+  if (s.isOk()) s = t->log_->catchUp();
   if (!s.isOk()) return s;
   s = t->data_->init();
   if (!s.isOk()) return s;
@@ -420,6 +301,7 @@ Status Table::open(Env* env, const std::string& directory, const FileDecl& decl,
   if (!s.isOk()) return s;
   for (const KeyDecl& k : decl.keys) t->codecs_.emplace_back(decl, k);
   t->keyChanged_.assign(decl.keys.size(), false);
+  t->keyStamped_.assign(decl.keys.size(), false);
   std::string why;
   s = t->openMemo(&why);
   if (s.isOk()) s = t->openKeys(&why);
@@ -513,10 +395,8 @@ Status Table::startRead() {
   if (!s.isOk()) return s;
   readLocked_ = true;
   readLockedAt_ = std::chrono::steady_clock::now();
-  if (Journal::hot(env_, directory_)) {
-    s = Journal::recover(env_, directory_);
-    if (!s.isOk()) return s;
-  }
+  s = log_->catchUp();
+  if (!s.isOk()) return s;
   s = refreshIfChanged();
   readFresh_ = s.isOk();
   return s;
@@ -544,14 +424,8 @@ Status Table::lockForTransaction() {
     holdsTransactionByte_ = true;
   }
   if (!mode_.soleWriter()) {
-    if (Journal::hot(env_, directory_)) {
-      Status s = Journal::recover(env_, directory_);
-      if (!s.isOk()) {
-        unlockTransaction();
-        return s;
-      }
-    }
-    Status s = refreshIfChanged();
+    Status s = log_->catchUp();
+    if (s.isOk()) s = refreshIfChanged();
     if (!s.isOk()) {
       unlockTransaction();
       return s;
@@ -596,12 +470,18 @@ Status Table::prepareCommit() {
   for (BlockFile* f : blockFiles()) changed = changed || f->hasChanges();
   if (!changed) return Status::ok();
   ++header_.counter;
+  // A key file takes the data file's counter at its first change after the
+  // open, so that a copy of it from before then is found out of step; later
+  // commits leave its header alone unless the tree changes it.
   for (size_t k = 0; k < trees_.size(); ++k) {
     if (!keyChanged_[k] || !trees_[k]) continue;
-    trees_[k]->setCounter(header_.counter);
+    if (!keyStamped_[k]) {
+      trees_[k]->setCounter(header_.counter);
+      header_.keyCounters[k] = header_.counter;
+      keyStamped_[k] = true;
+    }
     Status s = trees_[k]->flushHeader();
     if (!s.isOk()) return s;
-    header_.keyCounters[k] = header_.counter;
   }
   return writeHeader();
 }
@@ -612,7 +492,7 @@ void Table::rollbackUnit(bool fromDisk) {
   for (BlockFile* f : blockFiles()) f->discard();
   if (fromDisk) {
     Status s;
-    if (Journal::hot(env_, directory_)) s = Journal::recover(env_, directory_);
+    s = log_->catchUp();
     for (BlockFile* f : blockFiles()) {
       if (s.isOk()) s = f->invalidate();
     }
@@ -623,6 +503,7 @@ void Table::rollbackUnit(bool fromDisk) {
     if (t) t->load();
   }
   std::fill(keyChanged_.begin(), keyChanged_.end(), false);
+  std::fill(keyStamped_.begin(), keyStamped_.end(), false);
 }
 
 Status Table::commitUnit(const std::vector<Table*>& tables) {
@@ -637,7 +518,12 @@ Status Table::commitUnit(const std::vector<Table*>& tables) {
     files.insert(files.end(), f.begin(), f.end());
     sync = sync || t->sync_;
   }
-  if (s.isOk()) s = Journal::commit(tables[0]->env_, tables[0]->directory_, files, sync);
+  // Every table of the unit is in one directory: any writable one's log is the log.
+  Table* writer = tables[0];
+  for (Table* t : tables) {
+    if (t->mode_.write) writer = t;
+  }
+  if (s.isOk()) s = writer->log_->commit(files, sync);
   for (Table* t : tables) {
     if (s.isOk()) t->committed(); else t->rollbackUnit(true);
   }
@@ -692,8 +578,7 @@ Status Table::writeSlot(uint32_t pointer, uint8_t state, const uint8_t* record, 
   if (!s.isOk()) return s;
   uint8_t* slot = data + size_t((pointer - 1) % header_.slotsPerBlock) * header_.slotSize;
   slot[0] = state;
-  storeLe16(slot + kSlotMemoLength, memo.length);
-  storeLe32(slot + kSlotMemoChecksum, memo.checksum);
+  encodeMemoRef(memo, slot + kSlotMemoRef);
   std::memcpy(slot + kSlotHeader, record, header_.recordLength);
   storeLe32(slot + 1, slotChecksum(pointer, slot, header_.recordLength));
   return Status::ok();
@@ -728,77 +613,18 @@ Status Table::nextLive(uint32_t from, bool forward, uint32_t* pointer, bool* fou
   return Status::ok();
 }
 
-Table::MemoSlot Table::memoSlot(uint32_t pointer) const {
-  const size_t slotSize = memoSlotSize(*decl_);
-  const uint32_t perBlock = static_cast<uint32_t>(kBlockSize / slotSize);
-  return {1 + (pointer - 1) / perBlock, size_t((pointer - 1) % perBlock) * slotSize};
-}
-
-uint32_t Table::memoBlocksNeeded() const {
-  return header_.highest == 0 ? 1 : memoSlot(header_.highest).block + 1;
-}
-
-// Appends empty memo slots up to (not including) block.
-Status Table::extendMemo(uint32_t block) {
-  uint8_t* data = nullptr;
-  while (memo_->blockCount() < block) {
-    Status s = memo_->write(memo_->blockCount(), &data);
-    if (!s.isOk()) return s;
-  }
-  return Status::ok();
-}
-
-std::string Table::memoProblem(uint32_t pointer, MemoRef ref, const uint8_t** text) {
-  // Reading a memo is the common case: the message is only made for a problem.
-  auto memoOfRecord = [pointer](const char* what) { return "the memo of record " + std::to_string(pointer) + what; };
-  if (!memo_) return memoOfRecord(" is missing (no memo file)");
-  if (ref.length > decl_->memoLength) return memoOfRecord(" has a wrong length");
-  const MemoSlot place = memoSlot(pointer);
-  if (place.block >= memo_->blockCount()) return memoOfRecord(" is missing (the memo file is cut short)");
-  const uint8_t* data = nullptr;
-  Status s = memo_->read(place.block, &data);
-  if (!s.isOk()) return memoOfRecord(" cannot be read: ") + s.detail();
-  const uint8_t* slot = data + place.offset;
-  if (loadLe16(slot + 4) != ref.length || loadLe32(slot) != ref.checksum ||
-      ref.checksum != memoChecksum(pointer, ref.length, reinterpret_cast<const char*>(slot + kMemoHeader))) {
-    return memoOfRecord(" is damaged");
-  }
-  *text = slot + kMemoHeader;
-  return "";
+std::string Table::memoProblem(uint32_t pointer, MemoRef ref) {
+  if (ref == MemoRef{}) return "";
+  if (!memo_) return "the memo of record " + std::to_string(pointer) + " is missing (no memo file)";
+  return memos_.problem(pointer, ref);
 }
 
 Status Table::readMemo(uint32_t pointer, MemoRef ref, char* memo) {
-  std::memset(memo, ' ', decl_->memoLength);
-  if (ref.length == 0) return Status::ok();
-  const uint8_t* text = nullptr;
-  std::string problem = memoProblem(pointer, ref, &text);
-  if (!problem.empty()) return damaged(memoPath(directory_, *decl_) + ": " + problem);
-  std::memcpy(memo, text, ref.length);
-  return Status::ok();
-}
-
-Status Table::writeMemo(uint32_t pointer, const char* memo, MemoRef* ref) {
-  *ref = {};
-  if (!memo_) return Status::ok();
-  const uint32_t length = decl_->memoLength;
-  const MemoSlot place = memoSlot(pointer);
-  Status s = extendMemo(place.block);
-  if (!s.isOk()) return s;
-  uint8_t* data = nullptr;
-  s = memo_->write(place.block, &data);
-  if (!s.isOk()) return s;
-  uint8_t* slot = data + place.offset;
-  uint16_t n = 0;
-  if (memo) {
-    n = static_cast<uint16_t>(length);
-    while (n > 0 && (memo[n - 1] == ' ' || memo[n - 1] == 0)) --n;
+  if (ref == MemoRef{} || !memo_) {
+    std::memset(memo, ' ', decl_->memoLength);
+    return ref == MemoRef{} ? Status::ok() : damaged(memoPath(directory_, *decl_) + ": " + memoProblem(pointer, ref));
   }
-  std::memset(slot + kMemoHeader, 0, length);
-  if (n > 0) std::memcpy(slot + kMemoHeader, memo, n);
-  storeLe16(slot + 4, n);
-  storeLe32(slot, memoChecksum(pointer, n, reinterpret_cast<const char*>(slot + kMemoHeader)));
-  *ref = {n, loadLe32(slot)};
-  return Status::ok();
+  return memos_.read(pointer, ref, memo);
 }
 
 Status Table::duplicate(size_t key, const uint8_t* record, uint32_t self, bool* found) {
@@ -862,7 +688,7 @@ Status Table::add(const uint8_t* record, const char* memo, uint32_t* pointer, Me
     header_.highest = p;
   }
   MemoRef ref;
-  if (decl_->memoLength > 0) s = writeMemo(p, memo, &ref);
+  if (memo && memo_) s = memos_.store(p, {memo, decl_->memoLength}, &ref);
   if (s.isOk()) s = writeSlot(p, kLive, record, ref);
   std::vector<uint8_t> entry;
   for (size_t k = 0; s.isOk() && k < codecs_.size(); ++k) {
@@ -899,11 +725,10 @@ Status Table::put(uint32_t pointer, const uint8_t* record, const char* memo, con
   if (!s.isOk()) return s;
   s = checkUnique(record, pointer, old.data());
   if (!s.isOk()) return s;
-  if (memo && decl_->memoLength > 0) {
-    // An unchanged memo leaves its block (and the journal) alone.
-    std::vector<char> stored(decl_->memoLength);
-    Status r = readMemo(pointer, ref, stored.data());
-    if (!r.isOk() || std::memcmp(stored.data(), memo, decl_->memoLength) != 0) s = writeMemo(pointer, memo, &ref);
+  if (memo && memo_) {
+    // An unchanged memo leaves its chunk (and the log) alone.
+    MemoRef old = ref;
+    s = memos_.replace(pointer, old, {memo, decl_->memoLength}, &ref);
   }
   if (s.isOk()) s = writeSlot(pointer, kLive, record, ref);
   std::vector<uint8_t> before, after;
@@ -936,6 +761,12 @@ Status Table::erase(uint32_t pointer, const SlotImage& seen) {
     s = trees_[k]->erase(entry.data());
   }
   if (!s.isOk()) return s;
+  // A memo that no longer reads stays where it is, its space lost until a
+  // rebuild: the record is deleted all the same.
+  if (memo_ && !(ref == MemoRef{})) {
+    Status released = memos_.release(pointer, ref);
+    if (!released.isOk() && released.code() != kDataFileDamaged) return released;
+  }
   std::vector<uint8_t> link(header_.recordLength, 0);
   storeLe32(link.data(), header_.deletedHead);
   s = writeSlot(pointer, kDeleted, link.data());
@@ -943,478 +774,6 @@ Status Table::erase(uint32_t pointer, const SlotImage& seen) {
   header_.deletedHead = pointer;
   if (header_.live > 0) --header_.live;
   return Status::ok();
-}
-
-// ---- Rebuild and verification ------------------------------------------------------------
-
-namespace {
-
-struct EntryTable {
-  size_t width = 0;
-  std::vector<uint8_t> bytes;
-  size_t count() const { return width == 0 ? 0 : bytes.size() / width; }
-  // Sorts by the first eight bytes as a number, then by the rest.
-  void sort() {
-    const size_t n = count();
-    const uint8_t* base = bytes.data();
-    const size_t w = width;
-    const size_t head = std::min<size_t>(8, w);
-    std::vector<std::pair<uint64_t, uint32_t>> order(n);
-    for (size_t i = 0; i < n; ++i) {
-      uint64_t prefix = 0;
-      for (size_t b = 0; b < 8; ++b) prefix = prefix << 8 | (b < head ? base[i * w + b] : 0);
-      order[i] = {prefix, static_cast<uint32_t>(i)};
-    }
-    std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
-      if (a.first != b.first) return a.first < b.first;
-      return std::memcmp(base + a.second * w + head, base + b.second * w + head, w - head) < 0;
-    });
-    std::vector<uint8_t> sorted(bytes.size());
-    for (size_t i = 0; i < n; ++i) std::memcpy(sorted.data() + i * w, base + size_t(order[i].second) * w, w);
-    bytes.swap(sorted);
-  }
-};
-
-// The sorted entries of every key, one thread per key.
-std::vector<EntryTable> collectEntries(const FileDecl& decl, const std::vector<KeyCodec>& codecs,
-                                       const std::vector<uint8_t>& records, const std::vector<uint32_t>& pointers) {
-  std::vector<EntryTable> tables(codecs.size());
-  auto collectOne = [&](size_t k) {
-    EntryTable& t = tables[k];
-    t.width = codecs[k].entryWidth();
-    t.bytes.reserve(pointers.size() * t.width);
-    std::vector<uint8_t> entry(t.width);
-    for (size_t i = 0; i < pointers.size(); ++i) {
-      if (codecs[k].encodeEntry(records.data() + i * decl.recordLength, pointers[i], entry.data())) {
-        t.bytes.insert(t.bytes.end(), entry.begin(), entry.end());
-      }
-    }
-    t.sort();
-  };
-  if (pointers.size() < 10000) {
-    for (size_t k = 0; k < codecs.size(); ++k) collectOne(k);
-    return tables;
-  }
-  std::vector<std::thread> workers;
-  for (size_t k = 0; k < codecs.size(); ++k) workers.emplace_back(collectOne, k);
-  for (std::thread& w : workers) w.join();
-  return tables;
-}
-
-// A key file holding the sorted entries, bulk loaded at path.
-Status writeKeyFile(Env* env, const std::string& path, const KeyCodec& codec, uint64_t fileId, uint64_t counter,
-                    const std::vector<uint8_t>& entries, bool sync) {
-  std::unique_ptr<EnvFile> file;
-  Status s = env->open(path, OpenHow::CreateTruncate, &file);
-  if (!s.isOk()) return s;
-  BlockFile keyFile(std::move(file), path, true);
-  s = keyFile.init();
-  const KeyFileHeader h = keyFileHeader(codec, fileId, counter);
-  if (s.isOk()) s = BTree::bulkLoad(&keyFile, h, entries, entries.size() / codec.entryWidth());
-  if (s.isOk()) s = keyFile.writeOut(sync);
-  return s;
-}
-
-// Index of the first entry whose value equals the one before it, or npos.
-size_t firstDuplicateValue(const EntryTable& t, size_t keyWidth) {
-  for (size_t i = 1; i < t.count(); ++i) {
-    if (std::memcmp(t.bytes.data() + (i - 1) * t.width, t.bytes.data() + i * t.width, keyWidth) == 0) return i;
-  }
-  return std::string::npos;
-}
-
-}  // namespace
-
-// A data file cut short grows back to the length its header says, keeping
-// what is left of its last block and zeroing the rest, so that shared writers
-// can open it again and the positions it lost can be written as deleted.
-Status Table::growCutShortData() {
-  if (data_->blockCount() >= dataBlocksNeeded()) return Status::ok();
-  Status s = growFile(data_.get(), dataBlocksNeeded());
-  cutOffBlock_ = UINT32_MAX;
-  return s;
-}
-
-// A missing memo store is made again and a damaged header rewritten; the
-// slots behind it are checked against their records' references later.
-Status Table::repairMemoStore() {
-  std::string why;
-  Status s = openMemo(&why);
-  if (!s.isOk() || why.empty()) return s;
-  std::unique_ptr<EnvFile> file;
-  const std::string path = memoPath(directory_, *decl_);
-  s = env_->open(path, env_->exists(path) ? OpenHow::ReadWrite : OpenHow::CreateReadWrite, &file);
-  if (!s.isOk()) return s;
-  std::vector<uint8_t> block(kBlockSize);
-  encodeMemoHeader(block.data(), decl_->memoLength, header_.fileId);
-  s = file->write(0, reinterpret_cast<const char*>(block.data()), kBlockSize);
-  if (s.isOk()) s = file->sync();
-  if (!s.isOk()) return s;
-  file.reset();
-  why.clear();
-  return openMemo(&why);
-}
-
-Status Table::build(bool salvage, SalvageReport* report) {
-  if (!(mode_.write && mode_.exclusive())) return Status(kAccessDenied, data_->path() + ": needs the exclusive open");
-  if (inTransaction_) return Status(kTransactionError, "rebuild inside a transaction");
-  trim();
-  Status s = buildKeys(salvage, report);
-  if (!s.isOk()) data_->discard();
-  return s;
-}
-
-// What a rebuild finds in the slots of the data file.
-struct Table::RebuildScan {
-  std::vector<uint8_t> records;    // the live records that can be read, in position order
-  std::vector<uint32_t> pointers;  // their positions
-  std::vector<MemoRef> memos;      // what their slots say of their memos
-  std::vector<uint32_t> deleted;
-  std::vector<uint32_t> unreadable;  // slots that cannot be read
-  std::vector<uint32_t> lostMemos;   // readable records whose memos cannot be read
-  bool clean() const { return unreadable.empty() && lostMemos.empty(); }
-};
-
-// The memos are looked at as they are: a rebuild that refuses leaves a
-// missing or damaged memo file as it found it, for the next open to report.
-Status Table::scanForRebuild(RebuildScan* scan) {
-  const uint32_t length = header_.recordLength;
-  Status s = scanSlots(data_->file(), header_, [&](uint32_t p, const uint8_t* slot) {
-    if (!slotProblem(p, slot, length).empty()) {
-      scan->unreadable.push_back(p);
-    } else if (slot[0] == kLive) {
-      scan->records.insert(scan->records.end(), slot + kSlotHeader, slot + kSlotHeader + length);
-      scan->pointers.push_back(p);
-      scan->memos.push_back(memoRefOf(slot));
-    } else {
-      scan->deleted.push_back(p);
-    }
-    return Status::ok();
-  });
-  if (!s.isOk()) return s;
-  for (size_t i = 0; i < scan->pointers.size(); ++i) {
-    const uint8_t* text = nullptr;
-    const MemoRef ref = scan->memos[i];
-    if (ref.length > 0 && !memoProblem(scan->pointers[i], ref, &text).empty()) {
-      scan->lostMemos.push_back(scan->pointers[i]);
-    }
-  }
-  return Status::ok();
-}
-
-namespace {
-
-// "2 records cannot be read (5, 9), 1 memo cannot be read (records 12)".
-std::string cannotBeRead(const std::vector<uint32_t>& records, const std::vector<uint32_t>& memos) {
-  std::string what;
-  if (!records.empty()) {
-    what = countOf(records.size(), "record", "records") + " cannot be read (" + positionList(records) + ")";
-  }
-  if (!memos.empty()) {
-    what += (what.empty() ? "" : ", ") + countOf(memos.size(), "memo", "memos") + " cannot be read (records " +
-            positionList(memos) + ")";
-  }
-  return what;
-}
-
-}  // namespace
-
-// Appends what cannot be read to NAME.BAD; then the records leave the file
-// through the deleted chain and the memos are dropped.
-Status Table::setAsideUnreadable(RebuildScan* scan, SalvageReport* report) {
-  std::vector<Unreadable> items;
-  for (uint32_t p : scan->unreadable) items.push_back({p, false});
-  for (uint32_t p : scan->lostMemos) items.push_back({p, true});
-  std::string file;
-  Status s = setAside(items, &file);
-  if (!s.isOk()) return s;
-  if (report) {
-    report->unreadableRecords.assign(scan->unreadable.begin(), scan->unreadable.end());
-    report->lostMemos.assign(scan->lostMemos.begin(), scan->lostMemos.end());
-    report->setAsideFile = baseName(file);
-  }
-  scan->deleted.insert(scan->deleted.end(), scan->unreadable.begin(), scan->unreadable.end());
-  std::sort(scan->deleted.begin(), scan->deleted.end());
-  const std::vector<uint32_t>& pointers = scan->pointers;
-  for (uint32_t p : scan->lostMemos) {
-    size_t i = size_t(std::lower_bound(pointers.begin(), pointers.end(), p) - pointers.begin());
-    s = writeSlot(p, kLive, scan->records.data() + i * header_.recordLength, MemoRef{});
-    if (!s.isOk()) return s;
-  }
-  return Status::ok();
-}
-
-// Links the deleted positions (ascending) into the chain, lowest first,
-// writing only the slots whose state or link differ.
-Status Table::relinkDeletedChain(const std::vector<uint32_t>& deleted) {
-  uint32_t next = 0;
-  std::vector<uint8_t> link(header_.recordLength, 0);
-  for (auto it = deleted.rbegin(); it != deleted.rend(); ++it) {
-    const uint8_t* slot = nullptr;
-    Status s = slotFor(*it, &slot);
-    if (!s.isOk()) return s;
-    if (slot[0] != kDeleted || loadLe32(slot + kSlotHeader) != next) {
-      storeLe32(link.data(), next);
-      s = writeSlot(*it, kDeleted, link.data());
-      if (!s.isOk()) return s;
-    }
-    next = *it;
-  }
-  header_.deletedHead = next;
-  return Status::ok();
-}
-
-Status Table::buildKeys(bool salvage, SalvageReport* report) {
-  RebuildScan scan;
-  Status s = scanForRebuild(&scan);
-  if (!s.isOk()) return s;
-  if (!salvage && !scan.clean()) {
-    return damaged(data_->path() + ": " + cannotBeRead(scan.unreadable, scan.lostMemos) +
-                   "; a salvage rebuild moves them aside");
-  }
-  s = repairMemoStore();
-  if (s.isOk()) s = growCutShortData();
-  if (!s.isOk()) return s;
-  std::vector<EntryTable> entries = collectEntries(*decl_, codecs_, scan.records, scan.pointers);
-  for (size_t k = 0; k < codecs_.size(); ++k) {
-    if (codecs_[k].unique() && firstDuplicateValue(entries[k], codecs_[k].keyWidth()) != std::string::npos) {
-      return Status(kDuplicateKey, std::string(codecs_[k].decl().name) + " holds a value twice");
-    }
-  }
-  if (!scan.clean()) {
-    s = setAsideUnreadable(&scan, report);
-    if (!s.isOk()) return s;
-  }
-  // Every new key file is written before the first one replaces its old
-  // file, so that a full disk or a failed write leaves the keys as they were.
-  const uint64_t counter = header_.counter + 1;
-  std::vector<std::string> temporaries;
-  for (size_t k = 0; s.isOk() && k < codecs_.size(); ++k) {
-    temporaries.push_back(keyPath(directory_, *decl_, k) + ".$$$");
-    s = writeKeyFile(env_, temporaries.back(), codecs_[k], header_.fileId, counter, entries[k].bytes, sync_);
-  }
-  // A store cut short grows back to the length the records need; the memos
-  // it lost were refused or set aside above.
-  if (s.isOk() && memo_ && memo_->blockCount() < memoBlocksNeeded()) s = growFile(memo_.get(), memoBlocksNeeded());
-  for (size_t k = 0; s.isOk() && k < codecs_.size(); ++k) {
-    // From here the open key files are no longer the ones on disk: until the
-    // rebuild completes, nothing may be read or written through them.
-    needsRebuild_ = true;
-    s = env_->rename(temporaries[k], keyPath(directory_, *decl_, k));
-  }
-  if (!s.isOk()) {
-    for (const std::string& temporary : temporaries) env_->remove(temporary);
-    return s;
-  }
-  s = env_->syncDirectory(directory_);
-  if (!s.isOk()) return s;
-  // The data header learns the new key counters, the live count and the deleted chain.
-  header_.live = static_cast<uint32_t>(scan.pointers.size());
-  s = relinkDeletedChain(scan.deleted);
-  if (!s.isOk()) return s;
-  header_.counter = counter;
-  for (size_t k = 0; k < codecs_.size(); ++k) header_.keyCounters[k] = counter;
-  s = writeHeader();
-  if (s.isOk()) s = Journal::commit(env_, directory_, blockFiles(), true);
-  if (!s.isOk()) {
-    rollbackUnit();
-    return s;
-  }
-  std::string why;
-  s = openKeys(&why);
-  if (!s.isOk()) return s;
-  if (!why.empty()) return Status(kKeyFileMustBeRebuilt, data_->path());
-  needsRebuild_ = false;
-  return Status::ok();
-}
-
-std::vector<uint8_t> Table::setAsideHeader() const {
-  std::vector<uint8_t> bytes(kSetAsideHeader);
-  std::memcpy(bytes.data(), kSetAsideMagic, 8);
-  storeLe32(bytes.data() + 8, 1);
-  storeLe32(bytes.data() + 12, header_.slotSize);
-  storeLe32(bytes.data() + 16, static_cast<uint32_t>(memoSlotSize(*decl_)));
-  return bytes;
-}
-
-// One entry: the data slot and the memo slot as they were found.
-Status Table::appendSetAsideEntry(const Unreadable& item, std::vector<uint8_t>* bytes) {
-  const uint8_t* slot = nullptr;
-  Status s = slotFor(item.pointer, &slot);
-  if (!s.isOk()) return s;
-  const size_t start = bytes->size();
-  bytes->resize(start + 5);
-  (*bytes)[start] = item.memoOnly ? 2 : 1;
-  storeLe32(bytes->data() + start + 1, item.pointer);
-  bytes->insert(bytes->end(), slot, slot + header_.slotSize);
-  const uint8_t* memoSlotBytes = nullptr;
-  if (memo_) {
-    const MemoSlot place = memoSlot(item.pointer);
-    const uint8_t* data = nullptr;
-    if (place.block < memo_->blockCount() && memo_->read(place.block, &data).isOk()) {
-      memoSlotBytes = data + place.offset;
-    }
-  }
-  const size_t memoBytes = memoSlotSize(*decl_);
-  bytes->push_back(memoSlotBytes ? 1 : 0);
-  if (memoSlotBytes) {
-    bytes->insert(bytes->end(), memoSlotBytes, memoSlotBytes + memoBytes);
-  } else {
-    bytes->insert(bytes->end(), memoBytes, 0);
-  }
-  return Status::ok();
-}
-
-// Where the next entry of an existing NAME.BAD goes: after its last whole
-// entry, since a tail cut short belongs to an append that never completed
-// (the data file lets go of nothing before its append is durable).
-Status Table::setAsideEnd(EnvFile* file, const std::string& path, uint64_t* at) {
-  Status s = file->size(at);
-  if (!s.isOk() || *at < kSetAsideHeader) {
-    *at = 0;
-    return s;
-  }
-  std::vector<uint8_t> found(kSetAsideHeader);
-  size_t got = 0;
-  s = file->read(0, found.size(), reinterpret_cast<char*>(found.data()), &got);
-  if (!s.isOk()) return s;
-  if (got != found.size() || found != setAsideHeader()) {
-    return damaged(path + ": not a set-aside file of this layout; move it away and salvage again");
-  }
-  const uint64_t entry = 6 + header_.slotSize + memoSlotSize(*decl_);
-  *at = kSetAsideHeader + (*at - kSetAsideHeader) / entry * entry;
-  return Status::ok();
-}
-
-// Appends what cannot be read to NAME.BAD and makes it durable, before the
-// file lets go of any of it. A failed append is cut off again.
-Status Table::setAside(const std::vector<Unreadable>& items, std::string* file) {
-  *file = setAsidePath(directory_, *decl_);
-  const bool fresh = !env_->exists(*file);
-  std::unique_ptr<EnvFile> out;
-  Status s = env_->open(*file, OpenHow::CreateReadWrite, &out);
-  if (!s.isOk()) return s;
-  uint64_t at = 0;
-  s = setAsideEnd(out.get(), *file, &at);
-  if (!s.isOk()) return s;
-  std::vector<uint8_t> bytes;
-  if (at == 0) bytes = setAsideHeader();
-  for (const Unreadable& item : items) {
-    s = appendSetAsideEntry(item, &bytes);
-    if (!s.isOk()) return s;
-  }
-  s = out->truncate(at);
-  if (s.isOk()) s = out->write(at, reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (s.isOk()) s = out->sync();
-  if (s.isOk() && fresh) s = env_->syncDirectory(directory_);
-  if (!s.isOk()) {
-    out->truncate(at);
-    out.reset();
-    if (fresh) env_->remove(*file);
-  }
-  return s;
-}
-
-Status Table::verify(std::vector<std::string>* problems) {
-  auto problem = [&](const std::string& text) { problems->push_back(text); };
-  const uint32_t length = header_.recordLength;
-  std::vector<uint8_t> records;
-  std::vector<uint32_t> pointers, unreadable, lostMemos;
-  std::vector<uint8_t> state(size_t(header_.highest) + 1, 0);
-  std::vector<uint32_t> links(size_t(header_.highest) + 1, 0);
-  const std::string& path = data_->path();
-  if (data_->blockCount() < dataBlocksNeeded()) {
-    problem(path + ": cut short, " + std::to_string(data_->blockCount()) + " blocks where its header calls for " +
-            std::to_string(dataBlocksNeeded()));
-  }
-  // Through the cache, so that a transaction's own changes are what is checked.
-  for (uint32_t p = 1; p <= header_.highest; ++p) {
-    const uint8_t* slot = nullptr;
-    Status s = slotFor(p, &slot);
-    if (!s.isOk()) return s;
-    state[p] = slot[0];
-    std::string why = slotProblem(p, slot, length);
-    if (!why.empty()) {
-      if (unreadable.size() < kListedPositions) problem(path + ": " + why);
-      unreadable.push_back(p);
-      continue;
-    }
-    if (slot[0] == kLive) {
-      records.insert(records.end(), slot + kSlotHeader, slot + kSlotHeader + length);
-      pointers.push_back(p);
-      const MemoRef ref = memoRefOf(slot);
-      const uint8_t* text = nullptr;
-      if (ref.length > 0 && memo_ && !memoProblem(p, ref, &text).empty()) lostMemos.push_back(p);
-    } else {
-      links[p] = loadLe32(slot + kSlotHeader);
-    }
-  }
-  if (unreadable.size() > kListedPositions) {
-    problem(path + ": " + countOf(unreadable.size(), "record", "records") + " cannot be read in all (" +
-            positionList(unreadable) + ")");
-  }
-  if (pointers.size() != header_.live) {
-    problem(path + ": header counts " + std::to_string(header_.live) + " records, the file holds " +
-            std::to_string(pointers.size()));
-  }
-  verifyDeletedChain(state, links, problems);
-  if (memo_) {
-    if (!lostMemos.empty()) {
-      problem(memo_->path() + ": " + countOf(lostMemos.size(), "memo is", "memos are") +
-              " missing or damaged (records " + positionList(lostMemos) + ")");
-    }
-  } else if (decl_->memoLength > 0) {
-    problem(memoPath(directory_, *decl_) + ": missing");
-  }
-  verifyKeys(records, pointers, problems);
-  return Status::ok();
-}
-
-// state and links: each position's state byte and, for a deleted one, its link.
-void Table::verifyDeletedChain(const std::vector<uint8_t>& state, const std::vector<uint32_t>& links,
-                               std::vector<std::string>* problems) const {
-  const std::string& path = data_->path();
-  std::vector<bool> onChain(size_t(header_.highest) + 1, false);
-  for (uint32_t p = header_.deletedHead; p != 0; p = links[p]) {
-    if (p > header_.highest || state[p] != kDeleted || onChain[p]) {
-      problems->push_back(path + ": deleted chain broken at " + std::to_string(p));
-      break;
-    }
-    onChain[p] = true;
-  }
-  if (!decl_->reclaim) return;
-  for (uint32_t p = 1; p <= header_.highest; ++p) {
-    if (state[p] == kDeleted && !onChain[p]) {
-      problems->push_back(path + ": deleted record " + std::to_string(p) + " is not on the chain");
-    }
-  }
-}
-
-// Every key file against the entries the live records call for.
-void Table::verifyKeys(const std::vector<uint8_t>& records, const std::vector<uint32_t>& pointers,
-                       std::vector<std::string>* problems) {
-  std::vector<EntryTable> expected = collectEntries(*decl_, codecs_, records, pointers);
-  for (size_t k = 0; k < codecs_.size(); ++k) {
-    const std::string kp = keyPath(directory_, *decl_, k);
-    if (!trees_[k]) {
-      problems->push_back(kp + ": missing or out of step");
-      continue;
-    }
-    if (codecs_[k].unique() && firstDuplicateValue(expected[k], codecs_[k].keyWidth()) != std::string::npos) {
-      problems->push_back(kp + ": a unique key value is held by two records");
-    }
-    std::vector<uint8_t> actual;
-    Status s = trees_[k]->collect(&actual, problems);
-    if (!s.isOk()) {
-      problems->push_back(kp + ": " + s.detail());
-      continue;
-    }
-    if (actual != expected[k].bytes) {
-      size_t width = codecs_[k].entryWidth();
-      problems->push_back(kp + ": holds " + std::to_string(actual.size() / width) + " entries, the records call for " +
-                          std::to_string(expected[k].count()) + " (or they differ)");
-    }
-  }
 }
 
 }  // namespace vx::isam

@@ -13,8 +13,11 @@
 #include "platform/isam/env.h"
 #include "platform/isam/key_codec.h"
 #include "platform/isam/keyed_file.h"
+#include "platform/isam/memo_ref.h"
+#include "platform/isam/memo_store.h"
 #include "platform/isam/share_lock.h"
 #include "platform/isam/status.h"
+#include "platform/isam/write_ahead_log.h"
 
 namespace vx::isam {
 
@@ -33,15 +36,6 @@ struct DataHeader {
   uint64_t keyCounters[64] = {};
 };
 
-// What a data slot says of its record's memo: its length (0: none) and the
-// checksum of its memo slot, so a memo slot that was lost or zeroed is told
-// apart from an empty memo.
-struct MemoRef {
-  uint16_t length = 0;
-  uint32_t checksum = 0;
-  friend bool operator==(const MemoRef&, const MemoRef&) = default;
-};
-
 // A record as a caller last saw it in its slot: the bytes and the memo's reference.
 struct SlotImage {
   const uint8_t* record;
@@ -57,6 +51,8 @@ class Table {
   // that code comes back with no table.
   static Status open(Env* env, const std::string& directory, const FileDecl& decl, int mode,
                      std::unique_ptr<Table>* table);
+  // The version in the header of NAME.DAT; 0 when none reads.
+  static uint32_t storedFormatVersion(Env* env, const std::string& directory, const FileDecl& decl);
   ~Table();
 
   const FileDecl& decl() const { return *decl_; }
@@ -116,7 +112,7 @@ class Table {
   std::vector<BlockFile*> blockFiles();
   void committed();
   // fromDisk: a write-out failed part way, so the cache no longer matches the
-  // files; drop it and read them again (recovering the journal if still needed).
+  // files; drop it and read them again (finishing the commit from the log if still needed).
   void rollbackUnit(bool fromDisk = false);
   static Status commitUnit(const std::vector<Table*>& tables);
 
@@ -137,9 +133,8 @@ class Table {
   Status checkSeen(uint32_t pointer, const SlotImage& seen, uint8_t* old, MemoRef* ref);
   Status slotFor(uint32_t pointer, const uint8_t** slot);
   Status writeSlot(uint32_t pointer, uint8_t state, const uint8_t* record, MemoRef memo = {});
-  Status writeMemo(uint32_t pointer, const char* memo, MemoRef* ref);
-  // Empty when the memo slot matches ref, else what is wrong with it.
-  std::string memoProblem(uint32_t pointer, MemoRef ref, const uint8_t** text);
+  // Empty when the record's memo reads as ref says, else what is wrong with it.
+  std::string memoProblem(uint32_t pointer, MemoRef ref);
   struct Unreadable {
     uint32_t pointer;
     bool memoOnly;
@@ -148,26 +143,20 @@ class Table {
   std::vector<uint8_t> setAsideHeader() const;
   Status appendSetAsideEntry(const Unreadable& item, std::vector<uint8_t>* bytes);
   Status setAsideEnd(EnvFile* file, const std::string& path, uint64_t* at);
-  Status repairMemoStore();
   Status buildKeys(bool salvage, SalvageReport* report);
   struct RebuildScan;
   Status scanForRebuild(RebuildScan* scan);
+  bool memoStoreNeedsRebuild(const RebuildScan& scan);
+  Status rebuildMemoStore(RebuildScan* scan);
   Status setAsideUnreadable(RebuildScan* scan, SalvageReport* report);
   Status relinkDeletedChain(const std::vector<uint32_t>& deleted);
   void verifyDeletedChain(const std::vector<uint8_t>& state, const std::vector<uint32_t>& links,
                           std::vector<std::string>* problems) const;
   void verifyKeys(const std::vector<uint8_t>& records, const std::vector<uint32_t>& pointers,
                   std::vector<std::string>* problems);
-  struct MemoSlot {
-    uint32_t block;
-    size_t offset;
-  };
-  MemoSlot memoSlot(uint32_t pointer) const;
-  uint32_t memoBlocksNeeded() const;
   uint32_t dataBlocksNeeded() const;
   Status growCutShortData();
   Status readCutOff(uint32_t block, const uint8_t** data);
-  Status extendMemo(uint32_t block);
   Status checkUnique(const uint8_t* record, uint32_t self, const uint8_t* oldRecord);
   void trim();
 
@@ -185,12 +174,16 @@ class Table {
   bool readFresh_ = false;  // the lock is held and the files were found up to date under it
   std::chrono::steady_clock::time_point readLockedAt_;
   DataHeader header_;
+  std::shared_ptr<WriteAheadLog> log_;
   std::unique_ptr<BlockFile> data_;
   std::unique_ptr<BlockFile> memo_;
+  MemoStore memos_;
+  bool memosInStep_ = false;
   std::vector<std::unique_ptr<BlockFile>> keyFiles_;
   std::vector<std::unique_ptr<BTree>> trees_;
   std::vector<KeyCodec> codecs_;
   std::vector<bool> keyChanged_;
+  std::vector<bool> keyStamped_;  // its key file carries a counter of this open
   std::vector<uint8_t> scratch_;
   std::vector<uint8_t> cutOff_;  // the last block read past the end of a file cut short
   uint32_t cutOffBlock_ = UINT32_MAX;

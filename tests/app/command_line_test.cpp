@@ -117,4 +117,17 @@ TEST(CommandLine, ADirectoryThatCannotBeEnteredAndAnUnknownOptionExitWith2) {
   EXPECT_EQ(unknown.out, "");
 }
 
+// A set caught between its old and its new files would look missing and be made anew.
+TEST(CommandLine, AnUpgradeUnderWayKeepsTheProgramOutOfItsDirectory) {
+  vx::testing::TempDir dir;
+  std::filesystem::create_directory("data");
+  std::ofstream("data/UPGRADE.STATE") << "under way\n";
+  ProgramRun run = runProgram("-C data");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "vexlor: an upgrade is under way in data: run vexlor-data upgrade\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(std::vector<std::filesystem::path>(std::filesystem::directory_iterator("data"), {}),
+            std::vector<std::filesystem::path>{std::filesystem::path("data") / "UPGRADE.STATE"});
+}
+
 }  // namespace

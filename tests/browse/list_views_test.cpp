@@ -601,7 +601,7 @@ TEST_F(ListViewTest, ADamagedRecordIsReportedAndLeftOutInBothDirections) {
   }
   BUSINESS.close();
   {
-    const size_t slot = kBusinessDecl.recordLength + 11, perBlock = 4096 / slot;
+    const size_t slot = kBusinessDecl.recordLength + 16, perBlock = 4096 / slot;
     const size_t record = 20 - 1;
     std::fstream f("BUSINESS.DAT", std::ios::binary | std::ios::in | std::ios::out);
     f.seekp(static_cast<long>(4096 * (1 + record / perBlock) + slot * (record % perBlock) + 15));

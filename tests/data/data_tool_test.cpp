@@ -232,8 +232,8 @@ void zeroBlock(const std::filesystem::path& path, std::uintmax_t block) {
   file.write(zeros.data(), zeros.size());
 }
 
-// 435 members of the House, each with a memo: slots of 92 + 11 bytes, 39 to a
-// data block; memo slots of 406 bytes, 10 to a memo block.
+// 435 members of the House, each with a memo: slots of 92 + 16 bytes, 37 to a
+// data block; each memo a chunk of one 32-byte unit, 128 to a memo block.
 std::string houseCsv() {
   std::string csv = "HOU:LASTNAME,HOU:FIRSTNAME,HOU:NOTES\n";
   for (int i = 1; i <= 435; ++i) csv += "Member" + std::to_string(i) + ",First,notes of " + std::to_string(i) + "\n";
@@ -261,26 +261,26 @@ TEST_F(DataToolTest, DamageIsReportedAndSalvageSetsItAside) {
     int memosLost;
   };
   const Case cases[] = {
-      {"memo block zeroed", [](const auto& d) { zeroBlock(d / "HOUSE.MEM", 20); },
-       "HOUSE.MEM: 10 memos are missing or damaged (records 191,", "the memo of record 191 is damaged", 435, 0, 10},
+      {"memo block zeroed", [](const auto& d) { zeroBlock(d / "HOUSE.MEM", 2); },
+       "HOUSE.MEM: the memo of record 129 is damaged", "the memo of record 129 is damaged", 435, 0, 128},
       {"memo file cut short", [](const auto& d) { std::filesystem::resize_file(d / "HOUSE.MEM", 3 * 4096); },
-       "HOUSE.MEM: 415 memos are missing", "the memo of record 21 is missing", 435, 0, 415},
+       "HOUSE.MEM is cut short", "HOUSE.MEM is cut short", 435, 0, 179},
       {"data block zeroed", [](const auto& d) { zeroBlock(d / "HOUSE.DAT", 5); },
-       "HOUSE.DAT: record 157 is missing", "record 157 is missing", 435 - 39, 39, 0},
-      {"byte of a record flipped", [](const auto& d) { flipByte(d / "HOUSE.DAT", 3 * 4096 + 5 * 103 + 11 + 31); },
-       "HOUSE.DAT: record 84 fails its checksum", "record 84 fails its checksum", 434, 1, 0},
+       "HOUSE.DAT: record 149 is missing", "record 149 is missing", 435 - 37, 37, 0},
+      {"byte of a record flipped", [](const auto& d) { flipByte(d / "HOUSE.DAT", 3 * 4096 + 5 * 108 + 16 + 31); },
+       "HOUSE.DAT: record 80 fails its checksum", "record 80 fails its checksum", 434, 1, 0},
       {"data file cut short inside a block",
        [](const auto& d) { std::filesystem::resize_file(d / "HOUSE.DAT", 10 * 4096 + 1000); },
-       "HOUSE.DAT: cut short, 10 blocks where its header calls for 13\nHOUSE.DAT: record 361 fails its checksum",
-       "record 361 fails its checksum",
-       360, 75, 0},
+       "HOUSE.DAT: cut short, 10 blocks where its header calls for 13\nHOUSE.DAT: record 343 fails its checksum",
+       "record 343 fails its checksum",
+       342, 93, 0},
       {"state of a record turned to deleted",
-       [](const auto& d) { flipByte(d / "HOUSE.DAT", 3 * 4096 + 5 * 103, 'A' ^ 'D'); },
-       "HOUSE.DAT: record 84 fails its checksum", "record 84 fails its checksum", 434, 1, 0},
+       [](const auto& d) { flipByte(d / "HOUSE.DAT", 3 * 4096 + 5 * 108, 'A' ^ 'D'); },
+       "HOUSE.DAT: record 80 fails its checksum", "record 80 fails its checksum", 434, 1, 0},
       {"memo file missing", [](const auto& d) { std::filesystem::remove(d / "HOUSE.MEM"); }, "HOUSE.MEM is missing",
        "HOUSE.MEM is missing", 435, 0, 435},
-      {"byte of the first memo flipped", [](const auto& d) { flipByte(d / "HOUSE.MEM", 4096 + 6 + 2); },
-       "HOUSE.MEM: 1 memo is missing or damaged (records 1)", "the memo of record 1 is damaged", 435, 0, 1},
+      {"byte of the first memo flipped", [](const auto& d) { flipByte(d / "HOUSE.MEM", 4096 + 8 + 2); },
+       "HOUSE.MEM: the memo of record 1 is damaged", "the memo of record 1 is damaged", 435, 0, 1},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -531,7 +531,7 @@ class ReadOnlyDirectoryTest : public DataToolTest {
   void setWritable(bool on) {
     if (::geteuid() == 0) return;
     for (const auto& file : std::filesystem::directory_iterator(dir_.path())) {
-      if (file.path().filename().string().starts_with("HOUSE.") || file.path().filename() == "VEXLOR.JNL") {
+      if (file.path().filename().string().starts_with("HOUSE.") || file.path().filename() == "VEXLOR.WAL") {
         ::chmod(file.path().c_str(), on ? 0644 : 0444);
       }
     }

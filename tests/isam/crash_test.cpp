@@ -113,6 +113,9 @@ const Scenario kScenarios[] = {
 
 class CrashTest : public TempDirTest {};
 
+// A crash at every write and sync of a unit and of the checkpoint of the
+// last close: a unit committed before the crash is all there, one cut off is
+// all there or not at all.
 TEST_F(CrashTest, CrashAtEveryWriteLeavesBeforeOrAfter) {
   const FaultEnv base = baseState();
   for (const Scenario& scenario : kScenarios) {
@@ -134,26 +137,31 @@ TEST_F(CrashTest, CrashAtEveryWriteLeavesBeforeOrAfter) {
       for (bool garble : {false, true}) {
         FaultEnv env = base.clone();
         setEnv(&env);
+        bool acknowledged = false;  // the unit was committed before the crash came
         {
           Files f;
           f.openAll();
           env.crashAtWrite(k);
           scenario.run(f);
-          int code = errorCode();
+          acknowledged = !env.crashed() && errorCode() == 0;
+          f.closeAll();  // the last close checkpoints: cut off too
           completed = !env.crashed();
           if (completed) {
-            EXPECT_EQ(code, 0) << scenario.name;
+            EXPECT_TRUE(acknowledged) << scenario.name;
             break;
           }
-          f.closeAll();
         }
         env.restartAfterCrash(garble, static_cast<unsigned>(k));
         Files f;
         f.openAll();
         if (::testing::Test::HasFatalFailure()) FAIL() << scenario.name << " k=" << k;
         std::string now = snapshot(f);
-        EXPECT_TRUE(now == before || now == after) << scenario.name << " crash at write " << k
-                                                   << (garble ? " (torn)" : " (dropped)");
+        if (acknowledged) {
+          EXPECT_EQ(now, after) << scenario.name << " lost at step " << k << (garble ? " (torn)" : " (dropped)");
+        } else {
+          EXPECT_TRUE(now == before || now == after) << scenario.name << " crash at step " << k
+                                                     << (garble ? " (torn)" : " (dropped)");
+        }
         VerifyReport report = f.people.file.verify();
         EXPECT_TRUE(report.ok()) << scenario.name << " k=" << k << ": " << report.problems.front();
         EXPECT_TRUE(f.links.file.verify().ok()) << scenario.name << " k=" << k;
@@ -164,82 +172,178 @@ TEST_F(CrashTest, CrashAtEveryWriteLeavesBeforeOrAfter) {
   }
 }
 
-// Recovery of a torn unit can itself be cut short at any write, and the
-// next open must finish it.
+// A writer killed in the middle of its commit: whatever part of the log and
+// of the files reached the disk, the next open finds the unit whole or not
+// at all, and the redo that brings the files up to date can itself be cut
+// short at any write (its writes dropped or torn) and is finished by the
+// open after it, with the same outcome every time.
 TEST_F(CrashTest, InterruptedRecoveryIsRepeatedAtTheNextOpen) {
-  FaultEnv torn = baseState();
-  std::string before;
-  {
-    setEnv(&torn);
-    Files f;
-    f.openAll();
-    before = snapshot(f);
+  auto bigUnit = [](Files& f) {
     beginTransaction(2, {&f.people.file, &f.links.file});
     for (int i = 0; i < 30; ++i) addPerson(f, "torn" + std::to_string(i), 300 + i, std::string(39, 't'));
     f.links.rec.parent = 5;
     f.links.file.add();
-    torn.crashAtWrite(4);
     commit();
-    ASSERT_TRUE(torn.crashed());
+  };
+  std::string before, after;
+  {
+    FaultEnv whole = baseState();
+    setEnv(&whole);
+    Files f;
+    f.openAll();
+    before = snapshot(f);
+    bigUnit(f);
+    ASSERT_EQ(errorCode(), 0);
+    after = snapshot(f);
   }
-  torn.flushAll();  // the files keep the part of the unit that was written
-  torn.restartAfterCrash(false, 0);
+  for (int cut : {1, 2, 4, 6}) {
+    FaultEnv torn = baseState();
+    {
+      setEnv(&torn);
+      Files f;
+      f.openAll();
+      torn.crashAtWrite(cut);
+      bigUnit(f);
+      ASSERT_TRUE(torn.crashed()) << "cut " << cut;
+    }
+    torn.flushAll();  // what was written reached the disk
+    torn.restartAfterCrash(false, 0);
+    std::string outcome;
+    bool completed = false;
+    for (int k = 1; !completed && k < 200; ++k) {
+      for (bool garble : {false, true}) {
+        FaultEnv env = torn.clone();
+        setEnv(&env);
+        {
+          People people;
+          env.crashAtWrite(k);
+          people.file.open();
+          completed = !env.crashed();
+          if (completed) break;
+        }
+        env.restartAfterCrash(garble, static_cast<unsigned>(k));
+        Files f;
+        f.openAll();
+        if (::testing::Test::HasFatalFailure()) FAIL() << "cut " << cut << " k=" << k;
+        const std::string now = snapshot(f);
+        EXPECT_TRUE(now == before || now == after) << "cut " << cut << ", recovery cut at write " << k;
+        if (outcome.empty()) outcome = now;
+        EXPECT_EQ(now, outcome) << "cut " << cut << ": one unit, one outcome, at k=" << k;
+        EXPECT_TRUE(f.people.file.verify().ok()) << "k=" << k;
+        EXPECT_TRUE(f.links.file.verify().ok()) << "k=" << k;
+        f.closeAll();
+      }
+    }
+    EXPECT_TRUE(completed) << "cut " << cut;
+  }
+}
+
+// A writer of one file dies at any write or sync of its add, its writes
+// reaching the disk; a writer of another file in the same directory commits
+// next. When the add was past its commit point, that commit writes it into
+// the files first; nothing of either is lost and nothing half made is seen.
+TEST_F(CrashTest, CommitOfAnotherFileFinishesTheCommitADeadWriterLeft) {
+  const FaultEnv base = baseState();
+  int finishedByTheOther = 0;
+  for (int k = 1; k < 40; ++k) {
+    FaultEnv env = base.clone();
+    setEnv(&env);
+    Links links;
+    links.file.open();
+    ASSERT_EQ(errorCode(), 0);
+    {
+      People dead;
+      dead.file.open();
+      ASSERT_EQ(errorCode(), 0);
+      env.crashAtWrite(k);
+      dead.fill("Half", "Written", 77, 1, "committed all the same");
+      dead.file.add();
+      if (!env.crashed()) break;
+    }
+    env.flushAll();  // what was written reached the disk
+    env.restartAfterCrash(false, 0);
+    links.rec.parent = 7;
+    links.file.add();
+    ASSERT_EQ(errorCode(), 0) << errorText();
+    links.file.close();
+
+    People people;
+    people.file.open();
+    ASSERT_EQ(errorCode(), 0) << errorText();
+    const int32_t records = people.file.records();
+    EXPECT_TRUE(records == 40 || records == 41) << "k=" << k;
+    people.rec.number = 77;
+    setFrom(people.numberKey());
+    people.file.next();
+    if (records == 41) {
+      ASSERT_EQ(errorCode(), 0) << "k=" << k;
+      EXPECT_EQ(people.memo(), "committed all the same") << "k=" << k;
+      ++finishedByTheOther;
+    }
+    EXPECT_TRUE(people.file.verify().ok()) << "k=" << k;
+    people.file.close();
+  }
+  EXPECT_GT(finishedByTheOther, 0) << "no crash fell after the commit point";
+}
+
+// A rebuild that lays the memo store out anew rewrites every memo and the
+// slots that point at them in one unit of work: cut off at any write or sync,
+// it leaves the old store (still out of step, rebuilt again by the next
+// rebuild) or the new one, and never a memo lost.
+TEST_F(CrashTest, RebuildOfTheMemoStoreCutOffAnywhereLosesNoMemo) {
+  FaultEnv damaged = baseState();
+  std::string before;
+  {
+    setEnv(&damaged);
+    Files f;
+    f.openAll();
+    // Memos grown and deleted, so that the store is no longer packed in record order.
+    for (uint32_t p : {2u, 5u, 11u}) {
+      f.people.file.get(p);
+      std::memcpy(f.people.notes, "a memo grown past one unit of the store", 39);
+      f.people.file.put();
+    }
+    f.people.file.get(3);
+    f.people.file.erase();
+    ASSERT_EQ(errorCode(), 0);
+    before = snapshot(f);
+    f.closeAll();
+  }
+  damaged.nodes().at("/mem/PEOPLE.MEM")->data[40] ^= 0x5A;  // the header fails its checks
+  damaged.flushAll();
   bool completed = false;
-  for (int k = 1; !completed && k < 100; ++k) {
+  for (int k = 1; !completed && k < 200; ++k) {
     for (bool garble : {false, true}) {
-      FaultEnv env = torn.clone();
+      FaultEnv env = damaged.clone();
       setEnv(&env);
       {
         People people;
+        people.file.open(kReadWriteDenyAll);
+        ASSERT_EQ(errorCode(), kKeyFileMustBeRebuilt);
         env.crashAtWrite(k);
-        people.file.open();
+        people.file.build();
         completed = !env.crashed();
-        if (completed) break;
+        if (completed) {
+          ASSERT_EQ(errorCode(), 0) << errorText();
+          break;
+        }
       }
       env.restartAfterCrash(garble, static_cast<unsigned>(k));
+      {
+        People people;
+        people.file.open(kReadWriteDenyAll);
+        if (errorCode() == kKeyFileMustBeRebuilt) people.file.build();
+        ASSERT_EQ(errorCode(), 0) << "k=" << k << ": " << errorText();
+      }
       Files f;
       f.openAll();
       if (::testing::Test::HasFatalFailure()) FAIL() << "k=" << k;
-      EXPECT_EQ(snapshot(f), before) << "recovery cut at write " << k << (garble ? " (torn)" : " (dropped)");
+      EXPECT_EQ(snapshot(f), before) << "rebuild cut off at step " << k << (garble ? " (torn)" : " (dropped)");
       EXPECT_TRUE(f.people.file.verify().ok()) << "k=" << k;
-      EXPECT_TRUE(f.links.file.verify().ok()) << "k=" << k;
       f.closeAll();
     }
   }
   EXPECT_TRUE(completed);
-}
-
-// A writer of one file dies half way through its write-out; a writer of another
-// file in the same directory commits next and must not reuse the journal before
-// the dead writer's unit is rolled back.
-TEST_F(CrashTest, CommitOfAnotherFileRollsBackAJournalLeftByADeadWriter) {
-  FaultEnv env = baseState();
-  setEnv(&env);
-  Links links;
-  links.file.open();
-  ASSERT_EQ(errorCode(), 0);
-  {
-    People dead;
-    dead.file.open();
-    ASSERT_EQ(errorCode(), 0);
-    env.crashAtWrite(3);  // the journal and the data file are written, the memo is not
-    dead.fill("Half", "Written", 77, 1, "never committed");
-    dead.file.add();
-    ASSERT_TRUE(env.crashed());
-  }
-  env.flushAll();  // what was written reached the disk
-  env.restartAfterCrash(false, 0);
-  links.rec.parent = 7;
-  links.file.add();
-  ASSERT_EQ(errorCode(), 0) << errorText();
-  links.file.close();
-
-  People people;
-  people.file.open();
-  ASSERT_EQ(errorCode(), 0) << errorText();
-  EXPECT_EQ(people.file.records(), 40);
-  EXPECT_TRUE(people.file.verify().ok());
-  people.file.close();
 }
 
 TEST_F(CrashTest, IoErrorFailsCleanlyAndTheFileStaysUsable) {
@@ -366,10 +470,10 @@ TEST_F(CrashTest, FullDiskRebuildLeavesTheFileUsable) {
 }
 
 // The positions of the entries of PEOPLE.BAD, or nothing when its length is
-// not a header and whole entries (of 6 + 39-byte data slot + 46-byte memo slot).
+// not a header and whole entries (of 6 + 44-byte data slot + 48 bytes of memo chunk).
 std::vector<uint32_t> setAsidePositions(FaultEnv& env) {
   const std::string& bytes = env.nodes().at("/mem/PEOPLE.BAD")->data;
-  const size_t entry = 6 + 39 + 46;
+  const size_t entry = 6 + 44 + 48;
   if (bytes.size() < 24 || (bytes.size() - 24) % entry != 0) return {};
   std::vector<uint32_t> positions;
   for (size_t at = 24; at < bytes.size(); at += entry) {
@@ -385,7 +489,7 @@ std::vector<uint32_t> setAsidePositions(FaultEnv& env) {
 TEST_F(CrashTest, SetAsideFileStaysWholeAfterAFullDiskOrACutOffAppend) {
   FaultEnv env = baseState();
   setEnv(&env);
-  auto spoil = [&](uint32_t p) { env.nodes().at("/mem/PEOPLE.DAT")->data[4096 + (p - 1) * 39 + 20] ^= 1; };
+  auto spoil = [&](uint32_t p) { env.nodes().at("/mem/PEOPLE.DAT")->data[4096 + (p - 1) * 44 + 20] ^= 1; };
   spoil(3);
   spoil(9);
   People people;

@@ -1,9 +1,11 @@
-// Damaged files (truncated, zeroed, bit-flipped data, memo, key and journal
+// Damaged files (truncated, zeroed, bit-flipped data, memo, key and log
 // files) give 46, 47 or another clean error, never a crash or a hang; a rebuild
 // repairs what it can.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <string>
 
 #include "platform/isam/errors.h"
 #include "tests/isam/fault_env.h"
@@ -139,52 +141,89 @@ TEST_F(DamageTest, DamagedFilesNeverCrash) {
   }
 }
 
-TEST_F(DamageTest, DamagedHotJournalIsRolledBackOrIgnored) {
-  FaultEnv base = filledEnv();
-  // Leave a journal behind: crash while the blocks of a unit are written out.
-  setEnv(&base);
-  {
+// A unit killed at its last write: the log holds it whole, and the files
+// hold it too, unsynced. Undamaged, the log gives it back. Damaged anywhere
+// the open cannot read past, the open says so (92): the files hold part of a
+// commit the log cannot give back, and it is never passed over in silence.
+TEST_F(DamageTest, ADamagedLogIsReportedWhenTheFilesHoldPartOfItsCommit) {
+  const FaultEnv filled = filledEnv();
+  auto killedAt = [&](int k, FaultEnv* out) {
+    *out = filled.clone();
+    setEnv(out);
     People p;
     p.file.open();
     beginTransaction(2, {&p.file});
     for (int i = 0; i < 50; ++i) {
-      p.fill("J", "Journal", 20000 + i, 0, "journal");
+      p.fill("J", "Logged", 20000 + i, 0, "logged");
       p.file.add();
     }
-    base.crashAtWrite(3);
+    out->crashAtWrite(k);
     commit();
-    ASSERT_TRUE(base.crashed());
-    p.file.close();
-  }
-  base.restartAfterCrash(false, 1);
+    return out->crashed();
+  };
+  // The last write of the commit: everything but the applied mark is in place.
+  int last = 0;
+  for (FaultEnv probe; killedAt(last + 1, &probe);) ++last;
+  ASSERT_GT(last, 0);
+  FaultEnv base;
+  ASSERT_TRUE(killedAt(last, &base));
   setEnv(nullptr);
-  const std::string journal = "/mem/VEXLOR.JNL";
-  const size_t size = base.nodes().at(journal)->data.size();
-  ASSERT_GT(size, 4096u);
-  for (size_t offset : {size_t(0), size_t(8), size_t(16), size_t(20), size_t(24), size_t(30), size_t(4092),
-                        size_t(4096), size_t(4104), size_t(4200), size / 2, size - 1}) {
-    FaultEnv env = base.clone();
-    auto& node = *env.nodes().at(journal);
-    node.data[offset] ^= 0x01;
-    node.durable = node.data;
-    damageAndUse(env, "journal bit flip at " + std::to_string(offset));
+  base.flushAll();
+  base.restartAfterCrash(false, 1);
+
+  const std::string log = "/mem/VEXLOR.WAL";
+  const size_t size = base.nodes().at(log)->data.size();
+  // The frames of the killed commit: the last ones with the log's salt (the
+  // log is used again after a checkpoint, so older frames may lie after them).
+  const std::string& bytes = base.nodes().at(log)->data;
+  auto le64 = [&](size_t at) {
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + size_t(i)]);
+    return v;
+  };
+  const uint64_t salt = le64(24);
+  size_t commitStart = 0, commitEnd = 0;
+  for (size_t at = 3 * 4096; at + 4160 <= size && le64(at) == salt; at += 4160) {
+    if (bytes[at + 16] == 0 && bytes[at + 17] == 0) commitStart = at;  // frame index 0
+    commitEnd = at + 4160;
   }
-  for (size_t cut : {size_t(0), size_t(100), size_t(4096), size - 4000}) {
+  ASSERT_GT(commitEnd, commitStart);
+  auto openAfter = [&](const std::function<void(std::string&)>& damage, const std::string& what) {
     FaultEnv env = base.clone();
-    auto& node = *env.nodes().at(journal);
-    node.data.resize(cut);
-    node.durable = node.data;
-    damageAndUse(env, "journal cut at " + std::to_string(cut));
+    std::string& bytes = env.nodes().at(log)->data;
+    damage(bytes);
+    env.nodes().at(log)->durable = bytes;
+    setEnv(&env);
+    People p;
+    p.file.open();
+    const int code = errorCode();
+    if (code == 0) {
+      EXPECT_EQ(p.file.records(), 600 - 86 + 50) << what << ": the commit is whole or the damage is said";
+      EXPECT_TRUE(p.file.verify().ok()) << what;
+      p.file.close();
+    } else {
+      EXPECT_EQ(code, kDataFileDamaged) << what;
+    }
+    setEnv(nullptr);
+    return code;
+  };
+  EXPECT_EQ(openAfter([](std::string&) {}, "undamaged"), 0);
+  for (size_t at : {commitStart, commitStart + 20, commitStart + 4160 + 100, commitEnd - 1}) {
+    EXPECT_EQ(openAfter([at](std::string& b) { b[at] ^= 0x01; }, "bit flip at " + std::to_string(at)),
+              kDataFileDamaged);
   }
-  // Undamaged, the journal puts the files back as they were before the unit.
-  FaultEnv env = base.clone();
-  setEnv(&env);
-  People p;
-  p.file.open();
-  ASSERT_EQ(errorCode(), 0);
-  EXPECT_EQ(p.file.records(), 600 - 86);
-  EXPECT_TRUE(p.file.verify().ok());
-  p.file.close();
+  EXPECT_EQ(openAfter([&](std::string& b) { b.resize(commitEnd - 4000); }, "cut inside the last frame"),
+            kDataFileDamaged);
+  // One copy of the checkpoint header may go: the other is read.
+  EXPECT_EQ(openAfter([](std::string& b) { b[100] ^= 0x01; }, "first header copy"), 0);
+  EXPECT_EQ(openAfter([](std::string& b) { b[4096 + 100] ^= 0x01; }, "second header copy"), 0);
+  // Every other damage: a clean code, never a crash.
+  for (size_t at : {size_t(0), size_t(8), size_t(8192), size_t(8200), size_t(12288), size_t(12300), size / 2}) {
+    FaultEnv env = base.clone();
+    env.nodes().at(log)->data[at] ^= 0x01;
+    env.nodes().at(log)->durable = env.nodes().at(log)->data;
+    damageAndUse(env, "log bit flip at " + std::to_string(at));
+  }
 }
 
 }  // namespace

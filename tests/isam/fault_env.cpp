@@ -36,7 +36,7 @@ class FaultFile : public EnvFile {
     return Status::ok();
   }
   Status sync() override {
-    Status s = env_->gate();
+    Status s = env_->beforeSync();
     if (!s.isOk()) return s;
     node_->durable = node_->data;
     node_->unsynced.clear();
@@ -104,6 +104,12 @@ Status FaultEnv::beforeWrite(uint64_t growth) {
   if (writes_ == failAt_) return Status(kIoError, "injected");
   if (growth > 0 && totalBytes() + growth > capacity_) return Status(kDiskFull, "injected");
   return Status::ok();
+}
+
+Status FaultEnv::beforeSync() {
+  if (crashed_) return gate();
+  if (++writes_ == crashAt_) crashed_ = true;
+  return gate();
 }
 
 void FaultEnv::restartAfterCrash(bool garble, unsigned seed) {

@@ -30,8 +30,9 @@ class FaultEnv : public Env {
   FaultEnv() = default;
   FaultEnv clone() const;  // a deep copy of every file
 
-  // The write number `n` (counting from the next one, 1-based) and everything
-  // after it fails, as if the process had died there.
+  // The write or sync number `n` (counting from the next one, 1-based) and
+  // everything after it fails, as if the process had died there: a crash at
+  // a sync leaves what it would have made durable unsynced.
   void crashAtWrite(int n) { crashAt_ = writes_ + n; }
   // Only write number n fails, with an I/O error; later ones work.
   void failWrite(int n) { failAt_ = writes_ + n; }
@@ -68,6 +69,7 @@ class FaultEnv : public Env {
 
   // Called by the files: counts one write and tells whether it may happen.
   Status beforeWrite(uint64_t growth);
+  Status beforeSync();
   Status gate() const;
 
  private:

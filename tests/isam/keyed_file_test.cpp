@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 #include "platform/isam/errors.h"
@@ -453,8 +454,13 @@ TEST_F(KeyedFileTest, MemoStoreCutShortIsReportedAndSalvageSetsTheLostMemosAside
   people.file.close();
   std::filesystem::resize_file("PEOPLE.MEM", 3 * 4096);
   people.file.open();
-  ASSERT_EQ(errorCode(), 0);
+  EXPECT_EQ(errorCode(), kKeyFileMustBeRebuilt) << "a writer would carve past the end";
+  people.file.open(kReadOnlyDenyNone);
+  EXPECT_EQ(errorCode(), kKeyFileMustBeRebuilt);
   EXPECT_FALSE(people.file.verify().ok());
+  people.file.get(1);
+  EXPECT_EQ(errorCode(), 0);
+  EXPECT_EQ(people.memo(), "memo 1");
   people.file.get(300);
   EXPECT_EQ(errorCode(), kDataFileDamaged);
   EXPECT_NE(errorDetail().find("PEOPLE.MEM: the memo of record 300 is missing"), std::string::npos) << errorDetail();
@@ -487,13 +493,114 @@ TEST_F(KeyedFileTest, MemoStoreCutShortIsReportedAndSalvageSetsTheLostMemosAside
   people.file.open();
 }
 
+// A memo takes its length in 32-byte units and an empty one nothing; a memo
+// rewritten with its size keeps its place, and the chunks of shorter,
+// longer or deleted memos are taken again before the file grows.
+TEST_F(KeyedFileTest, MemosCostWhatTheyHoldAndFreedSpaceIsReused) {
+  for (int i = 1; i <= 200; ++i) addPerson("F", "L", i, 0, i % 4 == 0 ? "" : std::string(i % 40, 'm'));
+  people.file.close();
+  const auto stored = std::filesystem::file_size("PEOPLE.MEM");
+  EXPECT_LE(stored, 4096u * 6) << "150 memos of 1 to 39 characters, at most 2 units each";
+  people.file.open();
+  uint32_t kept = 0;  // a record the last round changed and did not delete
+  for (int round = 0; round < 5; ++round) {
+    std::vector<uint32_t> live;
+    people.file.set();
+    for (people.file.next(); errorCode() == 0; people.file.next()) live.push_back(people.file.pointer());
+    for (uint32_t p : live) {
+      people.file.get(p);
+      ASSERT_EQ(errorCode(), 0);
+      std::string memo(static_cast<size_t>((p + round * 7) % 40), static_cast<char>('a' + round));
+      std::memset(people.notes, ' ', sizeof people.notes);
+      std::memcpy(people.notes, memo.data(), memo.size());
+      people.file.put();
+      ASSERT_EQ(errorCode(), 0) << errorText();
+    }
+    kept = live[1];
+    for (size_t i = 0; i < live.size(); i += 3) {
+      people.file.get(live[i]);
+      people.file.erase();
+      ASSERT_EQ(errorCode(), 0);
+      addPerson("F", "L", 1000 * (round + 1) + static_cast<int>(i), 0, std::string(i % 40, 'n'));
+    }
+  }
+  EXPECT_TRUE(people.file.verify().ok()) << people.file.verify().problems.front();
+  people.file.close();
+  EXPECT_LE(std::filesystem::file_size("PEOPLE.MEM"), stored + 4096 * 2);
+  people.file.open();
+  people.file.get(kept);
+  ASSERT_EQ(errorCode(), 0);
+  EXPECT_EQ(people.memo(), std::string((kept + 4 * 7) % 40, 'e'));
+}
+
+// The memo file's header bears the free lists and the carving point; one that
+// fails its checks keeps writers out, and a rebuild lays the store out anew
+// from the memos that still read, all of them.
+TEST_F(KeyedFileTest, ADamagedMemoHeaderIsLaidOutAnewByARebuildThatKeepsEveryMemo) {
+  for (int i = 1; i <= 120; ++i) addPerson("F", "L", i, 0, "memo " + std::to_string(i));
+  people.file.get(1);  // grown, so that the store is no longer packed in record order
+  std::memcpy(people.notes, "memo 1, grown past one unit of the store", 40);
+  people.file.put();
+  people.file.close();
+  {
+    std::fstream f("PEOPLE.MEM", std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(40);
+    f.put('\x5A');
+  }
+  people.file.open();
+  EXPECT_EQ(errorCode(), kKeyFileMustBeRebuilt);
+  people.file.open(kReadWriteDenyAll);
+  people.file.build();
+  ASSERT_EQ(errorCode(), 0) << errorText();
+  EXPECT_TRUE(people.file.verify().ok());
+  people.file.get(1);
+  EXPECT_EQ(people.memo(), "memo 1, grown past one unit of the store");
+  for (int p : {2, 60, 120}) {
+    people.file.get(p);
+    ASSERT_EQ(errorCode(), 0);
+    EXPECT_EQ(people.memo(), "memo " + std::to_string(p));
+  }
+  addPerson("F", "L", 121, 0, "after the rebuild");
+  EXPECT_TRUE(people.file.verify().ok());
+}
+
+// A record whose memo no longer reads can still be deleted; its chunk stays
+// out of every free list, verify reports the space lost, and a rebuild that
+// finds nothing else wrong wins it back.
+TEST_F(KeyedFileTest, SpaceLostToAMemoThatNoLongerReadsIsWonBackByARebuild) {
+  for (int i = 1; i <= 10; ++i) addPerson("F", "L", i, 0, "memo " + std::to_string(i));
+  people.file.close();
+  {
+    std::fstream f("PEOPLE.MEM", std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(4096 + 8 + 1);  // the text of record 1's memo, in the first chunk
+    f.put('X');
+  }
+  people.file.open();
+  ASSERT_EQ(errorCode(), 0);
+  people.file.memoOff();
+  people.file.get(1);
+  people.file.erase();
+  EXPECT_EQ(errorCode(), 0) << errorText();
+  people.file.memoOn();
+  VerifyReport lost = people.file.verify();
+  ASSERT_FALSE(lost.ok());
+  EXPECT_NE(lost.problems.front().find("space lost"), std::string::npos) << lost.problems.front();
+  people.file.close();
+  people.file.open(kReadWriteDenyAll);
+  people.file.build();
+  ASSERT_EQ(errorCode(), 0) << errorText();
+  EXPECT_TRUE(people.file.verify().ok());
+  people.file.get(10);
+  EXPECT_EQ(people.memo(), "memo 10");
+}
+
 // The exclusive open of a data file cut short is there for its rebuild; a
 // write before it would write the partly kept last block whole, zeros where
 // the file ends, over the records still in it.
 TEST_F(KeyedFileTest, DataFileCutShortTakesNoWritesBeforeItsRebuild) {
   for (int i = 1; i <= 100; ++i) addPerson("F", "L", i);
   people.file.close();
-  const int slotSize = 28 + 11;
+  const int slotSize = 28 + 16;
   std::filesystem::resize_file("PEOPLE.DAT", 4096 + 100 * slotSize);  // every record kept, its block cut
   people.file.open(kReadWriteDenyAll);
   ASSERT_EQ(errorCode(), 0) << errorDetail();
@@ -624,8 +731,8 @@ TEST_F(KeyedFileTest, RollbackRestoresDataKeysAndMemos) {
   EXPECT_EQ(errorCode(), 0);
 }
 
-// One unit has one journal, kept beside the files and naming them without a
-// directory: a unit over files of two directories could not be rolled back.
+// One unit has one log, kept beside the files and naming them without a
+// directory: a unit over files of two directories could not be made whole.
 TEST_F(KeyedFileTest, TransactionOverFilesOfTwoDirectoriesIsRefused) {
   std::filesystem::create_directory("other");
   std::filesystem::current_path("other");

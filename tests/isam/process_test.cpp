@@ -197,7 +197,7 @@ TEST_F(ProcessTest, WritersSharingTheFileSeeEachOthersChanges) {
   p.file.close();
 }
 
-// Writers of different files of one directory share its journal; their
+// Writers of different files of one directory share its log; their
 // commits, with syncs, run at the same time and neither loses the other's.
 TEST_F(ProcessTest, WritersOfTwoFilesCommitSideBySide) {
   {
@@ -370,13 +370,13 @@ TEST(CreatorsTest, TwoCreatorsOfOneFileLoseNothing) {
 
 // In a child without write access to the directory (nobody, when run by
 // root): opens for reading and checks the open's code and what it names.
-int openWithoutWriteAccess(int expectedCode, const std::string& expectedDetail) {
+int openWithoutWriteAccess(int expectedCode, const std::string& expectedDetail, int32_t records) {
   if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 125;
   People p;
   p.file.open(kReadOnlyDenyNone);
   if (errorCode() != expectedCode) return 1;
   if (errorDetail().find(expectedDetail) == std::string::npos) return 2;
-  if (expectedCode == 0 && p.file.records() != 20) return 3;
+  if (expectedCode == 0 && p.file.records() != records) return 3;
   return 0;
 }
 
@@ -387,51 +387,60 @@ class ReadOnlyTest : public TempDirTest {
     for (const auto& file : std::filesystem::directory_iterator(dir_)) ::chmod(file.path().c_str(), on ? 0644 : 0444);
     ::chmod(dir_.c_str(), on ? 0755 : 0555);
   }
-  int inChild(int code, const std::string& detail) {
+  int inChild(int code, const std::string& detail, int32_t records = 20) {
     setWritable(false);
-    int result = exitCodeOf(spawn([&] { return openWithoutWriteAccess(code, detail); }));
+    int result = exitCodeOf(spawn([&] { return openWithoutWriteAccess(code, detail, records); }));
     setWritable(true);
     return result;
   }
 };
 
-// Reading needs write access only to roll back a unit that was cut off, and
-// the refusal says so; with write access the roll-back then happens.
-TEST_F(ReadOnlyTest, ReadingNeedsWriteAccessOnlyToRollBackACutOffUnit) {
-  FaultEnv env;
-  setEnv(&env);
-  {
+// A writer killed in its commit leaves commits in the log that the files may
+// not hold yet. Reading needs write access only to write those into the
+// files, and the refusal says so; a writable open then writes them (the
+// killed commit too when it was past its commit point), and reading works.
+TEST_F(ReadOnlyTest, ReadingNeedsWriteAccessOnlyToFinishTheCommitsLeftInTheLog) {
+  std::set<int32_t> outcomes;
+  for (int cut = 1; cut < 40; ++cut) {
+    FaultEnv env;
+    setEnv(&env);
+    {
+      People p;
+      p.file.create();
+      p.file.open();
+      for (int i = 1; i <= 20; ++i) {
+        p.fill("F", "L", i, 0, "memo");
+        p.file.add();
+      }
+      beginTransaction(2, {&p.file});
+      for (int i = 21; i <= 40; ++i) {
+        p.fill("F", "Cut", i, 0, "memo");
+        p.file.add();
+      }
+      env.crashAtWrite(cut);
+      commit();
+      if (!env.crashed()) break;
+      p.file.close();
+    }
+    env.restartAfterCrash(false, 1);
+    setEnv(nullptr);
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) std::filesystem::remove(entry.path());
+    for (const auto& [path, node] : env.nodes()) {
+      std::ofstream(dir_ / std::filesystem::path(path).filename(), std::ios::binary) << node->data;
+    }
+    const int refused = inChild(kAccessDenied, "VEXLOR.WAL: a commit must still be written into the files");
+    if (refused == 125) GTEST_SKIP() << "cannot drop root privileges here (run by root, no user nobody)";
+    EXPECT_EQ(refused, 0) << "cut " << cut;
     People p;
-    p.file.create();
     p.file.open();
-    for (int i = 1; i <= 20; ++i) {
-      p.fill("F", "L", i, 0, "memo");
-      p.file.add();
-    }
-    beginTransaction(2, {&p.file});
-    for (int i = 21; i <= 40; ++i) {
-      p.fill("F", "Cut", i, 0, "memo");
-      p.file.add();
-    }
-    env.crashAtWrite(3);
-    commit();
-    ASSERT_TRUE(env.crashed());
+    ASSERT_EQ(errorCode(), 0);
+    const int32_t records = p.file.records();
+    EXPECT_TRUE(records == 20 || records == 40) << "cut " << cut << ": " << records;
+    outcomes.insert(records);
     p.file.close();
+    EXPECT_EQ(inChild(kNoError, "", records), 0) << "cut " << cut;
   }
-  env.restartAfterCrash(false, 1);
-  setEnv(nullptr);
-  for (const auto& [path, node] : env.nodes()) {
-    std::ofstream(dir_ / std::filesystem::path(path).filename(), std::ios::binary) << node->data;
-  }
-  const int refused = inChild(kAccessDenied, "VEXLOR.JNL: a unit of work was cut off and must be rolled back");
-  if (refused == 125) GTEST_SKIP() << "cannot drop root privileges here (run by root, no user nobody)";
-  EXPECT_EQ(refused, 0);
-  People p;
-  p.file.open();
-  ASSERT_EQ(errorCode(), 0);
-  EXPECT_EQ(p.file.records(), 20);
-  p.file.close();
-  EXPECT_EQ(inChild(kNoError, ""), 0);
+  EXPECT_EQ(outcomes, (std::set<int32_t>{20, 40})) << "cuts before and after the commit point";
 }
 
 TEST_F(ProcessTest, WriterKilledAtRandomMomentsLosesNothingAcknowledged) {

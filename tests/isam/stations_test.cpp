@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/isam/env.h"
 #include "platform/isam/errors.h"
 #include "tests/isam/pipe.h"
 #include "tests/isam/test_files.h"
@@ -34,6 +35,13 @@ std::string bytesOf(const fs::path& path) {
 
 // What a file holds, short enough for a failure message.
 size_t digestOf(const fs::path& path) { return std::hash<std::string>()(bytesOf(path)); }
+
+// Whether a process holds the directory's commit lock (byte 0 of the log).
+bool commitUnderWay() {
+  std::unique_ptr<EnvFile> log;
+  if (!posixEnv()->open("VEXLOR.WAL", OpenHow::ReadOnly, &log).isOk()) return false;
+  return log->conflicts(0, 1, LockKind::Exclusive);
+}
 
 class StationsTest : public TempDirTest {
  protected:
@@ -241,8 +249,8 @@ TEST_F(StationsTest, AnUnreadableRecordIsPassedInBothDirections) {
   mine.file.close();
   other.file.close();
   {
-    // Record 150's slot: the slots follow the header block, 4096 / 39 to a block.
-    const size_t slot = 11 + 28, perBlock = 4096 / slot;
+    // Record 150's slot: the slots follow the header block, 4096 / 44 to a block.
+    const size_t slot = 16 + 28, perBlock = 4096 / slot;
     const size_t at = 4096 * (1 + 149 / perBlock) + slot * (149 % perBlock) + 20;
     std::fstream f("PEOPLE.DAT", std::ios::binary | std::ios::in | std::ios::out);
     f.seekp(static_cast<long>(at));
@@ -316,8 +324,8 @@ TEST_F(StationsTest, AReadWaitsForAStalledWriterOnlySoLong) {
   EXPECT_EQ(mine.rec.first.clipped(), "Stalled");
 }
 
-// Stopped inside its commit, a writer holds the directory's journal: even a
-// read of another file of the directory waits only so long.
+// Stopped inside its commit, a writer holds the directory's log: even a read
+// of another file of the directory waits only so long.
 TEST_F(StationsTest, AWriterStoppedInsideItsCommitHoldsNoOtherFileForEver) {
   Links links;
   links.file.create();
@@ -337,12 +345,14 @@ TEST_F(StationsTest, AWriterStoppedInsideItsCommitHoldsNoOtherFileForEver) {
     std::this_thread::sleep_for(milliseconds(2));
     ::kill(writer, SIGSTOP);
     ::waitpid(writer, nullptr, WUNTRACED);
-    caught = bytesOf("VEXLOR.JNL").starts_with("VXJNL");
+    caught = commitUnderWay();
     if (caught) {
       set(links.parentKey());
       const auto start = steady_clock::now();
       links.file.next();
-      EXPECT_EQ(errorCode(), kFileLocked);
+      // Locked out when the writer stopped past its commit point, whose
+      // commit the reader would have to finish; else read at once.
+      EXPECT_TRUE(errorCode() == kFileLocked || errorCode() == kRecordNotAvailable) << errorCode();
       EXPECT_LT(steady_clock::now() - start, seconds(5));
     }
     ::kill(writer, SIGCONT);
@@ -352,7 +362,7 @@ TEST_F(StationsTest, AWriterStoppedInsideItsCommitHoldsNoOtherFileForEver) {
   EXPECT_TRUE(caught) << "the writer was never stopped inside a commit";
   set(links.parentKey());
   links.file.next();
-  EXPECT_EQ(errorCode(), kRecordNotAvailable) << "the killed writer's journal is rolled back";
+  EXPECT_EQ(errorCode(), kRecordNotAvailable) << "the killed writer's unit is not seen";
   links.file.close();
 }
 

@@ -542,7 +542,7 @@ TEST_F(SelectionTest, ADamagedRecordIsReportedAndLeftOut) {
   addBusiness(3, "Third", "Cy", "Charlie");
   BUSINESS.close();
   {
-    const std::size_t slot = kBusinessDecl.recordLength + 11, record = 2 - 1;
+    const std::size_t slot = kBusinessDecl.recordLength + 16, record = 2 - 1;
     std::fstream f("BUSINESS.DAT", std::ios::binary | std::ios::in | std::ios::out);
     f.seekp(static_cast<long>(4096 + slot * record + 15));
     f.put('\x7E');

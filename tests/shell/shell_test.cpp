@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "shell/globals.h"
 #include "shell/messages.h"
 #include "data/data_files.h"
+#include "platform/isam/block_file.h"
 #include "platform/screen/headless_terminal.h"
 #include "platform/screen/key_codes.h"
 #include "platform/ui/halt.h"
@@ -245,6 +247,26 @@ TEST_F(ShellTest, EnsureFileOpenEndsWith47ForAnotherRecordLayout) {
   EXPECT_THROW(EnsureFileOpen(BUSINESS), sc::ScriptExhausted);
   EXPECT_EQ(messageRow(3).substr(3, 45), "          Error accessing: BUSINESS          ");
   EXPECT_EQ(messageRow(4).substr(3, 45), "     Code: 47 Invalid Record Declaration     ");
+  terminal.addKey(sc::kEnter);
+  EXPECT_EQ(haltCodeOfEnsureFileOpen(), 47);
+}
+
+// A data file whose header names format version 2, sealed as that version
+// sealed it: the file manager refuses it with 47, and the program says what to do.
+TEST_F(ShellTest, EnsureFileOpenSendsASetOfAnEarlierFormatToTheUpgrade) {
+  BUSINESS.create();
+  {
+    std::fstream f("BUSINESS.DAT", std::ios::binary | std::ios::in | std::ios::out);
+    char header[4096];
+    f.read(header, sizeof header);
+    header[8] = 2;
+    isam::BlockFile::sealTrailer(reinterpret_cast<uint8_t*>(header));
+    f.seekp(0);
+    f.write(header, sizeof header);
+  }
+  EXPECT_THROW(EnsureFileOpen(BUSINESS), sc::ScriptExhausted);
+  EXPECT_EQ(messageRow(3).substr(3, 45), "       BUSINESS is in an earlier format      ");
+  EXPECT_EQ(messageRow(4).substr(3, 45), "  Run vexlor-data upgrade in this directory  ");
   terminal.addKey(sc::kEnter);
   EXPECT_EQ(haltCodeOfEnsureFileOpen(), 47);
 }

@@ -1,10 +1,11 @@
-// libFuzzer target: patches and cuts the data, memo, key and journal files of
+// libFuzzer target: patches and cuts the data, memo, key and log files of
 // a small valid directory as the input says, then opens and uses the file.
 // Every outcome must be a clean error code; crashes and hangs are findings.
 //
 // Input: a sequence of 6-byte patches: file (1), offset (4, little-endian),
 // byte (1). A byte of 0 on an offset beyond the file cuts the file there.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "tests/isam/fault_env.h"
@@ -16,7 +17,7 @@ using namespace vx::isam::testing;
 namespace {
 
 const char* const kFiles[] = {"/mem/PEOPLE.DAT", "/mem/PEOPLE.MEM", "/mem/PEOPLE.K01",
-                              "/mem/PEOPLE.K02", "/mem/PEOPLE.K03", "/mem/VEXLOR.JNL"};
+                              "/mem/PEOPLE.K02", "/mem/PEOPLE.K03", "/mem/VEXLOR.WAL"};
 
 FaultEnv makeBase() {
   FaultEnv env;
@@ -30,18 +31,37 @@ FaultEnv makeBase() {
   }
   p.file.get(3);
   p.file.erase();
-  // Leave a hot journal behind too.
-  beginTransaction(2, {&p.file});
-  for (int i = 0; i < 5; ++i) {
-    p.fill("J", "J", 500 + i, 0, "j");
-    p.file.add();
-  }
-  env.crashAtWrite(3);
-  commit();
   p.file.close();
-  env.restartAfterCrash(false, 1);
   setEnv(nullptr);
-  return env;
+  // Leave a commit in the log that the files do not all hold: the first
+  // crash point of the unit after which the unit survives falls just past
+  // its commit point.
+  for (int k = 1; k < 100; ++k) {
+    FaultEnv attempt = env.clone();
+    setEnv(&attempt);
+    {
+      People q;
+      q.file.open();
+      beginTransaction(2, {&q.file});
+      for (int i = 0; i < 5; ++i) {
+        q.fill("J", "J", 500 + i, 0, "j");
+        q.file.add();
+      }
+      attempt.crashAtWrite(k);
+      commit();
+      q.file.close();
+    }
+    attempt.restartAfterCrash(false, 1);
+    FaultEnv probe = attempt.clone();  // opening it finishes the commit
+    setEnv(&probe);
+    People q;
+    q.file.open();
+    const bool survived = q.file.records() == 154;
+    q.file.close();
+    setEnv(nullptr);
+    if (survived) return attempt;
+  }
+  std::abort();
 }
 
 void use(People& p) {
