@@ -309,7 +309,8 @@ Status BTree::writableLeafFor(const uint8_t* entry, std::vector<PathStep>* path,
 }
 
 Status BTree::insert(const uint8_t* entry) {
-  std::vector<PathStep> path;
+  std::vector<PathStep>& path = path_;  // kept between inserts, so that an insert allocates nothing
+  path.clear();
   uint32_t leafPage = 0;
   uint8_t* leaf = nullptr;
   size_t pos = 0;

@@ -87,6 +87,7 @@ class BTree {
   bool headerDirty_ = false;
   uint64_t version_ = 1;
   std::vector<uint8_t> scratch_;
+  std::vector<PathStep> path_;
 };
 
 }  // namespace vx::isam

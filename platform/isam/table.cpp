@@ -650,7 +650,8 @@ Status Table::duplicate(size_t key, const uint8_t* record, uint32_t self, bool* 
 }
 
 Status Table::checkUnique(const uint8_t* record, uint32_t self, const uint8_t* oldRecord) {
-  std::vector<uint8_t> a, b;
+  std::vector<uint8_t>& a = entryA_;
+  std::vector<uint8_t>& b = entryB_;
   for (size_t k = 0; k < codecs_.size(); ++k) {
     if (!codecs_[k].unique()) continue;
     if (oldRecord) {
@@ -690,7 +691,7 @@ Status Table::add(const uint8_t* record, const char* memo, uint32_t* pointer, Me
   MemoRef ref;
   if (memo && memo_) s = memos_.store(p, {memo, decl_->memoLength}, &ref);
   if (s.isOk()) s = writeSlot(p, kLive, record, ref);
-  std::vector<uint8_t> entry;
+  std::vector<uint8_t>& entry = entryA_;
   for (size_t k = 0; s.isOk() && k < codecs_.size(); ++k) {
     entry.resize(codecs_[k].entryWidth());
     if (!codecs_[k].encodeEntry(record, p, entry.data())) continue;

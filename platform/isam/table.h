@@ -185,6 +185,7 @@ class Table {
   std::vector<bool> keyChanged_;
   std::vector<bool> keyStamped_;  // its key file carries a counter of this open
   std::vector<uint8_t> scratch_;
+  std::vector<uint8_t> entryA_, entryB_;  // key entries made while adding, kept to spare allocations
   std::vector<uint8_t> cutOff_;  // the last block read past the end of a file cut short
   uint32_t cutOffBlock_ = UINT32_MAX;
 };
