@@ -25,6 +25,7 @@
 #include "tests/data/temp_dir.h"
 #include "tests/shell/one_record_in_every_file.h"
 #include "tests/screen/station_terminal.h"
+#include "tests/screen/screen_script.h"
 
 namespace vx::browse {
 namespace {
@@ -105,20 +106,11 @@ class ListViewTest : public ::testing::Test {
   // when it was still waiting for a key at the end of the script.
   bool run(const std::function<void()>& procedure, const std::vector<sc::KeyStep>& keys) {
     terminal.addKeys(keys);
-    try {
-      procedure();
-      return true;
-    } catch (const sc::ScriptExhausted&) {
-      return false;
-    }
+    return vx::testing::returnsBeforeKeysRunOut(procedure);
   }
 
   // Screen text (CP437 bytes) and colours as last presented; rows and columns from 1.
-  std::string text(int row, int col, int width) const {
-    std::string out;
-    for (int c = col; c < col + width; ++c) out += static_cast<char>(terminal.shown().at(row - 1, c - 1).ch);
-    return out;
-  }
+  std::string text(int row, int col, int width) const { return vx::testing::cellText(terminal.shown(), row, col, width); }
   std::string clippedText(int row, int col, int width) const {
     std::string t = text(row, col, width);
     return t.substr(0, t.find_last_not_of(' ') + 1);

@@ -13,6 +13,7 @@
 #include "tests/print/report_fixture.h"
 #include "tests/report/print_server.h"
 #include "tests/report/scoped_environment.h"
+#include "tests/screen/screen_script.h"
 
 namespace vx::print::testing {
 namespace {
@@ -60,12 +61,7 @@ class FrameTest : public ReportTest {
       atPreview();
       terminal.addKey(sc::kEsc);
     });
-    try {
-      procedure();
-      return true;
-    } catch (const sc::ScriptExhausted&) {
-      return false;
-    }
+    return vx::testing::returnsBeforeKeysRunOut(procedure);
   }
   bool shows(std::string_view text) const {
     for (int row = 0; row < 25; ++row) {

@@ -22,6 +22,7 @@
 #include "tests/data/temp_dir.h"
 #include "tests/screen/key_script.h"
 #include "tests/screen/station_terminal.h"
+#include "tests/screen/screen_script.h"
 
 namespace {
 
@@ -94,12 +95,7 @@ class PreviewTest : public ::testing::Test {
   bool preview(const std::string& name, const Keys& keys) {
     ReportDestination = name;
     terminal.addKeys(keys.steps);
-    try {
-      PreviewReport();
-      return true;
-    } catch (const sc::ScriptExhausted&) {
-      return false;
-    }
+    return vx::testing::returnsBeforeKeysRunOut(PreviewReport);
   }
 
   // The screen as last shown to the user; rows and columns from 1.

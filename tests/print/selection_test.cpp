@@ -21,6 +21,7 @@
 #include "shell/file_open.h"
 #include "tests/data/temp_dir.h"
 #include "tests/screen/station_terminal.h"
+#include "tests/screen/screen_script.h"
 
 namespace vx::print {
 namespace {
@@ -143,20 +144,11 @@ class SelectionTest : public ::testing::Test {
   // when it was still waiting for a key at the end of the script.
   bool run(void (*procedure)(), const std::vector<sc::KeyStep>& keys) {
     terminal.addKeys(keys);
-    try {
-      procedure();
-      return true;
-    } catch (const sc::ScriptExhausted&) {
-      return false;
-    }
+    return vx::testing::returnsBeforeKeysRunOut(procedure);
   }
 
   // Screen text (CP437 bytes) and colours as last presented; rows and columns from 1.
-  std::string text(int row, int col, int width) const {
-    std::string out;
-    for (int c = col; c < col + width; ++c) out += static_cast<char>(terminal.shown().at(row - 1, c - 1).ch);
-    return out;
-  }
+  std::string text(int row, int col, int width) const { return vx::testing::cellText(terminal.shown(), row, col, width); }
   int colour(int row, int col) const { return terminal.shown().at(row - 1, col - 1).attr; }
 
   // Row i (from 0) of a selection's list as shown.
