@@ -247,10 +247,10 @@ Status Table::create(Env* env, const std::string& directory, const FileDecl& dec
   return env->syncDirectory(directory);
 }
 
-uint32_t Table::storedFormatVersion(Env* env, const std::string& directory, const FileDecl& decl) {
-  const std::string path = dataPath(directory, decl);
-  std::unique_ptr<EnvFile> file;
-  if (!env->exists(path) || !env->open(path, OpenHow::ReadOnly, &file).isOk()) return 0;
+namespace {
+
+// The version a data file's header names; 0 when none reads.
+uint32_t formatVersionIn(EnvFile* file) {
   uint8_t head[12];
   size_t got = 0;
   if (!file->read(0, sizeof head, reinterpret_cast<char*>(head), &got).isOk() || got < sizeof head ||
@@ -258,6 +258,15 @@ uint32_t Table::storedFormatVersion(Env* env, const std::string& directory, cons
     return 0;
   }
   return loadLe32(head + 8);
+}
+
+}  // namespace
+
+uint32_t Table::storedFormatVersion(Env* env, const std::string& directory, const FileDecl& decl) {
+  const std::string path = dataPath(directory, decl);
+  std::unique_ptr<EnvFile> file;
+  if (!env->exists(path) || !env->open(path, OpenHow::ReadOnly, &file).isOk()) return 0;
+  return formatVersionIn(file.get());
 }
 
 Status Table::open(Env* env, const std::string& directory, const FileDecl& decl, int mode,
@@ -287,7 +296,7 @@ Status Table::open(Env* env, const std::string& directory, const FileDecl& decl,
   t->data_ = std::make_unique<BlockFile>(std::move(file), path, Trailers::kNone);
   // A file of another format is refused before this version makes its log
   // beside it (the version never changes through a commit).
-  const uint32_t version = storedFormatVersion(env, directory, decl);
+  const uint32_t version = formatVersionIn(t->data_->file());
   if (version != 0 && version != kFormatVersion) {
     return Status(kInvalidRecordDeclaration, path + ": format version " + std::to_string(version) +
                                                  ", this program reads " + std::to_string(kFormatVersion));
