@@ -407,23 +407,24 @@ Status WriteAheadLog::commit(const std::vector<BlockFile*>& files, bool sync) {
   Status s = lockCommits();
   if (!s.isOk()) return s;
   Header h;
+  // The steps of docs/file-formats.md, "Commit". 1. A killed writer's commit first.
   s = readHeader(&h);
-  if (s.isOk()) s = redo(h.appliedEnd, h.applied + 1, &h, false);  // a killed writer's commit first
-  // 1. The blocks added at the ends of the files: a full disk refuses the unit here.
+  if (s.isOk()) s = redo(h.appliedEnd, h.applied + 1, &h, false);
+  // 2. The blocks added at the ends of the files: a full disk refuses the unit here.
   for (BlockFile* f : changed) {
     if (s.isOk()) s = f->writeAppended();
   }
-  // 2. The frames (with sync off, the added blocks are in the files already).
+  // 3. The frames (with sync off, the added blocks are in the files already).
   uint64_t framesBytes = 0;
   if (s.isOk()) s = writeFrames(changed, sync, h, &framesBytes);
-  // 3. The commit point.
+  // 4. The commit point.
   if (s.isOk() && sync && framesBytes > 0) s = file_->sync();
   if (!s.isOk()) {
     for (BlockFile* f : changed) f->cutToCommitted();
     unlockCommits();
     return s;
   }
-  // 4. Into the files. The commit is made: a write that fails now is done
+  // 5. Into the files. The commit is made: a write that fails now is done
   // again from the log by the next catch-up, since the mark is not moved.
   bool written = true;
   for (BlockFile* f : changed) {
@@ -431,7 +432,7 @@ Status WriteAheadLog::commit(const std::vector<BlockFile*>& files, bool sync) {
     h.touch(baseName(f->path()));
     f->markWritten();
   }
-  // 5. The mark.
+  // 6. The mark, and 7. a checkpoint when the log has grown past its size.
   if (written && framesBytes > 0) {
     h.applied += 1;
     h.appliedEnd += framesBytes;
