@@ -5,78 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sstream>
 
 #include "platform/isam/errors.h"
 #include "tests/isam/fault_env.h"
 #include "tests/isam/test_files.h"
+#include "tests/isam/two_files.h"
 
 namespace vx::isam::testing {
 namespace {
-
-struct Files {
-  People people;
-  Links links;
-  void openAll() {
-    people.file.open();
-    ASSERT_EQ(errorCode(), 0) << errorText();
-    links.file.open();
-    ASSERT_EQ(errorCode(), 0) << errorText();
-  }
-  void closeAll() {
-    rollback();
-    people.file.close();
-    links.file.close();
-  }
-};
-
-// Everything a reader could see: records with memos, and every key order.
-std::string snapshot(Files& f) {
-  std::ostringstream out;
-  f.people.file.set();
-  for (f.people.file.next(); errorCode() == 0; f.people.file.next()) {
-    out << f.people.file.pointer() << ':' << f.people.rec.first.view() << f.people.rec.last.view()
-        << f.people.rec.number.get() << '/' << f.people.rec.code.get() << '/' << f.people.memo() << '\n';
-  }
-  for (int k = 1; k <= 3; ++k) {
-    set(Key{&f.people.file, k});
-    for (f.people.file.next(); errorCode() == 0; f.people.file.next()) out << f.people.file.pointer() << ' ';
-    out << '\n';
-  }
-  f.links.file.set();
-  for (f.links.file.next(); errorCode() == 0; f.links.file.next()) {
-    out << f.links.file.pointer() << ':' << f.links.rec.parent.get() << ',' << f.links.rec.other.get() << '\n';
-  }
-  set(f.links.parentKey());
-  for (f.links.file.next(); errorCode() == 0; f.links.file.next()) out << f.links.file.pointer() << ' ';
-  return out.str();
-}
-
-void addPerson(Files& f, const std::string& name, int32_t number, const std::string& memo) {
-  f.people.fill(name, name + "son", number, number % 7, memo);
-  f.people.file.add();
-}
-
-// A small pair of files, synced.
-FaultEnv baseState() {
-  FaultEnv env;
-  setEnv(&env);
-  Files f;
-  f.people.file.create();
-  f.links.file.create();
-  f.openAll();
-  for (int i = 1; i <= 40; ++i) addPerson(f, "n" + std::to_string(i % 9), i, "memo " + std::to_string(i));
-  for (int i = 1; i <= 10; ++i) {
-    f.links.rec.parent = i % 3;
-    f.links.rec.other = i % 2;
-    f.links.file.add();
-  }
-  f.links.file.get(4);
-  f.links.file.erase();
-  f.closeAll();
-  setEnv(nullptr);
-  return env;
-}
 
 struct Scenario {
   const char* name;
