@@ -153,7 +153,7 @@ void MonospaceFont::drawShaped(cairo_t* cr, std::string_view utf8, double size, 
 
 std::vector<std::string> MonospaceFont::brokenLine(std::string_view utf8, double size, double width) {
   setSize(size);
-  pango_layout_set_wrap(layout_, PANGO_WRAP_CHAR);
+  pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
   pango_layout_set_width(layout_, static_cast<int>(std::floor(width * PANGO_SCALE)));
   pango_layout_set_text(layout_, utf8.data(), static_cast<int>(utf8.size()));
   std::vector<std::string> pieces;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/os/environment.h"
@@ -34,6 +35,10 @@ Status applySetting(std::string_view key, std::string_view value, StockSettings*
 }
 
 Status readFile(const std::string& path, StockSettings* settings) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    return Status::failure("The settings file " + path + " cannot be read: it is a folder");
+  }
   std::ifstream in(path);
   if (!in) {
     if (errno == ENOENT) return Status::ok();

@@ -10,7 +10,7 @@ TextFit fitText(std::span<const double> widths, double lineHeight, double areaWi
   if (!widths.empty()) size = std::min(size, areaHeight / (static_cast<double>(widths.size()) * lineHeight));
   const double widest = widths.empty() ? 0.0 : *std::max_element(widths.begin(), widths.end());
   if (widest > 0) size = std::min(size, areaWidth / widest);
-  size = std::floor(size / kTextSizeStep) * kTextSizeStep;
+  size = std::floor(size * kTextSizeSteps) / kTextSizeSteps;
   if (size >= kSmallestTextSize) return {size, true};
   return {kSmallestTextSize, false};
 }

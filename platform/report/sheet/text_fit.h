@@ -1,9 +1,10 @@
 // How large the lines of a label are set: as large as they fit in the text
-// area, up to kLargestTextSize, and never below kSmallestTextSize. Below
-// that the text would be too small to read on a letter; what does not fit
-// at the smallest size goes on into the next label instead (a long line
-// broken where it meets the edge, the lines past the bottom on the next
-// label), so that nothing is cut and nothing crosses a label's edge.
+// area, up to kLargestTextSize, and never below kSmallestTextSize, under
+// which an address is too small to read. What does not fit at the smallest
+// size goes on into the next label instead: a line too long is broken after
+// the last word that fits (inside a word only when that alone is too long),
+// and the lines past the bottom go on the next label. Nothing is cut, and
+// nothing crosses a label's edge.
 #pragma once
 
 #include <span>
@@ -12,7 +13,7 @@ namespace vx::sheet {
 
 constexpr double kLargestTextSize = 10.0;  // points
 constexpr double kSmallestTextSize = 6.0;  // points
-constexpr double kTextSizeStep = 0.1;      // sizes are whole tenths of a point, rounded down
+constexpr double kTextSizeSteps = 10;      // to a point: sizes are whole tenths, rounded down
 
 struct TextFit {
   double size = kLargestTextSize;
