@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/business_contacts.h"
 #include "data/business.h"
 #include "data/data_files.h"
 #include "data/phones.h"
@@ -41,43 +42,6 @@ using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-void loadContacts(int contacts) {
-  EnsureFileOpen(BUSINESS);
-  EnsureFileOpen(PHONES);
-  BUSINESS.setSync(false);
-  PHONES.setSync(false);
-  std::mt19937 random(7);
-  const char* types[] = {"Work", "Cellular", "FAX", "Home"};
-  constexpr int kUnit = 5000;
-  for (int first = 1; first <= contacts; first += kUnit) {
-    vx::isam::beginTransaction(2, {&BUSINESS, &PHONES});
-    for (int n = first; n < first + kUnit && n <= contacts; ++n) {
-      BUSINESS.clearBuffer();
-      BUS.BUSINESSNUMBER = n;
-      BUS.FIRSTNAME = "First" + std::to_string(n % 977);
-      BUS.LASTNAME = "Last" + std::to_string(n);
-      BUS.COMPANY = "Company " + std::to_string(random() % 20000);
-      BUS.ADDRESS1 = std::to_string(n % 900 + 1) + " Main Street";
-      if (n % 3 == 0) BUS.ADDRESS2 = "Suite " + std::to_string(n % 40);
-      BUS.CITY = "Springfield";
-      BUS.STATE = "IL";
-      BUS.ZIPCODE = "62701-" + std::to_string(1000 + n % 9000);
-      BUS.COUNTRY = "USA";
-      BUSINESS.add();
-      for (int p = 0; p < 2; ++p) {
-        PHONES.clearBuffer();
-        PHO.BUSCONTROLNUMBER = n;
-        PHO.PHONETYPE = types[(n + p) % 4];
-        PHO.LOCATION = "D";
-        PHO.INTLPHONE = "(217)555-" + std::to_string(1000 + (n * 2 + p) % 9000);
-        PHONES.add();
-      }
-    }
-    vx::isam::commit();
-    if (vx::isam::errorCode() != 0) throw std::runtime_error("the records could not be loaded");
-  }
 }
 
 std::string fileText(const fs::path& path) {
@@ -159,7 +123,7 @@ int main(int argc, char** argv) {
     sc::HeadlessTerminal terminal(25, 80);
     {
       vx::ui::Runtime runtime(terminal);
-      loadContacts(static_cast<int>(100000 * scale));
+      vx::bench::loadBusinessContacts(static_cast<int>(100000 * scale));
       timeReport("all labels", BusPrintAllLabels, dir / "labels.txt", terminal);
       timeReport("all cards", BusPrintAllCards, dir / "cards.txt", terminal);
     }

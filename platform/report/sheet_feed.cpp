@@ -14,6 +14,12 @@ bool endsPage(const Band* band) {
          });
 }
 
+// The printer type's form feed; a form feed byte for a type without one.
+std::string formFeedOf(std::string_view printerType) {
+  const std::string_view bytes = printerControl(printerType, kFormFeed);
+  return std::string(bytes.empty() ? std::string_view("\f") : bytes);
+}
+
 }  // namespace
 
 SheetText sheetTextOf(const ReportDefinition& definition) {
@@ -23,8 +29,7 @@ SheetText sheetTextOf(const ReportDefinition& definition) {
 }
 
 SheetFeed::SheetFeed(const SheetText& text, std::string_view printerType, sheet::SheetRenderer& renderer)
-    : text_(text), formFeed_(printerControl(printerType, kFormFeed)), renderer_(renderer) {
-  if (formFeed_.empty()) formFeed_ = "\f";
+    : text_(text), formFeed_(formFeedOf(printerType)), renderer_(renderer) {
   for (std::string_view name : kControlNames) {
     std::string_view bytes = printerControl(printerType, name);
     if (!bytes.empty()) controls_.emplace_back(bytes);

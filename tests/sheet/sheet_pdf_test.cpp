@@ -302,6 +302,55 @@ TEST_F(SheetTest, CardsLeaveOutThePrinterControlsAndEmptyForms) {
       << "a card cut short by Esc still prints what it has";
 }
 
+// A printer queue or a file that stops taking bytes (a full disk): the
+// failure comes back, named, and nothing goes on as if printed.
+class FullOutput final : public Output {
+ public:
+  Status write(std::string_view bytes) override {
+    taken_ += bytes.size();
+    return taken_ > 20000 ? Status::failure("No space left on device") : Status::ok();
+  }
+  Status close() override { return Status::ok(); }
+
+ private:
+  size_t taken_ = 0;
+};
+
+TEST_F(SheetTest, AnOutputThatFailsStopsThePrintingWithItsReason) {
+  std::unique_ptr<Output> output;
+  ASSERT_TRUE(SheetOutput::open({SheetKind::kLabels, 6}, "GENERIC PRINTER", stockNamed("5160"), {},
+                                std::make_unique<FullOutput>(), &output)
+                  .isOk());
+  const std::string text = reportText(businessLabels(3000), SheetKind::kLabels);
+  Status written = Status::ok();
+  for (size_t at = 0; at < text.size() && written.isOk(); at += 4096) {
+    written = output->write(std::string_view(text).substr(at, 4096));
+  }
+  ASSERT_FALSE(written.isOk()) << "3,000 labels make far more than 20,000 bytes of PDF";
+  EXPECT_EQ(written.text(), "No space left on device");
+  EXPECT_EQ(output->close().text(), "No space left on device");
+}
+
+TEST_F(SheetTest, AStockWithNoRoomForTextIsRefused) {
+  StockTemplate tiny = stockNamed("5160");
+  tiny.labelHeight = 10;  // less than a line at the smallest size, inside its margin
+  std::string pdf;
+  std::unique_ptr<Output> output;
+  Status opened = SheetOutput::open({SheetKind::kLabels, 6}, "GENERIC PRINTER", tiny, {},
+                                    std::make_unique<StringOutput>(&pdf), &output);
+  ASSERT_FALSE(opened.isOk());
+  EXPECT_EQ(opened.text(), "The labels of Avery 5160 have no room for a line of text inside their margin");
+}
+
+TEST_F(SheetTest, MalformedTextPrintsAsReplacementCharacters) {
+  const StockTemplate stock = stockNamed("5160");
+  const std::vector<PdfPage> pages =
+      testing::pdfWords(print(stock, {SheetKind::kLabels, 2}, "Caf\xC3 bad\nnext \xFF\xFE line\n").pdf);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(wordsByLabel(pages[0], stock, {})[0],
+            (std::vector<std::string>{"Caf\uFFFD", "bad", "next", "\uFFFD\uFFFD", "line"}));
+}
+
 TEST_F(SheetTest, TheLabelsAndCardsOfAReportDefinition) {
   const Item line[] = {text(1, 1, "x")};
   const Item feed[] = {control(1, 1, "FORMFEED")};

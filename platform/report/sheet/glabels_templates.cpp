@@ -53,9 +53,12 @@ double length(const pugi::xml_node& node, const char* attribute, std::optional<d
   return *value;
 }
 
+// No sheet has more labels than this in a row or a column.
+constexpr double kMostAlongOneSide = 500;
+
 int count(const pugi::xml_node& node, const char* attribute) {
   const std::optional<double> value = parseNumber(node.attribute(attribute).value());
-  if (!value || *value < 1 || *value > 1000 || *value != std::floor(*value)) {
+  if (!value || *value < 1 || *value > kMostAlongOneSide || *value != std::floor(*value)) {
     throw Unreadable{std::string("<Layout> ") + attribute + "=\"" + node.attribute(attribute).value() +
                      "\" is no count of labels"};
   }

@@ -127,17 +127,28 @@ bool MonospaceFont::plainGlyphs(std::string_view utf8, std::vector<PlainGlyph>* 
       glyphs->resize(before);
       return false;
     }
-    glyphs->push_back({glyph->index, glyph->advance, c == ' ' || c == 0xA0});
+    glyphs->push_back({glyph->index, glyph->advance});
     advance += glyph->advance;
   }
   *width = advance;
   return true;
 }
 
+// Pango takes only valid UTF-8: a malformed byte becomes U+FFFD.
+void MonospaceFont::setText(std::string_view utf8) {
+  if (g_utf8_validate(utf8.data(), static_cast<gssize>(utf8.size()), nullptr)) {
+    pango_layout_set_text(layout_, utf8.data(), static_cast<int>(utf8.size()));
+    return;
+  }
+  gchar* valid = g_utf8_make_valid(utf8.data(), static_cast<gssize>(utf8.size()));
+  pango_layout_set_text(layout_, valid, -1);
+  g_free(valid);
+}
+
 double MonospaceFont::shapedWidth(std::string_view utf8) {
   setSize(kMeasureSize);
   pango_layout_set_width(layout_, -1);
-  pango_layout_set_text(layout_, utf8.data(), static_cast<int>(utf8.size()));
+  setText(utf8);
   PangoRectangle logical;
   pango_layout_get_extents(layout_, nullptr, &logical);
   return logical.width / (PANGO_SCALE * kMeasureSize);
@@ -146,7 +157,7 @@ double MonospaceFont::shapedWidth(std::string_view utf8) {
 void MonospaceFont::drawShaped(cairo_t* cr, std::string_view utf8, double size, double x, double y) {
   setSize(size);
   pango_layout_set_width(layout_, -1);
-  pango_layout_set_text(layout_, utf8.data(), static_cast<int>(utf8.size()));
+  setText(utf8);
   cairo_move_to(cr, x, y);
   pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(layout_, 0));
 }
@@ -155,11 +166,12 @@ std::vector<std::string> MonospaceFont::brokenLine(std::string_view utf8, double
   setSize(size);
   pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
   pango_layout_set_width(layout_, static_cast<int>(std::floor(width * PANGO_SCALE)));
-  pango_layout_set_text(layout_, utf8.data(), static_cast<int>(utf8.size()));
+  setText(utf8);
+  const char* text = pango_layout_get_text(layout_);
   std::vector<std::string> pieces;
   for (GSList* line = pango_layout_get_lines_readonly(layout_); line; line = line->next) {
     const auto* laidOut = static_cast<PangoLayoutLine*>(line->data);
-    pieces.emplace_back(utf8.substr(static_cast<size_t>(laidOut->start_index), static_cast<size_t>(laidOut->length)));
+    pieces.emplace_back(text + laidOut->start_index, static_cast<size_t>(laidOut->length));
   }
   pango_layout_set_width(layout_, -1);
   return pieces;

@@ -38,11 +38,12 @@ class MonospaceFont {
   double descent() const { return descent_; }
   double lineHeight() const { return ascent_ + descent_; }
   const std::string& family() const { return family_; }
+  // The width of an "M" at one point.
+  double em() { return shapedWidth("M"); }
 
   struct PlainGlyph {
     unsigned long index;  // in the font
     double advance;       // at one point
-    bool blank;           // draws nothing
   };
   // The glyphs of a line, appended to *glyphs, when every letter of it is a
   // plain one of this font (*width gets the line's width at one point);
@@ -63,6 +64,7 @@ class MonospaceFont {
  private:
   MonospaceFont() = default;
   void setSize(double size);
+  void setText(std::string_view utf8);
 
   struct Glyph {
     unsigned long index = 0;

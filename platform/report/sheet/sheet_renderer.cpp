@@ -37,6 +37,11 @@ Status SheetRenderer::open(const StockTemplate& stock, const SheetOptions& optio
   std::unique_ptr<SheetRenderer> renderer(new SheetRenderer(stock, options, std::move(sink)));
   Status loaded = MonospaceFont::load(options.fontFamily, &renderer->font_);
   if (!loaded.isOk()) return loaded;
+  const Rect area = stock.textArea();
+  if (area.height < renderer->font_->lineHeight() * kSmallestTextSize ||
+      area.width < renderer->font_->em() * kSmallestTextSize) {
+    return Status::failure("The labels of " + stock.name() + " have no room for a line of text inside their margin");
+  }
   renderer->surface_ =
       cairo_pdf_surface_create_for_stream(&SheetRenderer::write, renderer.get(), stock.pageWidth, stock.pageHeight);
   renderer->cr_ = cairo_create(renderer->surface_);
@@ -92,6 +97,7 @@ Status SheetRenderer::state() {
 Status SheetRenderer::nextPosition(Rect* box) {
   if (finished_) return Status::failure("The PDF is finished already");
   if (position_ >= boxes_.size()) {
+    showGlyphs();
     cairo_show_page(cr_);
     ++sheets_;
     position_ = 0;
@@ -132,8 +138,21 @@ Status SheetRenderer::addLabel(std::span<const std::string_view> lines) {
   return state();
 }
 
-void SheetRenderer::drawLines(const Rect& area, std::span<const std::string_view> lines, double size) {
+// The glyphs of labels of one size wait to be shown together: showing them
+// costs much the same for one label as for a sheet of them.
+void SheetRenderer::showGlyphs() {
+  if (placed_.empty()) return;
+  cairo_set_font_face(cr_, font_->face());
+  cairo_set_font_size(cr_, placedSize_);
+  cairo_show_glyphs(cr_, placed_.data(), static_cast<int>(placed_.size()));
   placed_.clear();
+}
+
+void SheetRenderer::drawLines(const Rect& area, std::span<const std::string_view> lines, double size) {
+  if (size != placedSize_) {
+    showGlyphs();
+    placedSize_ = size;
+  }
   const double pitch = font_->lineHeight() * size;
   double baseline = area.y + font_->ascent() * size;
   for (size_t i = 0; i < lines.size(); ++i, baseline += pitch) {
@@ -143,15 +162,13 @@ void SheetRenderer::drawLines(const Rect& area, std::span<const std::string_view
     }
     const PlainLine& line = plainLines_[static_cast<size_t>(plainLine_[i])];
     double x = area.x;
+    // Blanks too: then the glyphs of a line follow their advances, and the
+    // PDF holds each line as one string, its text as it reads.
     for (size_t g = line.first; g < line.first + line.count; ++g) {
-      if (!glyphs_[g].blank) placed_.push_back({glyphs_[g].index, x, baseline});
+      placed_.push_back({glyphs_[g].index, x, baseline});
       x += glyphs_[g].advance * size;
     }
   }
-  if (placed_.empty()) return;
-  cairo_set_font_face(cr_, font_->face());
-  cairo_set_font_size(cr_, size);
-  cairo_show_glyphs(cr_, placed_.data(), static_cast<int>(placed_.size()));
 }
 
 // At the smallest size: lines too wide are broken at the edge, and the lines
@@ -185,6 +202,7 @@ Status SheetRenderer::overflow(std::span<const std::string_view> lines) {
 
 Status SheetRenderer::addOutlineSheet() {
   if (finished_) return Status::failure("The PDF is finished already");
+  showGlyphs();
   if (position_ != 0 || labels_ > 0) {
     cairo_show_page(cr_);
     ++sheets_;
@@ -200,14 +218,12 @@ Status SheetRenderer::addOutlineSheet() {
     const double size = std::min(kLargestNumberSize, box.height / 3);
     double x = box.x + (box.width - width * size) / 2;
     const double baseline = box.y + box.height / 2 + (font_->ascent() - font_->descent()) * size / 2;
-    placed_.clear();
+    placedSize_ = size;
     for (const MonospaceFont::PlainGlyph& digit : digits) {
       placed_.push_back({digit.index, x, baseline});
       x += digit.advance * size;
     }
-    cairo_set_font_face(cr_, font_->face());
-    cairo_set_font_size(cr_, size);
-    cairo_show_glyphs(cr_, placed_.data(), static_cast<int>(placed_.size()));
+    showGlyphs();
   }
   position_ = boxes_.size();  // the next label starts a new sheet
   return state();
@@ -250,6 +266,7 @@ void SheetRenderer::drawOutline(const Rect& box) {
 
 Status SheetRenderer::finish() {
   if (finished_) return Status::failure("The PDF is finished already");
+  showGlyphs();
   cairo_destroy(cr_);
   cr_ = nullptr;
   cairo_surface_finish(surface_);

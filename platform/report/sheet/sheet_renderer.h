@@ -63,6 +63,7 @@ class SheetRenderer {
   void drawLines(const Rect& area, std::span<const std::string_view> lines, double size);
   Status overflow(std::span<const std::string_view> lines);
   void drawOutline(const Rect& box);
+  void showGlyphs();
   Status state();
   Status flush();
 
@@ -90,7 +91,8 @@ class SheetRenderer {
   std::vector<int> plainLine_;  // per line: index into plainLines_, or -1 when pango sets it
   std::vector<PlainLine> plainLines_;
   std::vector<MonospaceFont::PlainGlyph> glyphs_;
-  std::vector<cairo_glyph_t> placed_;
+  std::vector<cairo_glyph_t> placed_;  // drawn, not yet shown: all of placedSize_
+  double placedSize_ = 0;
 };
 
 }  // namespace vx::sheet
