@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/business_contacts.h"
+#include "bench/report_runs.h"
 #include "data/business.h"
 #include "data/data_files.h"
 #include "data/phones.h"
@@ -38,16 +38,9 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace sc = vx::screen;
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-std::string fileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using vx::bench::Clock;
+using vx::bench::fileText;
+using vx::bench::msSince;
 
 // The peer: the same bytes, a line at a time through a buffered stream.
 double writeLoopMs(const std::string& bytes, const fs::path& path) {
@@ -68,13 +61,7 @@ double writeLoopMs(const std::string& bytes, const fs::path& path) {
 
 // A report to LPT2, mapped to a file; Ok in the destination dialog, no preview.
 void timeReport(const char* what, void (*procedure)(), const fs::path& output, sc::HeadlessTerminal& terminal) {
-  fs::remove(output);
-  ::setenv("VEXLOR_LPT2", output.c_str(), 1);
-  ReportDestination = "LPT2";
-  terminal.addKey(sc::altLetter('o'));
-  const auto start = Clock::now();
-  procedure();
-  const double ours = msSince(start);
+  const double ours = vx::bench::reportToFileMs(procedure, output, terminal);
   const std::string bytes = fileText(output);
   const double loop = writeLoopMs(bytes, output.string() + ".loop");
   std::printf("%s to file: ours %.1f ms, write loop %.1f ms, ratio %.2f (%zu bytes)\n", what, ours, loop,
@@ -114,10 +101,8 @@ int main(int argc, char** argv) {
   app.add_option("--scale", scale, "multiplies the number of contacts");
   app.add_option("--dir", under, "where the working directory is made");
   CLI11_PARSE(app, argc, argv);
-  const fs::path dir = fs::path(under) / ("vexlor-report-bench-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const fs::path previous = fs::current_path();
-  fs::current_path(dir);
+  vx::bench::WorkDirectory work(under, "vexlor-report-bench");
+  const fs::path& dir = work.path();
   int status = 0;
   try {
     sc::HeadlessTerminal terminal(25, 80);
@@ -139,7 +124,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vexlor-report-bench: %s\n", e.what());
     status = 1;
   }
-  fs::current_path(previous);
-  fs::remove_all(dir);
   return status;
 }

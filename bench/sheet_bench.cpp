@@ -22,11 +22,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "bench/business_contacts.h"
+#include "bench/report_runs.h"
 #include "data/data_files.h"
 #include "platform/report/output.h"
 #include "platform/report/sheet/stock_catalogue.h"
@@ -41,17 +40,10 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace sc = vx::screen;
-using Clock = std::chrono::steady_clock;
+using vx::bench::Clock;
+using vx::bench::fileText;
+using vx::bench::msSince;
 using vx::report::Status;
-
-double msSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-std::string fileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class FileOutput final : public vx::report::Output {
  public:
@@ -97,13 +89,7 @@ int textToPdf(std::string_view text, const fs::path& pdf) {
 
 // All Labels to LPT2, mapped to a file; Ok in the destination dialog.
 double textReportMs(const fs::path& output, sc::HeadlessTerminal& terminal) {
-  fs::remove(output);
-  ::setenv("VEXLOR_LPT2", output.c_str(), 1);
-  ReportDestination = "LPT2";
-  terminal.addKey(sc::altLetter('o'));
-  const auto start = Clock::now();
-  BusPrintAllLabels();
-  return msSince(start);
+  return vx::bench::reportToFileMs(BusPrintAllLabels, output, terminal);
 }
 
 // A text file read in the report's pieces into a PDF: what a process of
@@ -247,10 +233,8 @@ int main(int argc, char** argv) {
       ->expected(2);
   CLI11_PARSE(app, argc, argv);
   if (!convert.empty()) return convertFile(convert[0], convert[1]);
-  const fs::path dir = fs::path(under) / ("vexlor-sheet-bench-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const fs::path previous = fs::current_path();
-  fs::current_path(dir);
+  vx::bench::WorkDirectory work(under, "vexlor-sheet-bench");
+  const fs::path& dir = work.path();
   int status = 0;
   try {
     sc::HeadlessTerminal terminal(25, 80);
@@ -277,7 +261,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vexlor-sheet-bench: %s\n", e.what());
     status = 1;
   }
-  fs::current_path(previous);
-  fs::remove_all(dir);
   return status;
 }

@@ -1,14 +1,53 @@
-#include "bench/business_contacts.h"
+#include "bench/report_runs.h"
+
+#include <unistd.h>
 
 #include <random>
 #include <stdexcept>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "data/business.h"
 #include "data/phones.h"
+#include "platform/screen/key_codes.h"
+#include "shell/globals.h"
 #include "shell/file_open.h"
 
 namespace vx::bench {
+
+namespace fs = std::filesystem;
+
+double msSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+std::string fileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+WorkDirectory::WorkDirectory(const fs::path& under, const std::string& name)
+    : path_(under / (name + "-" + std::to_string(::getpid()))), previous_(fs::current_path()) {
+  fs::create_directories(path_);
+  fs::current_path(path_);
+}
+
+WorkDirectory::~WorkDirectory() {
+  std::error_code ignored;
+  fs::current_path(previous_, ignored);
+  fs::remove_all(path_, ignored);
+}
+
+double reportToFileMs(void (*procedure)(), const fs::path& output, screen::HeadlessTerminal& terminal) {
+  fs::remove(output);
+  ::setenv("VEXLOR_LPT2", output.c_str(), 1);
+  ReportDestination = "LPT2";
+  terminal.addKey(screen::altLetter('o'));
+  const auto start = Clock::now();
+  procedure();
+  return msSince(start);
+}
 
 void loadBusinessContacts(int contacts) {
   EnsureFileOpen(BUSINESS);
