@@ -5,14 +5,14 @@
 #include <iterator>
 #include <optional>
 
-#include "data_tool/code_page.h"
 #include "data_tool/csv.h"
 #include "data_tool/file_access.h"
 #include "data_tool/last_error.h"
 #include "data_tool/orphans.h"
 #include "data_tool/record_numbers.h"
-#include "data_tool/record_text.h"
 #include "data_tool/shown_range.h"
+#include "data_tool/text/code_page.h"
+#include "data_tool/text/record_text.h"
 #include "data/data_files.h"
 #include "platform/isam/errors.h"
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <optional>
 
-#include "data_tool/code_page.h"
-#include "data_tool/phone_number.h"
-#include "data_tool/record_text.h"
+#include "data_tool/text/code_page.h"
+#include "data_tool/text/phone_number.h"
+#include "data_tool/text/record_text.h"
 #include "data_tool/vcard_value.h"
 
 namespace vx::data_tool {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
-#include "data_tool/code_page.h"
+#include "data_tool/text/code_page.h"
 
 namespace vx::data_tool {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "data_tool/last_error.h"
-#include "data_tool/record_text.h"
+#include "data_tool/text/record_text.h"
 
 namespace vx::data_tool {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "data_tool/record_text.h"
+#include "data_tool/text/record_text.h"
 #include "data/house.h"
 
 namespace vx::data_tool {

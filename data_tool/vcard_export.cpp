@@ -8,7 +8,7 @@
 #include "data_tool/contact_to_vcard.h"
 #include "data_tool/file_access.h"
 #include "data_tool/last_error.h"
-#include "data_tool/record_text.h"
+#include "data_tool/text/record_text.h"
 
 namespace vx::data_tool {
 namespace {

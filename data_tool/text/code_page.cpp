@@ -1,4 +1,4 @@
-#include "data_tool/code_page.h"
+#include "data_tool/text/code_page.h"
 
 #include <cstdio>
 #include <optional>
