@@ -5,7 +5,7 @@
 #include <iterator>
 #include <optional>
 
-#include "data_tool/csv.h"
+#include "data_tool/csv/csv.h"
 #include "data_tool/file_access.h"
 #include "data_tool/last_error.h"
 #include "data_tool/orphans.h"
