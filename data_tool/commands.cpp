@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "data_tool/csv/csv.h"
-#include "data_tool/file_access.h"
-#include "data_tool/last_error.h"
+#include "data_tool/files/file_access.h"
+#include "data_tool/files/last_error.h"
+#include "data_tool/files/record_numbers.h"
 #include "data_tool/orphans.h"
-#include "data_tool/record_numbers.h"
 #include "data_tool/shown_range.h"
 #include "data_tool/text/code_page.h"
 #include "data_tool/text/record_text.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "data_tool/last_error.h"
+#include "data_tool/files/last_error.h"
 #include "platform/isam/keyed_file.h"
 
 namespace vx::data_tool {

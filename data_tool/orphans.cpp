@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "data_tool/last_error.h"
+#include "data_tool/files/last_error.h"
 #include "data/business.h"
 #include "data/ols.h"
 #include "data/personal.h"

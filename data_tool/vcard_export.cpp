@@ -6,8 +6,8 @@
 #include "data_tool/commands.h"
 #include "data_tool/contact_records.h"
 #include "data_tool/contact_to_vcard.h"
-#include "data_tool/file_access.h"
-#include "data_tool/last_error.h"
+#include "data_tool/files/file_access.h"
+#include "data_tool/files/last_error.h"
 #include "data_tool/text/record_text.h"
 
 namespace vx::data_tool {

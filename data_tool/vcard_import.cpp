@@ -8,9 +8,9 @@
 
 #include "data_tool/commands.h"
 #include "data_tool/contact_records.h"
-#include "data_tool/file_access.h"
-#include "data_tool/last_error.h"
-#include "data_tool/record_numbers.h"
+#include "data_tool/files/file_access.h"
+#include "data_tool/files/last_error.h"
+#include "data_tool/files/record_numbers.h"
 #include "data_tool/vcard_reader.h"
 #include "data_tool/vcard_to_contact.h"
 

@@ -1,9 +1,9 @@
-#include "data_tool/file_access.h"
+#include "data_tool/files/file_access.h"
 
 #include <ostream>
 #include <string>
 
-#include "data_tool/last_error.h"
+#include "data_tool/files/last_error.h"
 
 namespace vx::data_tool {
 

@@ -1,10 +1,10 @@
-#include "data_tool/record_numbers.h"
+#include "data_tool/files/record_numbers.h"
 
 #include <climits>
 #include <ostream>
 #include <string>
 
-#include "data_tool/last_error.h"
+#include "data_tool/files/last_error.h"
 #include "data_tool/text/record_text.h"
 
 namespace vx::data_tool {

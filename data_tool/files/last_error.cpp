@@ -1,4 +1,4 @@
-#include "data_tool/last_error.h"
+#include "data_tool/files/last_error.h"
 
 #include "platform/isam/keyed_file.h"
 
