@@ -9,7 +9,7 @@
 #include "data_tool/files/file_access.h"
 #include "data_tool/files/last_error.h"
 #include "data_tool/files/record_numbers.h"
-#include "data_tool/orphans.h"
+#include "data_tool/orphans/orphans.h"
 #include "data_tool/shown_range.h"
 #include "data_tool/text/code_page.h"
 #include "data_tool/text/record_text.h"

@@ -14,7 +14,7 @@ constexpr int kExitProblem = 1;
 constexpr int kExitUsage = 2;
 
 // Checks data, memo and key files against each other, and PHONES and OLS for
-// orphans (data_tool/orphans.h), for which BUSINESS and PERSONAL are read
+// orphans (data_tool/orphans/orphans.h), for which BUSINESS and PERSONAL are read
 // too. With no names, every data file present in the directory. With
 // removeOrphans the orphans found are deleted, one unit of work per file, and
 // when they were the only problem the exit code is kExitOk.

@@ -1,4 +1,4 @@
-#include "data_tool/orphans.h"
+#include "data_tool/orphans/orphans.h"
 
 #include <algorithm>
 #include <functional>
