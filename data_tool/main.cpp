@@ -11,7 +11,7 @@
 
 #include "build_info.h"
 #include "data/upgrade_marker.h"
-#include "data_tool/commands.h"
+#include "data_tool/records/commands.h"
 #include "data_tool/upgrade_command.h"
 #include "data_tool/vcard_commands.h"
 

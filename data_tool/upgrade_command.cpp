@@ -7,11 +7,11 @@
 
 #include "data/data_files.h"
 #include "data/upgrade_marker.h"
-#include "data_tool/commands.h"
 #include "data_tool/exclusive_use.h"
 #include "data_tool/format2_journal.h"
 #include "data_tool/format2_reader.h"
 #include "data_tool/new_set_writer.h"
+#include "data_tool/records/commands.h"
 #include "data_tool/upgrade_files.h"
 #include "data_tool/upgrade_switch.h"
 

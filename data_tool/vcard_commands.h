@@ -1,6 +1,6 @@
 // The vCard sub-commands of `vexlor-data`: business or personal contacts with
 // their phones and on-line services, out of and into the data files of the
-// current directory. The exit codes are those of data_tool/commands.h.
+// current directory. The exit codes are those of data_tool/records/commands.h.
 #pragma once
 
 #include <iosfwd>

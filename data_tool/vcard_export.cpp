@@ -3,11 +3,11 @@
 #include <functional>
 #include <iostream>
 
-#include "data_tool/commands.h"
 #include "data_tool/contact_records.h"
 #include "data_tool/contact_to_vcard.h"
 #include "data_tool/files/file_access.h"
 #include "data_tool/files/last_error.h"
+#include "data_tool/records/commands.h"
 #include "data_tool/text/record_text.h"
 
 namespace vx::data_tool {

@@ -6,11 +6,11 @@
 #include <iterator>
 #include <optional>
 
-#include "data_tool/commands.h"
 #include "data_tool/contact_records.h"
 #include "data_tool/files/file_access.h"
 #include "data_tool/files/last_error.h"
 #include "data_tool/files/record_numbers.h"
+#include "data_tool/records/commands.h"
 #include "data_tool/vcard_reader.h"
 #include "data_tool/vcard_to_contact.h"
 

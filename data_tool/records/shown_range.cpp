@@ -1,4 +1,4 @@
-#include "data_tool/shown_range.h"
+#include "data_tool/records/shown_range.h"
 
 #include <cstdint>
 #include <string_view>

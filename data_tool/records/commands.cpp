@@ -1,4 +1,4 @@
-#include "data_tool/commands.h"
+#include "data_tool/records/commands.h"
 
 #include <cstring>
 #include <iostream>
@@ -10,7 +10,7 @@
 #include "data_tool/files/last_error.h"
 #include "data_tool/files/record_numbers.h"
 #include "data_tool/orphans/orphans.h"
-#include "data_tool/shown_range.h"
+#include "data_tool/records/shown_range.h"
 #include "data_tool/text/code_page.h"
 #include "data_tool/text/record_text.h"
 #include "data/data_files.h"
