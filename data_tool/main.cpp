@@ -13,7 +13,7 @@
 #include "data/upgrade_marker.h"
 #include "data_tool/records/commands.h"
 #include "data_tool/upgrade_command.h"
-#include "data_tool/vcard_commands.h"
+#include "data_tool/vcard/vcard_commands.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "data_tool/charsets.h"
+#include "data_tool/vcard/charsets.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,13 +1,13 @@
-#include "data_tool/vcard_reader.h"
+#include "data_tool/vcard/vcard_reader.h"
 
 #include <algorithm>
 #include <cctype>
 #include <optional>
 
-#include "data_tool/charsets.h"
-#include "data_tool/content_line.h"
-#include "data_tool/quoted_printable.h"
-#include "data_tool/vcard_value.h"
+#include "data_tool/vcard/charsets.h"
+#include "data_tool/vcard/content_line.h"
+#include "data_tool/vcard/quoted_printable.h"
+#include "data_tool/vcard/vcard_value.h"
 
 namespace vx::data_tool {
 namespace {

@@ -5,16 +5,16 @@
 
 #include <iosfwd>
 
-#include "data_tool/contact.h"
+#include "data_tool/vcard/contact.h"
 
 namespace vx::data_tool {
 
 // Every contact as a vCard 4.0 card in UTF-8, in record number order
-// (data_tool/contact_to_vcard.h), read beside a running program.
+// (data_tool/vcard/contact_to_vcard.h), read beside a running program.
 int exportVcard(ContactKind kind, std::ostream& out, std::ostream& err);
 
-// Adds the cards of a vCard file (data_tool/vcard_reader.h,
-// data_tool/vcard_to_contact.h) as contacts numbered above the highest, with
+// Adds the cards of a vCard file (data_tool/vcard/vcard_reader.h,
+// data_tool/vcard/vcard_to_contact.h) as contacts numbered above the highest, with
 // their phones and services, in one unit of work beside a running program:
 // all or nothing. What could not be kept as it was is reported on err after
 // the import; strict refuses a character that would be stored as '?'.

@@ -1,9 +1,9 @@
-#include "data_tool/vcard.h"
+#include "data_tool/vcard/vcard.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "data_tool/vcard_value.h"
+#include "data_tool/vcard/vcard_value.h"
 
 namespace vx::data_tool {
 

@@ -1,4 +1,4 @@
-#include "data_tool/tel_types.h"
+#include "data_tool/vcard/tel_types.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,7 +2,7 @@
 // CR LF or LF, folded lines (2.1 keeps the blank a fold begins with, 3.0 and
 // 4.0 drop it), 2.1's QUOTED-PRINTABLE with its soft line breaks and its
 // base64 data running on to a blank line, and the CHARSET of a value
-// (data_tool/charsets.h; UTF-8 when none is given, and in 2.1 windows-1252
+// (data_tool/vcard/charsets.h; UTF-8 when none is given, and in 2.1 windows-1252
 // for a value that is not UTF-8).
 #pragma once
 
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data_tool/vcard.h"
+#include "data_tool/vcard/vcard.h"
 
 namespace vx::data_tool {
 

@@ -1,4 +1,4 @@
-#include "data_tool/vcard_commands.h"
+#include "data_tool/vcard/vcard_commands.h"
 
 #include <cstring>
 #include <functional>
@@ -6,13 +6,13 @@
 #include <iterator>
 #include <optional>
 
-#include "data_tool/contact_records.h"
 #include "data_tool/files/file_access.h"
 #include "data_tool/files/last_error.h"
 #include "data_tool/files/record_numbers.h"
 #include "data_tool/records/commands.h"
-#include "data_tool/vcard_reader.h"
-#include "data_tool/vcard_to_contact.h"
+#include "data_tool/vcard/contact_records.h"
+#include "data_tool/vcard/vcard_reader.h"
+#include "data_tool/vcard/vcard_to_contact.h"
 
 namespace vx::data_tool {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data_tool/vcard_to_contact.h"
+#include "data_tool/vcard/vcard_to_contact.h"
 
 namespace vx::data_tool {
 

@@ -1,5 +1,5 @@
 // A vCard as read from a file: its properties with their parameters, the
-// values decoded into UTF-8 but still escaped (data_tool/vcard_value.h), each
+// values decoded into UTF-8 but still escaped (data_tool/vcard/vcard_value.h), each
 // with the line of the file it began on.
 #pragma once
 

@@ -1,14 +1,14 @@
-#include "data_tool/vcard_commands.h"
+#include "data_tool/vcard/vcard_commands.h"
 
 #include <functional>
 #include <iostream>
 
-#include "data_tool/contact_records.h"
-#include "data_tool/contact_to_vcard.h"
 #include "data_tool/files/file_access.h"
 #include "data_tool/files/last_error.h"
 #include "data_tool/records/commands.h"
 #include "data_tool/text/record_text.h"
+#include "data_tool/vcard/contact_records.h"
+#include "data_tool/vcard/contact_to_vcard.h"
 
 namespace vx::data_tool {
 namespace {

@@ -1,13 +1,13 @@
-#include "data_tool/contact_to_vcard.h"
+#include "data_tool/vcard/contact_to_vcard.h"
 
 #include <initializer_list>
 #include <optional>
 #include <string_view>
 
-#include "data_tool/online_services.h"
-#include "data_tool/tel_types.h"
-#include "data_tool/vcard_value.h"
-#include "data_tool/vcard_writer.h"
+#include "data_tool/vcard/online_services.h"
+#include "data_tool/vcard/tel_types.h"
+#include "data_tool/vcard/vcard_value.h"
+#include "data_tool/vcard/vcard_writer.h"
 
 namespace vx::data_tool {
 namespace {

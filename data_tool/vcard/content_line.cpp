@@ -1,4 +1,4 @@
-#include "data_tool/content_line.h"
+#include "data_tool/vcard/content_line.h"
 
 #include <cctype>
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "data_tool/vcard.h"
+#include "data_tool/vcard/vcard.h"
 
 namespace vx::data_tool {
 

@@ -1,5 +1,5 @@
 // Contacts between the records of BUSINESS or PERSONAL, PHONES and OLS and
-// their texts in UTF-8 (data_tool/contact.h).
+// their texts in UTF-8 (data_tool/vcard/contact.h).
 #pragma once
 
 #include <span>
@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "data_tool/contact.h"
-#include "data_tool/import_notes.h"
+#include "data_tool/vcard/contact.h"
+#include "data_tool/vcard/import_notes.h"
 #include "data/data_files.h"
 
 namespace vx::data_tool {

@@ -1,4 +1,4 @@
-#include "data_tool/quoted_printable.h"
+#include "data_tool/vcard/quoted_printable.h"
 
 #include <optional>
 

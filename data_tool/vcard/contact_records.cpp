@@ -1,4 +1,4 @@
-#include "data_tool/contact_records.h"
+#include "data_tool/vcard/contact_records.h"
 
 #include <cstring>
 #include <optional>
@@ -6,7 +6,7 @@
 #include "data_tool/text/code_page.h"
 #include "data_tool/text/phone_number.h"
 #include "data_tool/text/record_text.h"
-#include "data_tool/vcard_value.h"
+#include "data_tool/vcard/vcard_value.h"
 
 namespace vx::data_tool {
 namespace {

@@ -5,15 +5,15 @@
 // company. ADR (TYPE work or home) holds the address in its street component,
 // a business contact's two lines joined by a line break, and city, state,
 // ZIP code and country in theirs. Each phone is a TEL of VALUE text and the
-// TYPE of data_tool/tel_types.h; each service an IMPP or X-VEXLOR-SERVICE as
-// data_tool/online_services.h says. NOTE is the memo. A text left blank writes
+// TYPE of data_tool/vcard/tel_types.h; each service an IMPP or X-VEXLOR-SERVICE as
+// data_tool/vcard/online_services.h says. NOTE is the memo. A text left blank writes
 // no property, but N and FN are always there. The contact's number is not
 // written.
 #pragma once
 
 #include <string>
 
-#include "data_tool/contact.h"
+#include "data_tool/vcard/contact.h"
 
 namespace vx::data_tool {
 

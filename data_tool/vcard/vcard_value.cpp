@@ -1,4 +1,4 @@
-#include "data_tool/vcard_value.h"
+#include "data_tool/vcard/vcard_value.h"
 
 namespace vx::data_tool {
 namespace {

@@ -1,4 +1,4 @@
-#include "data_tool/vcard_writer.h"
+#include "data_tool/vcard/vcard_writer.h"
 
 namespace vx::data_tool {
 namespace {

@@ -1,4 +1,4 @@
-#include "data_tool/import_notes.h"
+#include "data_tool/vcard/import_notes.h"
 
 #include <algorithm>
 #include <ostream>

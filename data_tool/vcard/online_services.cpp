@@ -1,4 +1,4 @@
-#include "data_tool/online_services.h"
+#include "data_tool/vcard/online_services.h"
 
 #include <algorithm>
 #include <cctype>

@@ -12,16 +12,16 @@
 // office box, make the address lines: a business contact's first line is
 // ADDRESS1 and the rest, joined by ", ", ADDRESS2; a personal contact's
 // lines are joined into ADDRESS. Phones: every TEL, its TYPE as
-// data_tool/tel_types.h says, "tel:" taken off. Services: IMPP,
-// X-VEXLOR-SERVICE and the properties of data_tool/online_services.h. Notes:
+// data_tool/vcard/tel_types.h says, "tel:" taken off. Services: IMPP,
+// X-VEXLOR-SERVICE and the properties of data_tool/vcard/online_services.h. Notes:
 // the first NOTE. Everything else is left out and counted.
 #pragma once
 
 #include <map>
 #include <string>
 
-#include "data_tool/contact.h"
-#include "data_tool/vcard.h"
+#include "data_tool/vcard/contact.h"
+#include "data_tool/vcard/vcard.h"
 
 namespace vx::data_tool {
 

@@ -1,12 +1,12 @@
-#include "data_tool/vcard_to_contact.h"
+#include "data_tool/vcard/vcard_to_contact.h"
 
 #include <cctype>
 #include <map>
 #include <vector>
 
-#include "data_tool/online_services.h"
-#include "data_tool/tel_types.h"
-#include "data_tool/vcard_value.h"
+#include "data_tool/vcard/online_services.h"
+#include "data_tool/vcard/tel_types.h"
+#include "data_tool/vcard/vcard_value.h"
 
 namespace vx::data_tool {
 namespace {
