@@ -12,7 +12,7 @@
 #include "build_info.h"
 #include "data/upgrade_marker.h"
 #include "data_tool/records/commands.h"
-#include "data_tool/upgrade_command.h"
+#include "data_tool/upgrade/upgrade_command.h"
 #include "data_tool/vcard/vcard_commands.h"
 
 namespace {

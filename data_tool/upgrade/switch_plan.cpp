@@ -1,4 +1,4 @@
-#include "data_tool/switch_plan.h"
+#include "data_tool/upgrade/switch_plan.h"
 
 #include <sstream>
 

@@ -1,7 +1,7 @@
-#include "data_tool/upgrade_switch.h"
+#include "data_tool/upgrade/upgrade_switch.h"
 
 #include "data/upgrade_marker.h"
-#include "data_tool/upgrade_files.h"
+#include "data_tool/upgrade/upgrade_files.h"
 
 namespace vx::data_tool {
 

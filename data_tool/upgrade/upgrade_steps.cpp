@@ -1,4 +1,4 @@
-#include "data_tool/upgrade_steps.h"
+#include "data_tool/upgrade/upgrade_steps.h"
 
 #include <unistd.h>
 

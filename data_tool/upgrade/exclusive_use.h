@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "data_tool/directory.h"
-#include "data_tool/open_file.h"
+#include "data_tool/upgrade/directory.h"
+#include "data_tool/upgrade/open_file.h"
 
 namespace vx::data_tool {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "data/data_files.h"
-#include "data_tool/format2_reader.h"
-#include "data_tool/upgrade_steps.h"
+#include "data_tool/upgrade/format2_reader.h"
+#include "data_tool/upgrade/upgrade_steps.h"
 
 namespace vx::data_tool {
 

@@ -1,4 +1,4 @@
-#include "data_tool/open_file.h"
+#include "data_tool/upgrade/open_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "data_tool/upgrade_command.h"
+#include "data_tool/upgrade/upgrade_command.h"
 
 #include <optional>
 #include <ostream>
@@ -7,13 +7,13 @@
 
 #include "data/data_files.h"
 #include "data/upgrade_marker.h"
-#include "data_tool/exclusive_use.h"
-#include "data_tool/format2_journal.h"
-#include "data_tool/format2_reader.h"
-#include "data_tool/new_set_writer.h"
 #include "data_tool/records/commands.h"
-#include "data_tool/upgrade_files.h"
-#include "data_tool/upgrade_switch.h"
+#include "data_tool/upgrade/exclusive_use.h"
+#include "data_tool/upgrade/format2_journal.h"
+#include "data_tool/upgrade/format2_reader.h"
+#include "data_tool/upgrade/new_set_writer.h"
+#include "data_tool/upgrade/upgrade_files.h"
+#include "data_tool/upgrade/upgrade_switch.h"
 
 namespace vx::data_tool {
 namespace {

@@ -13,7 +13,7 @@ struct UpgradeOptions {
 
 // Reads every old set fully, writes the new sets into UPGRADE.NEW and checks
 // them, then switches the files over under UPGRADE.STATE (see
-// data_tool/upgrade_switch.h); a switch an earlier run left under way is
+// data_tool/upgrade/upgrade_switch.h); a switch an earlier run left under way is
 // finished first. Returns the exit code, as the other commands do.
 int upgradeFiles(const UpgradeOptions& options, std::ostream& out, std::ostream& err);
 

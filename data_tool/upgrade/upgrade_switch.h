@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "data_tool/directory.h"
-#include "data_tool/switch_plan.h"
-#include "data_tool/upgrade_steps.h"
+#include "data_tool/upgrade/directory.h"
+#include "data_tool/upgrade/switch_plan.h"
+#include "data_tool/upgrade/upgrade_steps.h"
 
 namespace vx::data_tool {
 

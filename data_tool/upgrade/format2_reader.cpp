@@ -1,8 +1,8 @@
-#include "data_tool/format2_reader.h"
+#include "data_tool/upgrade/format2_reader.h"
 
 #include <algorithm>
 
-#include "data_tool/format2_layout.h"
+#include "data_tool/upgrade/format2_layout.h"
 
 namespace vx::data_tool {
 namespace {

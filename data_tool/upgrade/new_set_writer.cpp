@@ -1,4 +1,4 @@
-#include "data_tool/new_set_writer.h"
+#include "data_tool/upgrade/new_set_writer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "data_tool/directory.h"
+#include "data_tool/upgrade/directory.h"
 #include "platform/isam/keyed_file.h"
 
 namespace vx::data_tool {

@@ -1,4 +1,4 @@
-#include "data_tool/directory.h"
+#include "data_tool/upgrade/directory.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,10 +1,10 @@
-#include "data_tool/format2_journal.h"
+#include "data_tool/upgrade/format2_journal.h"
 
 #include <cstring>
 #include <vector>
 
-#include "data_tool/format2_layout.h"
-#include "data_tool/open_file.h"
+#include "data_tool/upgrade/format2_layout.h"
+#include "data_tool/upgrade/open_file.h"
 
 namespace vx::data_tool {
 namespace {

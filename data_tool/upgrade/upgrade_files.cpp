@@ -1,4 +1,4 @@
-#include "data_tool/upgrade_files.h"
+#include "data_tool/upgrade/upgrade_files.h"
 
 namespace vx::data_tool::upgrade {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "data_tool/directory.h"
-#include "data_tool/upgrade_steps.h"
+#include "data_tool/upgrade/directory.h"
+#include "data_tool/upgrade/upgrade_steps.h"
 
 namespace vx::data_tool {
 

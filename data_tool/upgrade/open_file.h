@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "data_tool/directory.h"
+#include "data_tool/upgrade/directory.h"
 
 namespace vx::data_tool {
 

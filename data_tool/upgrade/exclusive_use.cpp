@@ -1,4 +1,4 @@
-#include "data_tool/exclusive_use.h"
+#include "data_tool/upgrade/exclusive_use.h"
 
 #include <cstdint>
 
