@@ -12,10 +12,10 @@
 
 #include "build_info.h"
 #include "data/upgrade_marker.h"
-#include "data_tool/commands.h"
+#include "data_tool/records/commands.h"
 #include "data_tool/stock/stock_command.h"
-#include "data_tool/upgrade_command.h"
-#include "data_tool/vcard_commands.h"
+#include "data_tool/upgrade/upgrade_command.h"
+#include "data_tool/vcard/vcard_commands.h"
 
 namespace {
 
@@ -71,7 +71,9 @@ int flushed(int code, const char* what) {
 int run(CLI::App& app, const Request& request) {
   // The sheet stocks are no data files: no directory, no upgrade matters.
   if (CLI::App* stock = app.get_subcommand("stock"); stock->parsed()) {
-    if (stock->got_subcommand("test")) return printStockTest(request.stock, isatty(STDOUT_FILENO), std::cout, std::cerr);
+    if (stock->got_subcommand("test")) {
+      return printStockTest(request.stock, isatty(STDOUT_FILENO), std::cout, std::cerr);
+    }
     return flushed(listStocks(request.stock, std::cout, std::cerr), "list of stocks");
   }
   if (!request.directory.empty() && chdir(request.directory.c_str()) != 0) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ostream>
 
-#include "data_tool/commands.h"
+#include "data_tool/records/commands.h"
 #include "platform/report/sheet/lengths.h"
 #include "platform/report/sheet/sheet_renderer.h"
 #include "platform/report/sheet/stock_catalogue.h"
