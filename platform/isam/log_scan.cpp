@@ -4,6 +4,7 @@
 
 #include "platform/isam/errors.h"
 #include "platform/isam/key_codec.h"
+#include "platform/isam/log_standing.h"
 #include "platform/isam/paths.h"
 
 namespace vx::isam {
@@ -88,7 +89,7 @@ Status readLogHeader(EnvFile* log, LogHeader* h) {
   if (!valid[0] && !valid[1]) {
     // A log just made (no bytes, or none that reached the disk) has nothing
     // to give back; any other is damaged.
-    if (anythingPast(log, 0)) return damaged("neither copy of its header can be read");
+    if (anythingPast(log, 0)) return damaged(std::string("neither copy of its header can be read: ") + kRecoverAdvice);
     h->blank = true;
     return Status::ok();
   }

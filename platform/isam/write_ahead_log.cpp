@@ -215,7 +215,7 @@ Status WriteAheadLog::readHeader(LogHeader* h) {
   // writes its header before it cuts the log, so it never leaves this).
   uint64_t length = 0;
   s = file_->size(&length);
-  if (s.isOk() && writable_ && h->marked && length < h->mark.appliedEnd) {
+  if (s.isOk() && entered_ && writable_ && h->marked && length < h->mark.appliedEnd) {
     return lost("cut short since this program opened it");
   }
   return s;
@@ -479,7 +479,7 @@ Status WriteAheadLog::refreshIndex() {
   Status s = readLogHeader(file_.get(), &h);
   if (!s.isOk()) {
     // The files are read as they are; verify reports the log.
-    headerProblem_ = s.detail() + ": " + kRecoverAdvice;
+    headerProblem_ = s.detail();
     index_.clear();
     scanned_ = LogScan();
     firstFrames_.clear();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/isam/fault_env.h"
 #include "tests/isam/two_files.h"
@@ -15,6 +16,31 @@
 namespace vx::isam::testing {
 
 inline const std::string kLogPath = "/mem/VEXLOR.WAL";
+constexpr size_t kFramesStart = 3 * 4096;
+constexpr size_t kFrame = 64 + 4096;
+
+// Where the frames of the log's checkpoint lie (those of its salt from byte
+// 12288 on): each commit's first frame, and their end.
+struct LogFrames {
+  std::vector<size_t> commits;
+  size_t end = kFramesStart;
+};
+
+inline LogFrames framesOf(const std::string& log) {
+  auto le64 = [&](size_t at) {
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(log[at + size_t(i)]);
+    return v;
+  };
+  LogFrames frames;
+  if (log.size() < kFramesStart) return frames;
+  const uint64_t salt = le64(24);
+  for (size_t at = kFramesStart; at + kFrame <= log.size() && le64(at) == salt; at += kFrame) {
+    if (le64(at + 16) % (uint64_t(1) << 32) == 0) frames.commits.push_back(at);  // frame index 0
+    frames.end = at + kFrame;
+  }
+  return frames;
+}
 
 // Unit of work number u of a killed program: adds, puts and deletes in
 // either file, some in one transaction over both.
@@ -90,6 +116,23 @@ inline KilledDirectory killedDirectory(const FaultEnv& base, int units, int cut)
   return killed;
 }
 
+// The number of writes and syncs of unit `units` after `units` others.
+inline int writesOfUnit(const FaultEnv& base, int units) {
+  for (int cut = 1;; ++cut) {
+    FaultEnv env = base.clone();
+    setEnv(&env);
+    Files f;
+    f.openAll();
+    for (int u = 0; u < units; ++u) killedProgramsUnit(f, u);
+    env.crashAtWrite(cut);
+    killedProgramsUnit(f, units);
+    const bool crashed = env.crashed();
+    f.closeAll();
+    setEnv(nullptr);
+    if (!crashed) return cut - 1;
+  }
+}
+
 // What one open of both files found.
 struct OpenOutcome {
   int code = 0;
@@ -132,6 +175,10 @@ inline ::testing::AssertionResult opensWholeOrRefuses(FaultEnv& env, const Kille
   const OpenOutcome second = openBoth(env);
   if (first.code != 0) {
     if (second.code == 0) return ::testing::AssertionFailure() << "reopened: refused once (" << first.detail << "), then opened";
+    if (!first.detail.starts_with("VEXLOR.WAL: ") || !first.detail.ends_with("run vexlor-data recover")) {
+      return ::testing::AssertionFailure() << "unsaid: refused with " << first.code << " (" << first.detail
+                                           << "), which does not name the log and what to run";
+    }
     if (env.contents() != untouched) {
       return ::testing::AssertionFailure() << "changed: refused with " << first.code << " (" << first.detail
                                            << ") after changing the files";

@@ -21,30 +21,6 @@ namespace {
 constexpr int kLogs = 2000;
 constexpr unsigned kSeed = 16;
 
-uint64_t le64(const std::string& bytes, size_t at) {
-  uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + size_t(i)]);
-  return v;
-}
-
-// Where the frames of the log's checkpoint end, and where its last commit
-// starts: the frames of its salt from byte 12288 on.
-struct FrameSpan {
-  size_t end = 3 * 4096;
-  size_t lastCommit = 3 * 4096;
-};
-
-FrameSpan framesOf(const std::string& log) {
-  FrameSpan span;
-  if (log.size() < 3 * 4096) return span;
-  const uint64_t salt = le64(log, 24);
-  for (size_t at = 3 * 4096; at + 4160 <= log.size() && le64(log, at) == salt; at += 4160) {
-    if (le64(log, at + 16) % (uint64_t(1) << 32) == 0) span.lastCommit = at;  // frame index 0
-    span.end = at + 4160;
-  }
-  return span;
-}
-
 struct Mutation {
   const char* name;
   void (*apply)(FaultEnv& env, const FaultEnv& alien, std::mt19937& rng);
@@ -53,25 +29,26 @@ struct Mutation {
 size_t below(std::mt19937& rng, size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(rng); }
 uint8_t someBits(std::mt19937& rng) { return static_cast<uint8_t>(1 + below(rng, 255)); }
 const std::string& logOf(FaultEnv& env) { return env.nodes().at(kLogPath)->data; }
+size_t lastCommitOf(const LogFrames& frames) { return frames.commits.empty() ? kFramesStart : frames.commits.back(); }
 
 const Mutation kMutations[] = {
     {"a byte anywhere",
      [](FaultEnv& env, const FaultEnv&, std::mt19937& rng) {
-       env.flipByte(kLogPath, below(rng, framesOf(logOf(env)).end + 4160), someBits(rng));
+       env.flipByte(kLogPath, below(rng, framesOf(logOf(env)).end + kFrame), someBits(rng));
      }},
     {"a byte of a frame",
      [](FaultEnv& env, const FaultEnv&, std::mt19937& rng) {
-       const FrameSpan span = framesOf(logOf(env));
-       env.flipByte(kLogPath, 3 * 4096 + below(rng, span.end - 3 * 4096), someBits(rng));
+       const LogFrames span = framesOf(logOf(env));
+       env.flipByte(kLogPath, kFramesStart + below(rng, span.end - kFramesStart), someBits(rng));
      }},
     {"a byte of the last commit",
      [](FaultEnv& env, const FaultEnv&, std::mt19937& rng) {
-       const FrameSpan span = framesOf(logOf(env));
-       env.flipByte(kLogPath, span.lastCommit + below(rng, span.end - span.lastCommit), someBits(rng));
+       const LogFrames span = framesOf(logOf(env));
+       env.flipByte(kLogPath, lastCommitOf(span) + below(rng, span.end - lastCommitOf(span)), someBits(rng));
      }},
     {"a byte of a header block or the mark",
      [](FaultEnv& env, const FaultEnv&, std::mt19937& rng) {
-       env.flipByte(kLogPath, below(rng, 3 * 4096), someBits(rng));
+       env.flipByte(kLogPath, below(rng, kFramesStart), someBits(rng));
      }},
     {"some bytes anywhere",
      [](FaultEnv& env, const FaultEnv&, std::mt19937& rng) {
@@ -93,10 +70,10 @@ const Mutation kMutations[] = {
     {"a frame copied over another",
      [](FaultEnv& env, const FaultEnv&, std::mt19937& rng) {
        std::string& log = env.nodes().at(kLogPath)->data;
-       const size_t frames = (framesOf(log).end - 3 * 4096) / 4160;
+       const size_t frames = (framesOf(log).end - kFramesStart) / kFrame;
        if (frames < 2) return;
-       const size_t from = 3 * 4096 + below(rng, frames) * 4160, to = 3 * 4096 + below(rng, frames) * 4160;
-       std::memmove(log.data() + to, log.data() + from, 4160);
+       const size_t from = kFramesStart + below(rng, frames) * kFrame, to = kFramesStart + below(rng, frames) * kFrame;
+       std::memmove(log.data() + to, log.data() + from, kFrame);
        env.nodes().at(kLogPath)->durable = log;
      }},
     {"the log of another directory",
@@ -105,23 +82,6 @@ const Mutation kMutations[] = {
        if (below(rng, 2) == 0) env.flipByte(kLogPath, below(rng, framesOf(logOf(env)).end), someBits(rng));
      }},
 };
-
-// The number of writes and syncs of unit `units` after `units` others.
-int writesOfUnit(const FaultEnv& base, int units) {
-  for (int cut = 1;; ++cut) {
-    FaultEnv env = base.clone();
-    setEnv(&env);
-    Files f;
-    f.openAll();
-    for (int u = 0; u < units; ++u) killedProgramsUnit(f, u);
-    env.crashAtWrite(cut);
-    killedProgramsUnit(f, units);
-    const bool crashed = env.crashed();
-    f.closeAll();
-    setEnv(nullptr);
-    if (!crashed) return cut - 1;
-  }
-}
 
 class LogFuzzTest : public TempDirTest {};
 
