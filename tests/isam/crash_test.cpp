@@ -581,7 +581,8 @@ TEST_F(CrashTest, DamageToTheLogAfterACrashGivesEveryAcknowledgedUnitBackOrRefus
       const std::set<std::string> now = recordLines(recovered.records), before = recordLines(directory.acknowledged),
                                   after = recordLines(directory.inFlight);
       for (const std::string& record : before) {
-        if (after.count(record)) EXPECT_EQ(now.count(record), 1u) << how << ", " << damage.what << ": lost " << record;
+        if (after.count(record) == 0) continue;  // the unit cut off changed it
+        EXPECT_EQ(now.count(record), 1u) << how << ", " << damage.what << ": lost " << record;
       }
     }
   }
