@@ -34,14 +34,9 @@ hold() {
   fail "the lock on byte $1 of the log was not taken"
 }
 
-# A wait runs out after 3 seconds: a little longer than wait_for's five.
-wait_long() {
-  for _ in $(seq 1 120); do
-    if screen_text 2>/dev/null | grep -qF -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "the screen never showed \"$1\""
-}
+# A wait runs out after 3 seconds: the message may take a little longer than
+# wait_for's five.
+wait_long() { wait_for "$1" 120; }
 
 still_running() {
   [[ ! -s "$work/exit" ]] || fail "the program ended: $(cat "$work/exit")"

@@ -44,6 +44,24 @@ bool commitUnderWay() {
   return log->conflicts(0, 1, LockKind::Exclusive);
 }
 
+// A PEOPLE set with one record made in the folder "elsewhere", as another
+// directory holds one; `whileOpen` runs with it still open (a killed program's
+// log). Comes back to the folder it started in.
+void makeSetElsewhere(const std::function<void()>& whileOpen = [] {}) {
+  fs::create_directory("elsewhere");
+  fs::current_path("elsewhere");
+  {
+    People p;
+    p.file.create();
+    p.file.open();
+    p.fill("X", "Y", 1);
+    p.file.add();
+    whileOpen();
+    p.file.close();
+  }
+  fs::current_path("..");
+}
+
 class StationsTest : public TempDirTest {
  protected:
   void SetUp() override {
@@ -204,15 +222,7 @@ TEST_F(StationsTest, AFileChangedUnderAnOpenStationTakesNoWriteAndReadsSayDamage
       {"cut short", [&] { fs::resize_file(data, 2 * 4096); }},
       {"another file set copied over it in place",
        [&] {
-         fs::create_directory("elsewhere");
-         fs::current_path("elsewhere");
-         People p;
-         p.file.create();
-         p.file.open();
-         p.fill("X", "Y", 1);
-         p.file.add();
-         p.file.close();
-         fs::current_path("..");
+         makeSetElsewhere();
          const std::string copy = bytesOf(fs::path("elsewhere") / "PEOPLE.DAT");
          std::ofstream(data, std::ios::binary | std::ios::in | std::ios::out).write(copy.data(),
                                                                                   static_cast<long>(copy.size()));
@@ -263,18 +273,8 @@ TEST_F(LogUnderAStationTest, ALogReplacedCutOrRemovedUnderARunningStationTakesNo
   const Case cases[] = {
       {"the log of another directory renamed over it",
        [&] {
-         fs::create_directory("elsewhere");
-         fs::current_path("elsewhere");
-         {
-           People p;
-           p.file.create();
-           p.file.open();
-           p.fill("X", "Y", 1);
-           p.file.add();
-           fs::copy_file(log, "../VEXLOR.NEW");  // with the commit in it, as a killed program leaves it
-           p.file.close();
-         }
-         fs::current_path("..");
+         // With the commit in it, as a killed program leaves it.
+         makeSetElsewhere([&] { fs::copy_file(log, "../VEXLOR.NEW"); });
          fs::rename("VEXLOR.NEW", log);
        },
        true},
