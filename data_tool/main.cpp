@@ -12,6 +12,7 @@
 
 #include "build_info.h"
 #include "data/upgrade_marker.h"
+#include "data_tool/recover/recover_command.h"
 #include "data_tool/records/commands.h"
 #include "data_tool/stock/stock_command.h"
 #include "data_tool/upgrade/upgrade_command.h"
@@ -35,8 +36,8 @@ struct Request {
   std::string stock;  // a pattern, or the stock of the test sheet
 };
 
-constexpr const char* kCommands[] = {"verify",       "rebuild",      "dump",    "load",
-                                     "export-vcard", "import-vcard", "upgrade", "stock"};
+constexpr const char* kCommands[] = {"verify",       "rebuild",      "dump",    "load",  "export-vcard",
+                                     "import-vcard", "upgrade",      "recover", "stock"};
 
 // CLI11 reports an unknown command only as a missing one; name it instead.
 bool knownCommand(int argc, char** argv, std::ostream& err) {
@@ -51,7 +52,7 @@ bool knownCommand(int argc, char** argv, std::ostream& err) {
       if (arg == command) return true;
     }
     err << "vexlor-data: unknown command " << arg
-        << " (the commands are verify, rebuild, dump, load, export-vcard, import-vcard, upgrade, stock)\n";
+        << " (the commands are verify, rebuild, dump, load, export-vcard, import-vcard, upgrade, recover, stock)\n";
     return false;
   }
   return true;
@@ -86,6 +87,7 @@ int run(CLI::App& app, const Request& request) {
     std::cerr << "vexlor-data: " << UpgradeUnderWayMessage(request.directory) << "\n";
     return kExitProblem;
   }
+  if (app.got_subcommand("recover")) return recoverFiles(std::cout, std::cerr);
   if (app.got_subcommand("verify")) return verifyFiles(request.files, request.removeOrphans, std::cout, std::cerr);
   if (app.got_subcommand("rebuild")) return rebuildFile(request.file, request.salvage, std::cout, std::cerr);
   if (app.got_subcommand("dump")) return flushed(dumpFile(request.file, request.dump, std::cout, std::cerr), "CSV");
@@ -121,6 +123,20 @@ void addVcardCommands(CLI::App& app, Request& request) {
       "QUOTED-PRINTABLE, a line that is no property, an unknown VERSION or CHARSET) or a control character\n"
       "refuses the import, naming the card and line. Afterwards standard error counts the properties left\n"
       "out (EMAIL, URL, ...) and the texts cut to their field, and lists the characters stored as '?'.");
+}
+
+void addRecoverCommand(CLI::App& app) {
+  CLI::App* recover = app.add_subcommand(
+      "recover", "Bring back a directory whose log cannot be applied, keeping every record the files and the log hold");
+  recover->footer(
+      "For a directory that vexlor and the other commands refuse with \"run vexlor-data recover\": a log damaged\n"
+      "after its commit point, cut short, or copied in from another directory. The log is checked against each\n"
+      "file set and written into a set only where it puts it further on: a set that matches the log gets the\n"
+      "log's whole commits; a set that holds part of the commit the log cannot give back whole (the files\n"
+      "often hold the newest data already) gets what is intact of that commit, and nothing older; any other\n"
+      "set is kept as it is. The files are synced, and the log is set aside as VEXLOR.WAL.BAD (the next open\n"
+      "starts a new one). Then every set is checked, and one that does not check out is rebuilt as rebuild\n"
+      "--salvage does: what cannot be read goes to NAME.BAD. Needs the files to itself.");
 }
 
 void addUpgradeCommand(CLI::App& app, Request& request) {
@@ -206,6 +222,7 @@ int main(int argc, char** argv) {
 
   addVcardCommands(app, request);
   addUpgradeCommand(app, request);
+  addRecoverCommand(app);
   addStockCommand(app, request);
 
   if (!knownCommand(argc, argv, std::cerr)) return kExitUsage;

@@ -78,7 +78,9 @@ void Run::perform() {
   if (description_.choose && !description_.choose()) return;
   PrintDestination();
   if (!chooseOutput()) return;
-  for (isam::KeyedFile* file : description_.files) EnsureFileOpen(*file);
+  for (isam::KeyedFile* file : description_.files) {
+    if (!EnsureFileOpen(*file)) return;  // in use by another station: nothing is printed
+  }
   if (!report_.open(printerName_)) {
     showTwoLines("The report could not be printed", report_.error());
     return;
