@@ -1,0 +1,27 @@
+// Display columns, as a terminal lays text out: an East Asian wide or
+// fullwidth character takes two, a combining mark or a zero-width character
+// none, anything else one. Counted by cluster: a cluster is as wide as its
+// first code point, its base.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vx::text {
+
+int codePointColumns(char32_t codePoint);
+
+// A cluster whose base is a combining mark (nothing before it to sit on)
+// still shows, over a blank: one column.
+int clusterColumns(std::string_view cluster);
+
+int columnsOf(std::string_view text);
+
+// The longest prefix of whole clusters that fits in `columns`: a wide
+// character that would stick out is left out, never halved.
+std::string_view cutToColumns(std::string_view text, int columns);
+
+// The text cut to `columns`, then padded with blanks to exactly `columns`.
+std::string padToColumns(std::string_view text, int columns);
+
+}  // namespace vx::text

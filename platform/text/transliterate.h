@@ -1,0 +1,35 @@
+// Text for a terminal or file whose charset is not UTF-8 (LANG=C, a Latin-1
+// locale): each character the charset has is converted, each other one
+// becomes its nearest stand-in (iconv's //TRANSLIT: "Œ" -> "OE"), else its
+// letter without accents, else '?'.
+#pragma once
+
+#include <iconv.h>
+
+#include <string>
+#include <string_view>
+
+namespace vx::text {
+
+class Transliterator {
+ public:
+  // An unknown charset is taken for ASCII.
+  explicit Transliterator(const char* charset);
+  ~Transliterator();
+  Transliterator(const Transliterator&) = delete;
+  Transliterator& operator=(const Transliterator&) = delete;
+
+  std::string convert(std::string_view utf8);
+  // One cluster in the charset; never empty.
+  std::string convertCluster(std::string_view cluster);
+
+ private:
+  bool convertExactly(iconv_t cd, std::string_view utf8, std::string& out);
+
+  iconv_t exact_;
+  iconv_t nearest_;
+};
+
+std::string transliterate(std::string_view utf8, const char* charset);
+
+}  // namespace vx::text

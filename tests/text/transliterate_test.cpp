@@ -1,0 +1,47 @@
+#include "platform/text/transliterate.h"
+
+#include <gtest/gtest.h>
+
+namespace vx::text {
+namespace {
+
+TEST(Transliterate, TextOutsideTheCharsetGetsItsNearestStandIn) {
+  struct Case {
+    const char* charset;
+    const char* in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"ASCII", "Smith", "Smith"},
+      {"ASCII", "Søren Ødegård", "Soren Odegard"},
+      {"ASCII", "Łukasz Żółć", "Lukasz Zolc"},
+      {"ASCII", "Çağrı", "Cagri"},
+      {"ASCII", "Nguyễn", "Nguyen"},
+      {"ASCII", "Ce\u0301line", "Celine"},
+      {"ASCII", "Œuvre", "OEuvre"},
+      {"ASCII", "王小明", "???"},
+      {"ASCII", "😀!", "?!"},
+      {"ISO-8859-1", "Søren Łukasz", "S\xF8ren Lukasz"},
+      {"ISO-8859-1", "Ce\u0301line", "C\xE9line"},
+      {"ISO-8859-1", "Дмитрий", "???????"},
+      {"UTF-8", "王小明", "王小明"},
+      {"NO-SUCH-CHARSET", "Søren", "Soren"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.charset << ": " << c.in);
+    EXPECT_EQ(transliterate(c.in, c.charset), c.out);
+  }
+}
+
+TEST(Transliterate, EachClusterBecomesSomething) {
+  Transliterator ascii("ASCII");
+  for (const char* cluster : {"ø", "王", "e\u0301", "q\u0301", "👍🏽", "€"}) {
+    SCOPED_TRACE(cluster);
+    std::string out = ascii.convertCluster(cluster);
+    EXPECT_FALSE(out.empty());
+    for (char c : out) EXPECT_LT(static_cast<unsigned char>(c), 0x80);
+  }
+}
+
+}  // namespace
+}  // namespace vx::text
