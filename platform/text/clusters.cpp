@@ -122,6 +122,14 @@ void forEachCluster(std::string_view text, const std::function<bool(std::string_
   }
 }
 
+bool joinsLastCluster(std::string_view before, char32_t next) {
+  if (before.empty()) return false;
+  std::string joined(before.substr(previousClusterBoundary(before, before.size())));
+  const std::size_t last = joined.size();
+  appendUtf8(joined, next);
+  return nextClusterBoundary(joined, 0) > last;
+}
+
 int clusterCount(std::string_view text) {
   int count = 0;
   forEachCluster(text, [&](std::string_view) {

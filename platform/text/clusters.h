@@ -20,4 +20,9 @@ void forEachCluster(std::string_view text, const std::function<bool(std::string_
 
 int clusterCount(std::string_view text);
 
+// True when the code point, typed after `before`, joins its last cluster
+// (a combining mark, a joiner and what it joins, a jamo vowel) instead of
+// starting one of its own.
+bool joinsLastCluster(std::string_view before, char32_t next);
+
 }  // namespace vx::text

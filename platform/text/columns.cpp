@@ -39,6 +39,10 @@ int codePointColumns(char32_t codePoint) {
   return width == U_EA_WIDE || width == U_EA_FULLWIDTH ? 2 : 1;
 }
 
+bool ambiguousWidth(char32_t codePoint) {
+  return u_getIntPropertyValue(static_cast<UChar32>(codePoint), UCHAR_EAST_ASIAN_WIDTH) == U_EA_AMBIGUOUS;
+}
+
 int clusterColumns(std::string_view cluster) {
   if (cluster.empty()) return 0;
   const char32_t base = decodeAt(cluster, 0).codePoint;
@@ -71,6 +75,29 @@ std::string_view cutToColumns(std::string_view text, int columns) {
     return true;
   });
   return text.substr(0, end);
+}
+
+std::string columnSlice(std::string_view text, int from, int columns) {
+  std::string out;
+  int at = 0;
+  const int end = from + columns;
+  forEachCluster(text, [&](std::string_view cluster) {
+    const int width = clusterColumns(cluster);
+    if (at >= end) return false;
+    if (at >= from && at + width <= end) {
+      out.append(cluster);
+    } else if (at + width > from) {
+      out.append(static_cast<std::size_t>(std::min(at + width, end) - std::max(at, from)), ' ');
+    }
+    at += width;
+    return true;
+  });
+  return padToColumns(out, columns);
+}
+
+std::string_view cutToBytes(std::string_view text, std::size_t bytes) {
+  if (bytes >= text.size()) return text;
+  return text.substr(0, previousClusterBoundary(text, bytes + 1));  // the last boundary at or before `bytes`
 }
 
 std::string padToColumns(std::string_view text, int columns) {

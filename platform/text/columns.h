@@ -10,6 +10,9 @@
 namespace vx::text {
 
 int codePointColumns(char32_t codePoint);
+// East Asian "ambiguous" width: one column, but two on a terminal set up
+// for CJK text.
+bool ambiguousWidth(char32_t codePoint);
 
 // A cluster whose base is a combining mark (nothing before it to sit on)
 // still shows, over a blank: one column.
@@ -23,5 +26,12 @@ std::string_view cutToColumns(std::string_view text, int columns);
 
 // The text cut to `columns`, then padded with blanks to exactly `columns`.
 std::string padToColumns(std::string_view text, int columns);
+
+// The columns from..from+columns of the text, padded to exactly `columns`;
+// a wide character cut by either edge shows as a blank.
+std::string columnSlice(std::string_view text, int from, int columns);
+
+// The longest prefix of whole clusters in at most `bytes` bytes.
+std::string_view cutToBytes(std::string_view text, std::size_t bytes);
 
 }  // namespace vx::text

@@ -69,7 +69,7 @@ Transliterator::~Transliterator() {
   if (nearest_ != kNoConversion) iconv_close(nearest_);
 }
 
-bool Transliterator::convertExactly(iconv_t cd, std::string_view utf8, std::string& out) {
+bool Transliterator::convertWith(iconv_t cd, std::string_view utf8, std::string& out) {
   out.clear();
   if (cd == kNoConversion || utf8.empty()) return false;
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -94,18 +94,24 @@ bool Transliterator::convertExactly(iconv_t cd, std::string_view utf8, std::stri
 std::string Transliterator::convertCluster(std::string_view decomposed) {
   std::string cluster = nfc(decomposed);
   std::string out;
-  if (convertExactly(exact_, cluster, out)) return out;
+  if (convertWith(exact_, cluster, out)) return out;
   TransliterationLocale locale;
   // //TRANSLIT writes '?' itself for what it has no stand-in for.
-  if (convertExactly(nearest_, cluster, out) && out.find('?') == std::string::npos) return out;
-  if (convertExactly(exact_, withoutMarks(cluster), out)) return out;
+  if (convertWith(nearest_, cluster, out) && out.find('?') == std::string::npos) return out;
+  if (convertWith(exact_, withoutMarks(cluster), out)) return out;
   return "?";
+}
+
+std::optional<std::string> Transliterator::exactly(std::string_view utf8) {
+  std::string out;
+  if (!convertWith(exact_, utf8, out)) return std::nullopt;
+  return out;
 }
 
 std::string Transliterator::convert(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  if (isAscii(utf8) && convertExactly(exact_, utf8, out)) return out;
+  if (isAscii(utf8) && convertWith(exact_, utf8, out)) return out;
   out.clear();
   forEachCluster(utf8, [&](std::string_view cluster) {
     out += convertCluster(cluster);

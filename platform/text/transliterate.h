@@ -6,6 +6,7 @@
 
 #include <iconv.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,11 +21,13 @@ class Transliterator {
   Transliterator& operator=(const Transliterator&) = delete;
 
   std::string convert(std::string_view utf8);
+  // The text in the charset when it has every character of it, unchanged.
+  std::optional<std::string> exactly(std::string_view utf8);
   // One cluster in the charset; never empty.
   std::string convertCluster(std::string_view cluster);
 
  private:
-  bool convertExactly(iconv_t cd, std::string_view utf8, std::string& out);
+  static bool convertWith(iconv_t cd, std::string_view utf8, std::string& out);
 
   iconv_t exact_;
   iconv_t nearest_;

@@ -63,6 +63,23 @@ TEST(Clusters, AnOffsetInsideAClusterMovesToItsEdges) {
   EXPECT_EQ(previousClusterBoundary(text, 3), 1u);
 }
 
+TEST(Clusters, ATypedCodePointJoinsTheCharacterBeforeOrStartsItsOwn) {
+  struct Case {
+    const char* before;
+    char32_t next;
+    bool joins;
+  };
+  const Case cases[] = {
+      {"e", 0x301, true},     {"Ce\u0301", 0x323, true}, {"a", U'b', false},       {"", 0x301, false},
+      {"\u1100", 0x1161, true}, {"👍", 0x1F3FD, true},    {"👩\u200D", U'💻', true}, {"王", U'小', false},
+      {" ", 0x301, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.before << " + U+" << std::hex << static_cast<uint32_t>(c.next));
+    EXPECT_EQ(joinsLastCluster(c.before, c.next), c.joins);
+  }
+}
+
 TEST(Clusters, NestedWalksDoNotDisturbEachOther) {
   std::vector<std::string> outer;
   forEachCluster("ø王", [&](std::string_view cluster) {

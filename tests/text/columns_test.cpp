@@ -92,6 +92,42 @@ TEST(Columns, MarksAndInvisibleCharactersTakeNoColumn) {
   }
 }
 
+TEST(Columns, SlicesOfColumnsNeverShowHalfACharacter) {
+  struct Case {
+    const char* text;
+    int from;
+    int columns;
+    const char* slice;
+  };
+  const Case cases[] = {
+      {"Søren Ødegård", 6, 4, "Ødeg"},
+      {"王小明", 0, 4, "王小"},
+      {"王小明", 1, 4, " 小 "},  // both edges cut a wide character
+      {"ab", 1, 4, "b   "},  // padded: a slice is exactly its columns
+      {"Ce\u0301line", 1, 2, "e\u0301l"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text << " from " << c.from);
+    EXPECT_EQ(columnSlice(c.text, c.from, c.columns), c.slice);
+    EXPECT_EQ(columnsOf(columnSlice(c.text, c.from, c.columns)), c.columns);
+  }
+  EXPECT_EQ(columnSlice("Søren", 0, 4), "Søre");
+}
+
+TEST(Columns, ByteCutsKeepWholeCharacters) {
+  EXPECT_EQ(cutToBytes("Søren", 2), "S");   // ø is two bytes
+  EXPECT_EQ(cutToBytes("Søren", 3), "Sø");
+  EXPECT_EQ(cutToBytes("ae\u0301b", 3), "a");  // e and its mark are three bytes
+  EXPECT_EQ(cutToBytes("ae\u0301b", 4), "ae\u0301");
+  EXPECT_EQ(cutToBytes("abc", 10), "abc");
+  EXPECT_EQ(cutToBytes("王", 2), "");
+}
+
+TEST(Columns, AmbiguousWidthIsWhatCjkTerminalsWiden) {
+  for (char32_t c : {U'ø', U'Ν', U'Д', U'─', U'█'}) EXPECT_TRUE(ambiguousWidth(c)) << static_cast<uint32_t>(c);
+  for (char32_t c : {U'a', U'ç', U'王', U'Ａ'}) EXPECT_FALSE(ambiguousWidth(c)) << static_cast<uint32_t>(c);
+}
+
 // The C library's own width table is the referee for each single character
 // of the names.
 TEST(Columns, CodePointWidthsAgreeWithTheCLibrary) {

@@ -33,6 +33,13 @@ TEST(Transliterate, TextOutsideTheCharsetGetsItsNearestStandIn) {
   }
 }
 
+TEST(Transliterate, ExactlyOnlyWhenTheCharsetHasEveryCharacter) {
+  Transliterator latin1("ISO-8859-1");
+  EXPECT_EQ(latin1.exactly("Søren"), std::optional<std::string>("S\xF8ren"));
+  EXPECT_EQ(latin1.exactly("Łukasz"), std::nullopt);
+  EXPECT_EQ(latin1.exactly(""), std::nullopt);
+}
+
 TEST(Transliterate, EachClusterBecomesSomething) {
   Transliterator ascii("ASCII");
   for (const char* cluster : {"ø", "王", "e\u0301", "q\u0301", "👍🏽", "€"}) {
