@@ -58,7 +58,7 @@ class TimedTerminal : public sc::HeadlessTerminal {
  private:
   static std::string cells(const sc::CellScreen& screen, int row) {
     std::string text;
-    for (int col = kListLeft - 1; col < kListLeft - 1 + kListWidth; ++col) text += static_cast<char>(screen.at(row, col).ch);
+    for (int col = kListLeft - 1; col < kListLeft - 1 + kListWidth; ++col) text += screen.at(row, col).utf8();
     return text;
   }
   std::size_t noteAt_ = SIZE_MAX;

@@ -85,13 +85,13 @@ constexpr Item kPersonalAddress[] = {
 constexpr Band kPersonalBands[] = {{1, kPersonalName}, {1, kPhoneItems}, {2, kPersonalAddress, true}};
 constexpr ReportDefinition kPersonalCards{kPrinter, 0, &kCardHeader, &kCardFooter, kPersonalBands};
 
-std::vector<std::span<const char>> businessFields() {
+std::vector<report::FieldText> businessFields() {
   return {textOf(PHO.PHONETYPE), textOf(PHO.INTLPHONE), textOf(BUS.FIRSTNAME), textOf(BUS.LASTNAME),
           textOf(BUS.COMPANY),   textOf(BUS.ADDRESS1),  textOf(BUS.ADDRESS2),  textOf(BUS.CITY),
           textOf(BUS.STATE),     textOf(BUS.ZIPCODE),   textOf(BUS.COUNTRY)};
 }
 
-std::vector<std::span<const char>> personalFields() {
+std::vector<report::FieldText> personalFields() {
   return {textOf(PHO.PHONETYPE), textOf(PHO.INTLPHONE), textOf(PER.FIRSTNAME), textOf(PER.MIDDLENAME),
           textOf(PER.LASTNAME),  textOf(PER.ADDRESS),   textOf(PER.CITY),      textOf(PER.STATE),
           textOf(PER.ZIPCODE)};
@@ -118,7 +118,7 @@ bool printCard(BandPrinter& printer, const PhoneLink& phones, int32_t contact) {
   return !printed || printer.print(kAddressBand);
 }
 
-void printAllCards(const ReportDefinition& definition, std::vector<std::span<const char>> fields,
+void printAllCards(const ReportDefinition& definition, std::vector<report::FieldText> fields,
                    isam::KeyedFile& contacts, isam::Key order, const PhoneLink& phones,
                    const isam::LongField& number) {
   runReport({
@@ -131,7 +131,7 @@ void printAllCards(const ReportDefinition& definition, std::vector<std::span<con
   });
 }
 
-void printOneCard(const ReportDefinition& definition, std::vector<std::span<const char>> fields,
+void printOneCard(const ReportDefinition& definition, std::vector<report::FieldText> fields,
                   std::vector<isam::KeyedFile*> files, isam::Key order, const PhoneLink& phones,
                   const isam::LongField& number, void (*select)()) {
   ChosenRecord chosen;

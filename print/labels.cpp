@@ -52,7 +52,7 @@ constexpr Band kBusinessOneBands[] = {{6, kBusinessOneItems}};
 constexpr ReportDefinition kBusinessAllLabels{kPrinter, 0, nullptr, nullptr, kBusinessAllBands};
 constexpr ReportDefinition kBusinessOneLabel{kPrinter, 0, nullptr, nullptr, kBusinessOneBands};
 
-std::vector<std::span<const char>> businessFields() {
+std::vector<report::FieldText> businessFields() {
   return {textOf(BUS.FIRSTNAME), textOf(BUS.LASTNAME), textOf(BUS.COMPANY), textOf(BUS.ADDRESS1),
           textOf(BUS.ADDRESS2),  textOf(BUS.CITY),     textOf(BUS.STATE),   textOf(BUS.ZIPCODE),
           textOf(BUS.COUNTRY)};
@@ -73,7 +73,7 @@ constexpr Band kPersonalOneBands[] = {{5, kPersonalItems}};
 constexpr ReportDefinition kPersonalAllLabels{kPrinter, 0, nullptr, nullptr, kPersonalAllBands};
 constexpr ReportDefinition kPersonalOneLabel{kPrinter, 0, nullptr, nullptr, kPersonalOneBands};
 
-std::vector<std::span<const char>> personalFields() {
+std::vector<report::FieldText> personalFields() {
   return {textOf(PER.FIRSTNAME), textOf(PER.LASTNAME), textOf(PER.ADDRESS), textOf(PER.CITY),
           textOf(PER.STATE),     textOf(PER.ZIPCODE),  textOf(PER.COUNTRY)};
 }
@@ -111,7 +111,7 @@ void composeNameLine(const Buffer& member, isam::StringField<35>* line) {
 // ---- The runs --------------------------------------------------------------------------
 
 // Every record of the key's order, one label each.
-void printAll(const ReportDefinition& definition, std::vector<std::span<const char>> fields,
+void printAll(const ReportDefinition& definition, std::vector<report::FieldText> fields,
               isam::KeyedFile& file, isam::Key key, std::function<void()> prepare = [] {}) {
   runReport({
       .definition = definition,
@@ -127,7 +127,7 @@ void printAll(const ReportDefinition& definition, std::vector<std::span<const ch
 }
 
 // The record chosen in the selection list, found again in the key's order.
-void printOne(const ReportDefinition& definition, std::vector<std::span<const char>> fields,
+void printOne(const ReportDefinition& definition, std::vector<report::FieldText> fields,
               isam::KeyedFile& file, isam::Key key, void (*select)(), std::function<int64_t()> number,
               std::function<void()> prepare = [] {}) {
   ChosenRecord chosen;

@@ -16,7 +16,8 @@
 #include "platform/os/text_file.h"
 #include "platform/report/ports.h"
 #include "platform/report/report.h"
-#include "platform/screen/cp437.h"
+#include "platform/text/clusters.h"
+#include "platform/text/utf8.h"
 #include "platform/screen/key_codes.h"
 #include "platform/ui/line_list.h"
 #include "platform/ui/runtime.h"
@@ -181,8 +182,8 @@ class Preview {
   // False when the file cannot be shown (a line too long): the preview ends.
   bool load() {
     while (file_.next()) {
-      std::string line = screen::printedUtf8ToCp437(file_.line());  // a character a byte
-      if (line.size() > kLongestLine) {
+      std::string line = text::scrubUtf8(file_.line());
+      if (static_cast<std::size_t>(text::clusterCount(line)) > kLongestLine) {
         showMessage("The line length is greater than 250.", "The selected file is not an ASCII file.",
                     "No view on this file is available.");
         return false;
@@ -321,15 +322,11 @@ class Preview {
   }
 
   void printLines(const std::string& port) {
-    char printed[kPrintedColumns];
     report::Report report(kPrintReport);
-    report.bind({std::span<const char>(printed, kPrintedColumns)});
     bool ok = report.open(port);
     for (int i = 0; ok && i < lines_.lineCount(); ++i) {
       const std::string& line = lines_.line(i);
-      std::size_t shown = std::min(line.size(), kPrintedColumns);
-      std::memcpy(printed, line.data(), shown);
-      std::memset(printed + shown, ' ', kPrintedColumns - shown);
+      report.bind({report::FieldText(line, static_cast<int>(kPrintedColumns))});
       ok = report.printBand(1);
       if (runtime_.keyWaiting() && runtime_.readKey() == sc::kEsc) break;
     }

@@ -8,13 +8,14 @@
 
 #include "platform/isam/fields.h"
 #include "platform/isam/keyed_file.h"
+#include "platform/report/report.h"
 
 namespace vx::print {
 
-// A text field as the report reads it.
+// A text field as the report reads it: its text in its declared columns.
 template <std::size_t N>
-std::span<const char> textOf(const isam::StringField<N>& field) {
-  return {field.bytes, N};
+report::FieldText textOf(const isam::StringField<N>& field) {
+  return {std::span<const char>(field.bytes, sizeof field.bytes), static_cast<int>(N)};
 }
 
 // Reads every record in the key's order and hands each to printRecord, which

@@ -26,7 +26,7 @@ class BandPrinter {
 
 struct ReportDescription {
   const report::ReportDefinition& definition;
-  std::vector<std::span<const char>> fields;  // the report's field variables, field 1 first
+  std::vector<report::FieldText> fields;  // the report's field variables, field 1 first
   std::vector<isam::KeyedFile*> files;        // opened in this order before printing
   // One-record reports: runs the selection list; false when nothing was chosen.
   std::function<bool()> choose = nullptr;

@@ -4,6 +4,7 @@
 
 #include "shell/globals.h"
 #include "platform/isam/keyed_file.h"
+#include "platform/text/columns.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/padded_text.h"
 #include "platform/ui/window.h"
@@ -44,7 +45,7 @@ const vx::ui::ScreenStructure kMessageWindow{
 template <std::size_t N>
 void centreLine(vx::isam::StringField<N>& line) {
   std::string_view text = trimmed(line.view());
-  line = text.size() <= kMessageLineWidth ? " " + centred(text, kMessageLineWidth)
+  line = vx::text::columnsOf(text) <= kMessageLineWidth ? " " + centred(text, kMessageLineWidth)
                                           : centred(text, static_cast<int>(N));
 }
 

@@ -2,19 +2,44 @@
 
 #include <algorithm>
 
+#include "platform/text/clusters.h"
+#include "platform/text/columns.h"
 #include "platform/ui/padded_text.h"
 
 namespace vx::shell {
 
-RowText& RowText::put(int first, int last, std::string_view text) {
-  int width = static_cast<int>(text_.size());
-  first = std::max(first, 1);
-  last = std::min(last, width);
-  for (int col = first; col <= last; ++col) {
-    std::size_t at = static_cast<std::size_t>(col - first);
-    text_[static_cast<std::size_t>(col - 1)] = at < text.size() ? text[at] : ' ';
+void RowText::breakWide(int col) {
+  const int size = static_cast<int>(columns_.size());
+  if (col < 0 || col >= size) return;
+  if (columns_[static_cast<std::size_t>(col)].empty()) {  // the right half
+    if (col > 0) columns_[static_cast<std::size_t>(col - 1)] = " ";
+    columns_[static_cast<std::size_t>(col)] = " ";
+  } else if (col + 1 < size && columns_[static_cast<std::size_t>(col + 1)].empty()) {
+    columns_[static_cast<std::size_t>(col + 1)] = " ";
   }
+}
+
+RowText& RowText::put(int first, int last, std::string_view text) {
+  first = std::max(first, 1);
+  last = std::min(last, static_cast<int>(columns_.size()));
+  if (last < first) return *this;
+  breakWide(first - 1);
+  breakWide(last - 1);
+  std::size_t col = static_cast<std::size_t>(first - 1);
+  text::forEachCluster(text::padToColumns(text, last - first + 1), [&](std::string_view cluster) {
+    const int width = text::clusterColumns(cluster);
+    if (width == 0) return true;
+    columns_[col++] = std::string(cluster);
+    if (width == 2) columns_[col++].clear();
+    return true;
+  });
   return *this;
+}
+
+std::string RowText::str() const {
+  std::string out;
+  for (const std::string& column : columns_) out += column;
+  return out;
 }
 
 std::string lastFirst(std::string_view last, std::string_view first) {

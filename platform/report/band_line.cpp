@@ -4,6 +4,9 @@
 #include <array>
 
 #include "platform/screen/cp437.h"
+#include "platform/text/clusters.h"
+#include "platform/text/columns.h"
+#include "platform/text/utf8.h"
 
 namespace vx::report {
 namespace {
@@ -16,23 +19,21 @@ size_t withoutTrailingBlanks(std::string_view text) {
   return end;
 }
 
-// The UTF-8 of every code page 437 byte, as the screen shows it and as a
-// printed text keeps it (its control bytes stay bytes).
-struct Encodings {
-  std::array<std::string, 256> glyph;
-  std::array<std::string, 256> printed;
-  Encodings() {
-    for (int b = 0; b < 256; ++b) {
-      const std::string byte(1, static_cast<char>(b));
-      glyph[static_cast<size_t>(b)] = screen::cp437ToUtf8(byte);
-      printed[static_cast<size_t>(b)] = screen::cp437ToPrintedUtf8(byte);
+bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+// A field's control characters print as their code page 437 glyphs (NUL as
+// a blank), so that no record can send a printer a form feed.
+std::string asGlyphs(std::string_view cluster) {
+  std::string out;
+  for (char c : cluster) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (!isControl(byte)) {
+      out += c;
+    } else {
+      text::appendUtf8(out, screen::cp437ToUnicode(byte));
     }
   }
-};
-
-const Encodings& encodings() {
-  static const Encodings e;
-  return e;
+  return out;
 }
 
 }  // namespace
@@ -59,8 +60,8 @@ int BandPlan::paperLines() const {
   return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [](const Line& l) { return l.movesPaper; }));
 }
 
-Status LineWriter::write(const BandPlan::Line& line, std::string_view printerType,
-                         std::span<const std::span<const char>> fields, std::string* out) {
+Status LineWriter::write(const BandPlan::Line& line, std::string_view printerType, std::span<const FieldText> fields,
+                         std::string* out) {
   cells_.clear();
   printed_.clear();
   controls_.clear();
@@ -74,8 +75,7 @@ Status LineWriter::write(const BandPlan::Line& line, std::string_view printerTyp
   return Status::ok();
 }
 
-Status LineWriter::place(const Item& item, std::string_view printerType,
-                         std::span<const std::span<const char>> fields) {
+Status LineWriter::place(const Item& item, std::string_view printerType, std::span<const FieldText> fields) {
   if (item.column < 1) return Status::failure("A report item stands in column " + std::to_string(item.column));
   const size_t declared = static_cast<size_t>(item.column - 1);
   const size_t at = std::max(declared > shift_ ? declared - shift_ : 0, cursor_);
@@ -90,7 +90,7 @@ Status LineWriter::place(const Item& item, std::string_view printerType,
       return Status::ok();
     }
     case ItemKind::kText:
-      put(at, item.text, false);
+      put(at, item.text, text::columnsOf(item.text), false);
       return Status::ok();
     case ItemKind::kField:
     case ItemKind::kClippedField:
@@ -100,55 +100,52 @@ Status LineWriter::place(const Item& item, std::string_view printerType,
   if (item.field < 1 || static_cast<size_t>(item.field) > fields.size()) {
     return Status::failure("Field " + std::to_string(item.field) + " of the report is not bound");
   }
-  const std::span<const char> bound = fields[static_cast<size_t>(item.field - 1)];
-  std::string_view text(bound.data(), bound.size());
+  const FieldText& bound = fields[static_cast<size_t>(item.field - 1)];
+  std::string_view text(bound.text.data(), bound.text.size());
+  const int columns = bound.columns >= 0 ? bound.columns : text::columnsOf(text);
+  text = text::cutToColumns(text, columns);
   if (item.kind == ItemKind::kClippedField) {
-    const size_t kept = withoutTrailingBlanks(text);
-    shift_ += text.size() - kept;
-    text = text.substr(0, kept);
+    text = text.substr(0, withoutTrailingBlanks(text));
+    const int kept = text::columnsOf(text);
+    shift_ += static_cast<size_t>(columns - kept);
+    put(at, text, kept, false);
+    return Status::ok();
   }
-  put(at, text, item.kind == ItemKind::kPrintedField);
+  put(at, text, columns, item.kind == ItemKind::kPrintedField);
   return Status::ok();
 }
 
-void LineWriter::put(size_t at, std::string_view text, bool printed) {
-  if (cells_.size() < at + text.size()) {
-    cells_.resize(at + text.size(), ' ');
-    printed_.resize(cells_.size(), 0);
+void LineWriter::put(size_t at, std::string_view text, int columns, bool printed) {
+  const size_t end = at + static_cast<size_t>(std::max(columns, 0));
+  if (cells_.size() < end) {
+    cells_.resize(end, " ");
+    printed_.resize(end, 0);
   }
-  std::replace_copy(text.begin(), text.end(), cells_.begin() + static_cast<std::ptrdiff_t>(at), '\0', ' ');
-  std::fill_n(printed_.begin() + static_cast<std::ptrdiff_t>(at), text.size(), printed ? 1 : 0);
-  cursor_ = at + text.size();
+  size_t col = at;
+  text::forEachCluster(text::padToColumns(text, columns), [&](std::string_view cluster) {
+    const int width = text::clusterColumns(cluster);
+    if (width == 0) return true;
+    cells_[col] = cluster == std::string_view("\0", 1) ? " " : std::string(cluster);
+    printed_[col++] = printed ? 1 : 0;
+    if (width == 2) {
+      cells_[col].clear();
+      printed_[col++] = printed ? 1 : 0;
+    }
+    return true;
+  });
+  cursor_ = end;
 }
 
-namespace {
-
-// Plain ASCII is sent as it stands; every other byte as its UTF-8.
-bool plainAscii(uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
-
-}  // namespace
-
 void LineWriter::render(std::string* out) const {
-  const Encodings& e = encodings();
-  const size_t end = withoutTrailingBlanks(cells_);
+  size_t end = cells_.size();
+  while (end > 0 && cells_[end - 1] == " ") --end;
   size_t control = 0;
-  size_t i = 0;
-  while (true) {
+  for (size_t i = 0;; ++i) {
     for (; control < controls_.size() && std::min(controls_[control].first, end) <= i; ++control) {
       *out += controls_[control].second;
     }
-    if (i == end) break;
-    const size_t stop = control < controls_.size() ? std::min(controls_[control].first, end) : end;
-    size_t run = i;
-    while (run < stop && plainAscii(static_cast<uint8_t>(cells_[run]))) ++run;
-    if (run > i) {
-      out->append(cells_, i, run - i);
-      i = run;
-      continue;
-    }
-    const auto byte = static_cast<uint8_t>(cells_[i]);
-    *out += printed_[i] ? e.printed[byte] : e.glyph[byte];
-    ++i;
+    if (i >= end) break;
+    *out += printed_[i] ? cells_[i] : asGlyphs(cells_[i]);
   }
 }
 

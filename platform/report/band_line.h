@@ -7,7 +7,8 @@
 // character (a blank clipped field takes no room). An item never starts
 // before the end of the item before it. A control takes no room: its bytes
 // are sent where it stands. Blanks (and NUL bytes, which show as blanks) at
-// the end of the line are not sent.
+// the end of the line are not sent. Positions are columns: a field takes its
+// declared columns, cut between characters and padded with blanks.
 #pragma once
 
 #include <span>
@@ -46,16 +47,17 @@ class BandPlan {
 class LineWriter {
  public:
   // Appends the bytes of the line to *out, "\n" at the end when it moves the paper.
-  Status write(const BandPlan::Line& line, std::string_view printerType,
-               std::span<const std::span<const char>> fields, std::string* out);
+  Status write(const BandPlan::Line& line, std::string_view printerType, std::span<const FieldText> fields,
+               std::string* out);
 
  private:
-  Status place(const Item& item, std::string_view printerType, std::span<const std::span<const char>> fields);
-  void put(size_t at, std::string_view text, bool printed);
+  Status place(const Item& item, std::string_view printerType, std::span<const FieldText> fields);
+  // Puts the text from column `at` in exactly `columns` columns.
+  void put(size_t at, std::string_view text, int columns, bool printed);
   void render(std::string* out) const;
 
-  std::string cells_;    // code page 437
-  std::string printed_;  // per cell: 1 when it keeps its control byte
+  std::vector<std::string> cells_;  // a character a column; empty: the right half of a wide one
+  std::string printed_;             // per cell: 1 when it keeps its control bytes
   std::vector<std::pair<size_t, std::string_view>> controls_;
   size_t cursor_ = 0;  // where the item before ended
   size_t shift_ = 0;   // blanks dropped by clipped fields so far

@@ -36,7 +36,7 @@ Report::Report(const ReportDefinition& definition)
 
 Report::~Report() { (void)close(); }
 
-void Report::bind(std::vector<std::span<const char>> fields) { fields_ = std::move(fields); }
+void Report::bind(std::vector<FieldText> fields) { fields_ = std::move(fields); }
 
 bool Report::isOpen() const { return output_ != nullptr; }
 

@@ -11,8 +11,10 @@
 // field every item of the line moves left by the blanks the field dropped,
 // and no item starts before the end of the item before it.
 //
-// Output: the text of the records is code page 437; it is written as UTF-8,
-// each line without its trailing blanks and ended by "\n". A printer control
+// Output: the text of the records is UTF-8 and is written as it is, laid out
+// by the columns of a fixed-width font (a wide East Asian character takes
+// two, a field is cut between characters, never inside one), each line
+// without its trailing blanks and ended by "\n". A printer control
 // is sent as its bytes; a line that holds nothing but printer controls sends
 // only those bytes, with no line end (it does not move the paper down a line).
 #pragma once
@@ -47,6 +49,15 @@ constexpr Item control(int line, int column, std::string_view name) {
   return {line, column, ItemKind::kControl, name, 0};
 }
 
+// A field variable: its text (UTF-8, padded with blanks) and the columns it
+// takes at its full width; without them, as many as its text takes.
+struct FieldText {
+  FieldText(std::span<const char> text) : text(text), columns(-1) {}  // NOLINT(google-explicit-constructor)
+  FieldText(std::span<const char> text, int columns) : text(text), columns(columns) {}
+  std::span<const char> text;
+  int columns;
+};
+
 struct Band {
   int lines = 1;
   std::span<const Item> items;
@@ -76,9 +87,9 @@ class Report {
   Report& operator=(const Report&) = delete;
 
   // The field variables, in the order the items' field numbers count them
-  // (field 1 first). Each is the text the field shows, as code page 437
-  // bytes; the report reads them when a band is printed.
-  void bind(std::vector<std::span<const char>> fields);
+  // (field 1 first). Each is the text the field shows; the report reads
+  // them when a band is printed.
+  void bind(std::vector<FieldText> fields);
 
   // Opens the output named (blanks around the name are padding): a port name
   // (any case, "LPT1" to "LPT4", "COM1" to "COM4") goes where that port is
@@ -113,7 +124,7 @@ class Report {
 
   const ReportDefinition& definition_;
   std::unique_ptr<Layout> layout_;
-  std::vector<std::span<const char>> fields_;
+  std::vector<FieldText> fields_;
   std::unique_ptr<Output> output_;
   std::string unsent_;  // written, not yet handed to the output: it gets the bytes in large pieces
   bool pageOpen_ = false;

@@ -1,12 +1,16 @@
 #include "platform/screen/ansi_writer.h"
 
+#include <optional>
+
 #include "platform/screen/cp437.h"
 #include "platform/screen/monochrome.h"
+#include "platform/text/columns.h"
+#include "platform/text/transliterate.h"
 
 namespace vx::screen {
 namespace {
 
-constexpr uint8_t kFullBlock = 0xDB;
+constexpr char32_t kFullBlock = 0x2588;
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 
@@ -18,41 +22,107 @@ void appendMove(std::string& out, int row, int col) {
   out += 'H';
 }
 
-bool needsAscii(uint8_t ch, GlyphMode mode) {
+bool plainCodePoint(const Cell& cell) { return cell.marks[0] == 0; }
+
+// The code page 437 glyph a cell shows, when it is one.
+std::optional<uint8_t> glyphOf(const Cell& cell) {
+  if (!plainCodePoint(cell)) return std::nullopt;
+  if (cell.ch < 0x20) return std::nullopt;
+  return unicodeToCp437(cell.ch);
+}
+
+bool isAscii(char32_t c) { return c >= 0x20 && c < 0x7F; }
+
+// Whether the glyph goes through the ASCII table in this mode.
+bool needsAscii(uint8_t glyph, GlyphMode mode) {
   switch (mode) {
     case GlyphMode::kUnicode:
       return false;
     case GlyphMode::kAsciiAmbiguous:
-      return cp437IsAmbiguousWidth(ch);
+      return cp437IsAmbiguousWidth(glyph);
     case GlyphMode::kAsciiOnly:
-      return ch < 0x20 || ch >= 0x7F;
+      return glyph < 0x20 || glyph >= 0x7F;
   }
   return false;
 }
 
 // The blank, NUL and the no-break space.
-bool showsBlank(uint8_t ch) { return ch == ' ' || ch == 0x00 || ch == 0xFF; }
+bool showsBlank(char32_t ch) { return ch == ' ' || ch == 0 || ch == 0xA0; }
+
+// ASCII stand-in text held to exactly `columns` columns.
+std::string fitted(std::string text, int columns) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return std::string(static_cast<std::size_t>(columns), '?');
+  }
+  text.resize(static_cast<std::size_t>(columns), '?');
+  return text;
+}
 
 }  // namespace
 
-AnsiWriter::AnsiWriter(WriterOptions options) : options_(options), sgrs_(options.colours, options.styles) {}
+AnsiWriter::AnsiWriter(WriterOptions options)
+    : options_(options),
+      transliterator_(std::make_unique<text::Transliterator>(options.charset.c_str())),
+      sgrs_(options.colours, options.styles) {}
+
+AnsiWriter::~AnsiWriter() = default;
 
 void AnsiWriter::setOptions(WriterOptions options) {
   if (options == options_) return;
+  if (options.charset != options_.charset) {
+    transliterator_ = std::make_unique<text::Transliterator>(options.charset.c_str());
+  }
   options_ = options;
   sgrs_ = SgrTable(options.colours, options.styles);
   forceFullRepaint();
 }
 
-const std::string& AnsiWriter::sgrOf(Cell cell, bool solid) const {
+const std::string& AnsiWriter::sgrOf(const Cell& cell, bool solid) const {
   if (solid) return sgrs_.solid(cell.attr & 0x0F);
   return showsBlank(cell.ch) ? sgrs_.blank(cell.attr) : sgrs_.text(cell.attr);
 }
 
-void AnsiWriter::appendCell(std::string& out, Cell cell, const std::string*& sgrSent) const {
-  if (options_.colours == ColourMode::kNone && hidesText(cell.attr)) cell.ch = ' ';
+void AnsiWriter::appendCharacter(std::string& out, const Cell& cell, int columns) const {
+  if (cell.isTail() || cell.ch == 0) {
+    out.append(static_cast<std::size_t>(columns), ' ');
+    return;
+  }
+  if (isAscii(cell.ch) && plainCodePoint(cell)) {
+    out += static_cast<char>(cell.ch);
+    return;
+  }
+  std::optional<uint8_t> glyph = glyphOf(cell);
+  const GlyphMode mode = options_.glyphs;
+  if (mode == GlyphMode::kAsciiOnly) {
+    // The charset's own letter first (é on a Latin-1 terminal), then the
+    // glyphs' ASCII table as before, then a stand-in for other text.
+    if (std::optional<std::string> exact = transliterator_->exactly(cell.utf8())) {
+      out += *exact;
+    } else if (glyph) {
+      out += cp437AsciiFallback(*glyph);
+    } else {
+      out += fitted(transliterator_->convertCluster(cell.utf8()), columns);
+    }
+    return;
+  }
+  if (glyph && needsAscii(*glyph, mode)) {
+    out += cp437AsciiFallback(*glyph);
+    return;
+  }
+  if (mode == GlyphMode::kAsciiAmbiguous && !glyph && text::ambiguousWidth(cell.ch)) {
+    out += fitted(text::transliterate(cell.utf8(), "ASCII"), columns);
+    return;
+  }
+  // A mark with no letter before it sits on a blank of its own.
+  if (text::codePointColumns(cell.ch) == 0) out += ' ';
+  out += cell.utf8();
+}
+
+void AnsiWriter::appendCell(std::string& out, Cell cell, int columns, const std::string*& sgrSent) const {
+  if (options_.colours == ColourMode::kNone && hidesText(cell.attr)) cell = Cell{' ', cell.attr};
   // A full block the terminal cannot show is a blank all in the block's colour.
-  bool solid = cell.ch == kFullBlock && needsAscii(cell.ch, options_.glyphs);
+  std::optional<uint8_t> glyph = glyphOf(cell);
+  bool solid = cell.ch == kFullBlock && glyph && needsAscii(*glyph, options_.glyphs);
   const std::string& sgr = sgrOf(cell, solid);
   if (sgrSent == nullptr || sgr != *sgrSent) {
     out += sgr;
@@ -60,11 +130,27 @@ void AnsiWriter::appendCell(std::string& out, Cell cell, const std::string*& sgr
   }
   if (solid) {
     out += ' ';
-  } else if (!needsAscii(cell.ch, options_.glyphs)) {
-    appendUtf8(out, cp437ToUnicode(cell.ch));
   } else {
-    out += cp437AsciiFallback(cell.ch);
+    appendCharacter(out, cell, columns);
   }
+}
+
+std::vector<bool> AnsiWriter::changedCells(const CellScreen& screen, int row, bool full) const {
+  const int cols = screen.cols();
+  std::vector<bool> changed(static_cast<std::size_t>(cols), full);
+  if (full) return changed;
+  for (int col = 0; col < cols; ++col) changed[col] = !(screen.at(row, col) == last_.at(row, col));
+  for (bool spread = true; spread;) {
+    spread = false;
+    for (int col = 0; col + 1 < cols; ++col) {
+      bool pair = screen.isWideAt(row, col) || last_.isWideAt(row, col);
+      if (pair && changed[col] != changed[col + 1]) {
+        changed[col] = changed[col + 1] = true;
+        spread = true;
+      }
+    }
+  }
+  return changed;
 }
 
 std::string AnsiWriter::render(const CellScreen& screen) {
@@ -76,9 +162,10 @@ std::string AnsiWriter::render(const CellScreen& screen) {
   }
   bool hidCursor = false;
   for (int row = 0; row < screen.rows(); ++row) {
+    std::vector<bool> changed = changedCells(screen, row, full);
     int col = 0;
     while (col < screen.cols()) {
-      if (!full && screen.at(row, col) == last_.at(row, col)) {
+      if (!changed[col]) {
         ++col;
         continue;
       }
@@ -88,9 +175,13 @@ std::string AnsiWriter::render(const CellScreen& screen) {
       }
       appendMove(out, row, col);
       const std::string* sgrSent = nullptr;
-      while (col < screen.cols() && (full || !(screen.at(row, col) == last_.at(row, col)))) {
-        appendCell(out, screen.at(row, col), sgrSent);
-        ++col;
+      while (col < screen.cols() && changed[col]) {
+        const int columns = screen.isWideAt(row, col) ? 2 : 1;
+        // A half of a wide character without the other shows as a blank.
+        Cell cell = screen.at(row, col);
+        if (columns == 1 && (cell.isTail() || text::codePointColumns(cell.ch) == 2)) cell = Cell{' ', cell.attr};
+        appendCell(out, cell, columns, sgrSent);
+        col += columns;
       }
     }
   }

@@ -32,6 +32,14 @@ bool localeIsUtf8(std::string_view locale) {
   return codeset == "utf-8" || codeset == "utf8";
 }
 
+std::string localeCharset(std::string_view locale) {
+  std::size_t dot = locale.find('.');
+  if (dot == std::string_view::npos) return "ASCII";
+  std::string_view codeset = locale.substr(dot + 1);
+  codeset = codeset.substr(0, codeset.find('@'));
+  return codeset.empty() ? "ASCII" : std::string(codeset);
+}
+
 bool localeIsCjk(std::string_view locale) {
   std::string name = lower(locale.substr(0, 3));
   return name.rfind("ja", 0) == 0 || name.rfind("ko", 0) == 0 || name.rfind("zh", 0) == 0;

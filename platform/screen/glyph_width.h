@@ -18,6 +18,9 @@ namespace vx::screen {
 std::string ctypeLocale(const char* lcAll, const char* lcCtype, const char* lang);
 bool localeIsUtf8(std::string_view locale);
 bool localeIsCjk(std::string_view locale);  // Japanese, Korean, Chinese
+// The character set a locale's name gives ("de_DE.ISO-8859-1": ISO-8859-1);
+// ASCII for C, POSIX and a name without one.
+std::string localeCharset(std::string_view locale);
 
 // The glyph for the width probe and the bytes that draw it in the top left
 // corner and ask for the cursor position.

@@ -43,9 +43,7 @@ int HeadlessTerminal::readKey(int /*timeoutMs*/) {
 std::string rowText(const CellScreen& screen, int row) {
   std::string text;
   if (row < 0 || row >= screen.rows()) return text;
-  for (int col = 0; col < screen.cols(); ++col) {
-    appendUtf8(text, cp437ToUnicode(screen.at(row, col).ch));
-  }
+  for (int col = 0; col < screen.cols(); ++col) text += screen.at(row, col).utf8();
   return text;
 }
 

@@ -28,9 +28,9 @@ struct KeyStep {
   static KeyStep resize(int rows, int cols) { return KeyStep{kResize, false, rows, cols}; }
 };
 
-// The keys a terminal delivers when this UTF-8 text is typed: each character
-// as its CP437 code (kUnmappableCharacter when it has none), control bytes as
-// their keys ("\t" is Tab, "\r" Enter).
+// The keys a terminal delivers when this UTF-8 text is typed: each code
+// point as its character key (kUnmappableCharacter when it is none), control
+// bytes as their keys ("\t" is Tab, "\r" Enter).
 std::vector<KeyStep> textKeys(std::string_view utf8);
 
 class ScriptExhausted : public std::exception {
@@ -68,7 +68,7 @@ class HeadlessTerminal : public Terminal {
   int beeps_ = 0;
 };
 
-// A row of a screen as UTF-8 text, through the CP437 glyphs.
+// A row of a screen as UTF-8 text (a wide character once).
 std::string rowText(const CellScreen& screen, int row);
 
 }  // namespace vx::screen

@@ -1,5 +1,6 @@
-// Key codes of the runtime. Characters are their CP437 byte (32..255); every
-// other key has a code of 256 or more. The codes the procedures test are fixed.
+// Key codes of the runtime. A printable ASCII character is its own code
+// (32..126), any other character its code point above kCharacterBase; every
+// other key has a code from 256 to 4999. The codes the procedures test are fixed.
 #pragma once
 
 namespace vx::screen {
@@ -48,11 +49,27 @@ constexpr int kWheelDown = 4006;
 
 constexpr int kResize = 4100;  // the terminal changed size: redraw
 
-// A typed character that code page 437 cannot hold (or holds only as a control
-// byte): an entry refuses it with a beep instead of losing it unnoticed.
+// A typed code point that is no character to keep (a C1 control, a
+// noncharacter): an entry refuses it with a beep instead of losing it unnoticed.
 constexpr int kUnmappableCharacter = 4200;
 
-constexpr bool isCharacter(int code) { return code >= 32 && code <= 255; }
+constexpr int kCharacterBase = 0x01000000;
+
+constexpr bool isCharacter(int code) {
+  if (code >= 32 && code < 127) return true;
+  if (code < kCharacterBase + 0xA0 || code > kCharacterBase + 0x10FFFF) return false;
+  const int point = code - kCharacterBase;
+  const bool surrogate = point >= 0xD800 && point <= 0xDFFF;
+  const bool nonCharacter = (point >= 0xFDD0 && point <= 0xFDEF) || (point & 0xFFFE) == 0xFFFE;
+  return !surrogate && !nonCharacter;
+}
+// The key of a typed code point, and the code point of a character key.
+constexpr int characterKey(char32_t c) {
+  return c >= 32 && c < 127 ? static_cast<int>(c) : kCharacterBase + static_cast<int>(c);
+}
+constexpr char32_t characterOf(int code) {
+  return static_cast<char32_t>(code >= kCharacterBase ? code - kCharacterBase : code);
+}
 constexpr int altLetter(char c) { return kAltA + ((c | 0x20) - 'a'); }
 
 }  // namespace vx::screen

@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "platform/screen/cp437.h"
 #include "platform/screen/key_codes.h"
 #include "platform/screen/utf8_reader.h"
 
@@ -252,8 +251,8 @@ Match parseUtf8(std::string_view s) {
     if (result.state == Utf8Reader::kPending) continue;
     if (result.state == Utf8Reader::kInvalidRetry) return swallow(i);
     if (result.state == Utf8Reader::kInvalid) return swallow(i + 1);
-    std::optional<uint8_t> ch = unicodeToCp437(result.codePoint);
-    return ch && isCharacter(*ch) ? key(i + 1, *ch) : key(i + 1, kUnmappableCharacter);
+    const int code = characterKey(result.codePoint);
+    return isCharacter(code) ? key(i + 1, code) : key(i + 1, kUnmappableCharacter);
   }
   return swallow(length);
 }

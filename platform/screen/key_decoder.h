@@ -5,7 +5,7 @@
 // Understood: the keys of xterm, tmux, rxvt, the Linux console and the VTE
 // terminals (CSI n;m~ and CSI 1;mX with modifiers, SS3 forms, rxvt's $ ^ @
 // suffixes, the console's ESC [ [ A..E), ESC-prefixed Alt, SGR and X10 mouse
-// reports, and UTF-8 text as CP437 characters. A lone Esc is only known to be
+// reports, and UTF-8 text as characters. A lone Esc is only known to be
 // one when nothing follows it within the Esc delay; ESC ESC is Esc at once.
 // Unknown sequences are swallowed whole.
 #pragma once

@@ -52,9 +52,7 @@ CellScreen sizeNotice(TermSize have, TermSize need) {
   for (int i = 0; i < shown; ++i) {
     const std::string& line = lines[i];
     int left = (cols - static_cast<int>(line.size())) / 2;
-    for (int j = 0; j < static_cast<int>(line.size()); ++j) {
-      notice.put(top + i, left + j, static_cast<uint8_t>(line[j]), kNoticeAttr);
-    }
+    notice.putText(top + i, left, line, kNoticeAttr);
   }
   return notice;
 }

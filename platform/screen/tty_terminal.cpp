@@ -94,7 +94,8 @@ TtyTerminal::TtyTerminal()
   std::string noColor = env("NO_COLOR");
   TerminfoEntry entry = readTerminfo(term.c_str(), fd_);
   ColourMode colours = chooseColourMode(entry, TerminalEnvironment{term, colorTerm, noColor});
-  writer_.setOptions(WriterOptions{colours, probeGlyphMode(), chooseStyles(entry, colours)});
+  std::string locale = ctypeLocale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  writer_.setOptions(WriterOptions{colours, probeGlyphMode(), chooseStyles(entry, colours), localeCharset(locale)});
   shownSize_ = size();
 }
 

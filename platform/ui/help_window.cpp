@@ -5,6 +5,7 @@
 
 #include "platform/os/program_files.h"
 #include "platform/screen/key_codes.h"
+#include "platform/text/columns.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/runtime.h"
 #include "platform/ui/scrolled_text.h"
@@ -35,7 +36,7 @@ int textRowsFor(const Runtime& runtime, const HelpTopic& topic) {
 
 std::vector<std::string> clippedLines(const std::vector<std::string>& lines) {
   std::vector<std::string> clipped;
-  for (const std::string& line : lines) clipped.push_back(line.substr(0, kTextCols));
+  for (const std::string& line : lines) clipped.emplace_back(text::cutToColumns(line, kTextCols));
   return clipped;
 }
 
@@ -80,8 +81,8 @@ void showHelpWindow(Runtime& runtime, const HelpTopic& topic) {
   const int rows = textRows + kOuterRows;
   ScrolledText text(clippedLines(topic.lines), textRows);
   const std::vector<Control> controls = helpControls(rows, static_cast<int>(topic.lines.size()) > textRows);
-  const std::string title = " " + topic.title.substr(0, kTextCols - 2) + " ";
-  const Title titles[] = {Title{1, (kWindowCols - static_cast<int>(title.size())) / 2 + 1, title, kTitleColour}};
+  const std::string title = " " + std::string(text::cutToColumns(topic.title, kTextCols - 2)) + " ";
+  const Title titles[] = {Title{1, (kWindowCols - text::columnsOf(title)) / 2 + 1, title, kTitleColour}};
   const ScreenStructure structure{kHelpWindowName, rows, kWindowCols, Placement::centre(), kWindowColour,
                                   Frame{FrameKind::kBlocks, kFrameColour}, titles, controls};
 

@@ -2,33 +2,54 @@
 
 #include <algorithm>
 
+#include "platform/text/clusters.h"
+#include "platform/text/columns.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/padded_text.h"
 
 namespace vx::ui {
 
+namespace {
+
+// Where a paragraph's line of `width` columns from `start` ends: the offset of
+// the first character that does not fit, or `end` when the rest fits.
+std::size_t fittingEnd(std::string_view text, std::size_t start, std::size_t end, int width) {
+  int columns = 0;
+  std::size_t at = start;
+  while (at < end) {
+    std::size_t next = text::nextClusterBoundary(text, at);
+    columns += text::clusterColumns(text.substr(at, next - at));
+    if (columns > width) return at == start ? next : at;  // one character at least
+    at = next;
+  }
+  return end;
+}
+
+}  // namespace
+
 std::vector<MemoLine> wrapMemo(std::string_view text, int cols) {
   std::vector<MemoLine> lines;
-  std::size_t width = static_cast<std::size_t>(std::max(cols, 1));
+  const int width = std::max(cols, 1);
   std::size_t start = 0;
   for (;;) {
     std::size_t end = std::min(text.find('\n', start), text.size());
-    if (end - start <= width) {
+    std::size_t limit = fittingEnd(text, start, end, width);
+    if (limit == end) {
       lines.push_back({start, end - start, end < text.size() ? end + 1 : end});
       if (end == text.size()) {
         // A full last line: the cursor after it stands at the start of the next.
-        if (end - start == width) lines.push_back({end, 0, end});
+        if (text::columnsOf(text.substr(start, end - start)) == width) lines.push_back({end, 0, end});
         return lines;
       }
       start = end + 1;
       continue;
     }
     // Too long: the blank at the wrap column itself may end the line unseen.
-    std::size_t limit = start + width;
     std::size_t blank = text.find_last_of(' ', limit);
     if (blank == std::string_view::npos || blank < start) {
-      lines.push_back({start, width, limit});
+      lines.push_back({start, limit - start, limit});
     } else if (blank == limit) {
-      lines.push_back({start, width, limit + 1});
+      lines.push_back({start, limit - start, limit + 1});
     } else {
       lines.push_back({start, blank + 1 - start, blank + 1});
     }
@@ -37,7 +58,7 @@ std::vector<MemoLine> wrapMemo(std::string_view text, int cols) {
 }
 
 MemoEditor::MemoEditor(std::string_view text, int rows, int cols, std::size_t capacity, bool inserting)
-    : text_(clipped(text.substr(0, capacity))),  // without the blanks that pad a stored memo
+    : text_(clipped(text::cutToBytes(text, capacity))),  // without the blanks that pad a stored memo
       rows_(std::max(rows, 1)),
       cols_(std::max(cols, 1)),
       capacity_(capacity),
@@ -58,8 +79,22 @@ std::size_t MemoEditor::lineEnd(int line) const {
 }
 
 int MemoEditor::cursorCol() const {
-  std::size_t column = at_ - lines_[static_cast<std::size_t>(line())].start;
-  return static_cast<int>(std::min(column, static_cast<std::size_t>(cols_ - 1)));
+  std::size_t start = lines_[static_cast<std::size_t>(line())].start;
+  int column = text::columnsOf(std::string_view(text_).substr(start, at_ - start));
+  return std::min(column, cols_ - 1);
+}
+
+std::size_t MemoEditor::offsetAt(int line, int column) const {
+  std::size_t at = lines_[static_cast<std::size_t>(line)].start;
+  const std::size_t end = lineEnd(line);
+  std::string_view text = text_;
+  for (int columns = 0; at < end;) {
+    std::size_t next = text::nextClusterBoundary(text, at);
+    columns += text::clusterColumns(text.substr(at, next - at));
+    if (columns > column) break;
+    at = next;
+  }
+  return std::min(at, end);
 }
 
 void MemoEditor::scrollToCursor() {
@@ -74,38 +109,39 @@ void MemoEditor::edited() {
   scrollToCursor();
 }
 
-bool MemoEditor::type(uint8_t ch) {
-  bool replaces = !inserting_ && ch != '\n' && at_ < text_.size() && text_[at_] != '\n';
-  if (replaces) {
-    text_[at_] = static_cast<char>(ch);
-  } else {
-    if (text_.size() >= capacity_) return false;
-    text_.insert(at_, 1, static_cast<char>(ch));
-  }
-  ++at_;
+bool MemoEditor::type(char32_t ch) {
+  const std::string typed = text::utf8Of(ch);
+  const bool joins = ch != '\n' && text::joinsLastCluster(std::string_view(text_).substr(0, at_), ch);
+  const bool replaces = !inserting_ && !joins && ch != '\n' && at_ < text_.size() && text_[at_] != '\n';
+  const std::size_t replaced = replaces ? text::nextClusterBoundary(text_, at_) - at_ : 0;
+  if (text_.size() - replaced + typed.size() > capacity_) return false;
+  text_.replace(at_, replaced, typed);
+  at_ += typed.size();
   edited();
   return true;
 }
 
 void MemoEditor::backspace() {
   if (at_ == 0) return;
-  text_.erase(--at_, 1);
+  std::size_t previous = text::previousClusterBoundary(text_, at_);
+  text_.erase(previous, at_ - previous);
+  at_ = previous;
   edited();
 }
 
 void MemoEditor::erase() {
   if (at_ >= text_.size()) return;
-  text_.erase(at_, 1);
+  text_.erase(at_, text::nextClusterBoundary(text_, at_) - at_);
   edited();
 }
 
 void MemoEditor::left() {
-  if (at_ > 0) --at_;
+  at_ = text::previousClusterBoundary(text_, at_);
   scrollToCursor();
 }
 
 void MemoEditor::right() {
-  if (at_ < text_.size()) ++at_;
+  at_ = text::nextClusterBoundary(text_, at_);
   scrollToCursor();
 }
 
@@ -127,14 +163,13 @@ void MemoEditor::moveLines(int count) {
   int from = line();
   int to = std::clamp(from + count, 0, static_cast<int>(lines_.size()) - 1);
   if (to == from) return;
-  std::size_t column = static_cast<std::size_t>(cursorCol());
-  at_ = std::min(lines_[static_cast<std::size_t>(to)].start + column, lineEnd(to));
+  at_ = offsetAt(to, cursorCol());
   scrollToCursor();
 }
 
 void MemoEditor::moveToCell(int row, int col) {
   int to = std::clamp(top_ + row, 0, static_cast<int>(lines_.size()) - 1);
-  at_ = std::min(lines_[static_cast<std::size_t>(to)].start + static_cast<std::size_t>(std::max(col, 0)), lineEnd(to));
+  at_ = offsetAt(to, std::max(col, 0));
   scrollToCursor();
 }
 

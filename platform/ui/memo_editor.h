@@ -1,6 +1,7 @@
-// The text of a memo box and the editing of it. The text is CP437 bytes with
-// '\n' for a line break; it is shown word-wrapped at the box's width and
-// scrolls vertically when it has more lines than the box has rows.
+// The text of a memo box and the editing of it. The text is UTF-8 with '\n'
+// for a line break; it is shown word-wrapped at the box's width in columns
+// (a wide character takes two) and scrolls vertically when it has more lines
+// than the box has rows. The cursor moves by characters (grapheme clusters).
 #pragma once
 
 #include <cstddef>
@@ -20,7 +21,8 @@ struct MemoLine {
 };
 
 // The lines of a text wrapped at `cols` columns: after the last blank that
-// fits, or in the middle of a word longer than a line. Always one line at least.
+// fits, or in the middle of a word longer than a line (never inside a
+// character). Always one line at least.
 std::vector<MemoLine> wrapMemo(std::string_view text, int cols);
 
 class MemoEditor {
@@ -28,7 +30,8 @@ class MemoEditor {
   MemoEditor(std::string_view text, int rows, int cols, std::size_t capacity, bool inserting);
 
   // False when the character is refused: the memo holds `capacity` bytes.
-  bool type(uint8_t ch);
+  // A combining mark joins the character before the cursor.
+  bool type(char32_t ch);
   bool newLine() { return type('\n'); }
   void backspace();
   void erase();
@@ -58,6 +61,8 @@ class MemoEditor {
  private:
   int line() const;  // the line the cursor is on
   std::size_t lineEnd(int line) const;
+  // The offset in a line at a column of the box: the start of the character there.
+  std::size_t offsetAt(int line, int column) const;
   void moveLines(int count);
   void edited();
   void scrollToCursor();

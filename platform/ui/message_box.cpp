@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/screen/key_codes.h"
+#include "platform/text/columns.h"
 #include "platform/ui/runtime.h"
 #include "platform/ui/window.h"
 
@@ -41,11 +42,9 @@ void messageBox(Runtime& runtime, std::string_view text, std::string_view helpId
   if (static_cast<int>(lines.size()) > maxLines) lines.resize(static_cast<std::size_t>(maxLines));
   int okWidth = static_cast<int>(parseHotText(kOkText).shown.size());
   int width = okWidth;
-  for (const std::string& line : lines) width = std::max(width, static_cast<int>(line.size()));
+  for (const std::string& line : lines) width = std::max(width, text::columnsOf(line));
   width = std::min(width, maxCols - 2 * kMargin);
-  for (std::string& line : lines) {
-    if (static_cast<int>(line.size()) > width) line.resize(static_cast<std::size_t>(width));
-  }
+  for (std::string& line : lines) line = std::string(text::cutToColumns(line, width));
 
   // Frame row, a blank row, the lines, a blank row, the button row, frame row.
   int rows = static_cast<int>(lines.size()) + 5;

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/columns.h"
+
 namespace vx::ui {
 
 inline bool isBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
@@ -20,11 +22,11 @@ inline std::string_view trimmed(std::string_view text) {
   return first == std::string_view::npos ? std::string_view() : clipped(text.substr(first));
 }
 
-// The trimmed text after floor((width - length + 1) / 2) blanks, so the odd
+// The trimmed text after floor((width - columns + 1) / 2) blanks, so the odd
 // spare column goes left; not padded on the right.
 inline std::string centred(std::string_view text, int width) {
   text = trimmed(text);
-  int spare = width - static_cast<int>(text.size());
+  int spare = width - text::columnsOf(text);
   std::string out(static_cast<std::size_t>(spare > 0 ? (spare + 1) / 2 : 0), ' ');
   out += text;
   return out;

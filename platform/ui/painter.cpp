@@ -1,5 +1,6 @@
 #include "platform/ui/painter.h"
 
+#include "platform/screen/cp437.h"
 #include "platform/ui/screen_structure.h"
 
 namespace vx::ui {
@@ -10,12 +11,12 @@ ColourTranslation identityColours() {
   return table;
 }
 
-void Painter::put(int row, int col, uint8_t ch, uint8_t attr) { screen_.put(row, col, ch, colours_[attr]); }
+void Painter::put(int row, int col, uint8_t glyph, uint8_t attr) {
+  screen_.put(row, col, screen::cp437ToUnicode(glyph), colours_[attr]);
+}
 
-void Painter::text(int row, int col, std::string_view text, uint8_t attr) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    put(row, col + static_cast<int>(i), static_cast<uint8_t>(text[i]), attr);
-  }
+int Painter::text(int row, int col, std::string_view text, uint8_t attr) {
+  return screen_.putText(row, col, text, colours_[attr]);
 }
 
 void Painter::hotText(int row, int col, const HotText& text, uint8_t attr, uint8_t hotAttr) {

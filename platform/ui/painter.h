@@ -21,8 +21,10 @@ class Painter {
 
   int rows() const { return screen_.rows(); }
   int cols() const { return screen_.cols(); }
-  void put(int row, int col, uint8_t ch, uint8_t attr);
-  void text(int row, int col, std::string_view text, uint8_t attr);
+  // A glyph of the screens (frames, boxes, marks), by its code page 437 code.
+  void put(int row, int col, uint8_t glyph, uint8_t attr);
+  // UTF-8 text, cluster by cluster; the columns it took.
+  int text(int row, int col, std::string_view text, uint8_t attr);
   // The text, with its hot letter (if any) in hotAttr.
   void hotText(int row, int col, const HotText& text, uint8_t attr, uint8_t hotAttr);
   void fill(int row, int col, int rows, int cols, uint8_t ch, uint8_t attr);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/screen/key_codes.h"
+#include "platform/text/columns.h"
 #include "platform/ui/padded_text.h"
 #include "platform/ui/picture.h"
 
@@ -148,8 +149,9 @@ void Window::writeVariable(FieldState& f) {
     return;
   }
   std::span<char> text = f.binding.text();
-  std::size_t n = std::min(text.size(), f.shown.size());
-  std::memcpy(text.data(), f.shown.data(), n);
+  std::string_view shown = text::cutToBytes(f.shown, text.size());
+  std::size_t n = shown.size();
+  std::memcpy(text.data(), shown.data(), n);
   std::memset(text.data() + n, ' ', text.size() - n);
 }
 
@@ -516,8 +518,7 @@ void Window::drawField(Painter& painter, int field) {
           line = std::string(rows->row(r));
           lit = r == rows->highlighted();
         }
-        line.resize(static_cast<std::size_t>(c.cols), ' ');
-        painter.text(row + r, col, line, !f.enabled ? k.disabled : lit ? k.selected : k.normal);
+        painter.text(row + r, col, text::padToColumns(line, c.cols), !f.enabled ? k.disabled : lit ? k.selected : k.normal);
       }
       break;
     }

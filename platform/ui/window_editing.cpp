@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "platform/screen/key_codes.h"
+#include "platform/text/columns.h"
+#include "platform/text/normalize.h"
 #include "platform/ui/padded_text.h"
 #include "platform/ui/window.h"
 
@@ -83,7 +85,7 @@ void Window::finishEditing() {
       f.edited = true;
     }
     if (memoEditor_ && memoEditor_->changed()) {
-      f.shown = memoEditor_->text();
+      f.shown = text::nfc(memoEditor_->text());
       f.edited = true;
     }
     writeVariable(f);
@@ -151,7 +153,7 @@ std::optional<bool> Window::handleEntryKey(int field, int key) {
     case sc::kCtrlRight: editor.wordRight(); break;
     case sc::kIns: editor.toggleInsert(); break;
     default:
-      switch (editor.type(static_cast<uint8_t>(key))) {
+      switch (editor.type(sc::characterOf(key))) {
         case EntryEditor::Typed::kRefused:
           runtime_.beep();
           break;
@@ -175,7 +177,7 @@ void Window::scrollToCursor() {
   const FieldState& f = state(editing_);
   int shown = shownWidth(f);
   int cursor = entryEditor_->cursor();
-  int end = static_cast<int>(clipped(entryEditor_->text()).size());
+  int end = text::columnsOf(clipped(entryEditor_->text()));
   if (cursor < entryScroll_) entryScroll_ = cursor;
   if (cursor >= entryScroll_ + shown) entryScroll_ = cursor - shown + 1;
   entryScroll_ = std::min(entryScroll_, std::max(cursor, end) - shown + 1);
@@ -228,7 +230,7 @@ std::optional<bool> Window::handleMemoKey(int field, int key) {
     case sc::kCtrlEnd: editor.bottom(); break;
     case sc::kIns: editor.toggleInsert(); break;
     default:
-      if (!editor.type(static_cast<uint8_t>(key))) runtime_.beep();
+      if (!editor.type(sc::characterOf(key))) runtime_.beep();
   }
   return false;
 }
@@ -297,9 +299,7 @@ void Window::drawEntry(Painter& painter, int field, uint8_t attr, bool focused) 
     text = fresh.text();
     cursor = fresh.cursor();
   }
-  text.resize(static_cast<std::size_t>(fieldWidth(f)), ' ');
-  painter.text(row, col, std::string_view(text).substr(static_cast<std::size_t>(first),
-                                                       static_cast<std::size_t>(shownWidth(f))), attr);
+  painter.text(row, col, text::columnSlice(text::padToColumns(text, fieldWidth(f)), first, shownWidth(f)), attr);
   if (focused && editable(field)) showCursor(row, col + cursor - first);
 }
 
@@ -315,9 +315,9 @@ void Window::drawMemo(Painter& painter, int field, uint8_t attr, bool focused) {
   const std::vector<MemoLine>& lines = editor->lines();
   for (int r = 0; r < c.rows; ++r) {
     std::size_t index = static_cast<std::size_t>(editor->topLine() + r);
-    std::string line = index < lines.size() ? text.substr(lines[index].start, lines[index].length) : "";
-    line.resize(static_cast<std::size_t>(std::max(c.cols, 0)), ' ');
-    painter.text(row + r, col, line, attr);
+    std::string_view line = index < lines.size() ? std::string_view(text).substr(lines[index].start, lines[index].length)
+                                                 : std::string_view();
+    painter.text(row + r, col, text::padToColumns(line, c.cols), attr);
   }
   if (focused && editable(field)) showCursor(row + editor->cursorRow(), col + editor->cursorCol());
 }

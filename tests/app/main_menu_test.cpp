@@ -224,7 +224,7 @@ TEST_F(MainMenuLoop, BarAndDropDownColoursOnScreen) {
   EXPECT_EQ(s.at(0, 12), (sc::Cell{' ', 0x1F}));
   EXPECT_EQ(s.at(0, 13), (sc::Cell{'P', 0x1F}));
   // The list: frame at row 1, entries from row 2, text two columns in.
-  ASSERT_EQ(s.at(1, 12).ch, 218);
+  ASSERT_EQ(s.at(1, 12).ch, U'┌');
   EXPECT_EQ(s.at(1, 12).attr, 0x70);
   EXPECT_EQ(s.at(2, 14), (sc::Cell{'S', 0x1F}));  // highlighted entry
   EXPECT_EQ(s.at(2, 22), (sc::Cell{'N', 0x74}));  // its hot letter
@@ -239,7 +239,7 @@ TEST_F(MainMenuLoop, BarAndDropDownColoursOnScreen) {
   EXPECT_EQ(t.at(0, 37), (sc::Cell{'E', 0x1F}));
   EXPECT_EQ(t.at(0, 38), (sc::Cell{'x', 0x1C}));
   EXPECT_EQ(t.at(0, 13), (sc::Cell{'P', 0x71}));
-  EXPECT_EQ(t.at(1, 12), (sc::Cell{219, 0x71}));  // the list closed: the title is back
+  EXPECT_EQ(t.at(1, 12), (sc::Cell{U'█', 0x71}));  // the list closed: the title is back
 }
 
 // The entry's place on the bar, then its place in each list down to it.

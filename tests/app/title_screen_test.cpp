@@ -20,27 +20,27 @@ class TitleScreen : public ::testing::Test {
 };
 
 TEST_F(TitleScreen, FrameOfFullBlocksInBlueOnLightGrey) {
-  const sc::Cell block{219, 0x71};
+  const sc::Cell block{U'█', 0x71};
   for (int col = 1; col <= 80; ++col) {
     EXPECT_EQ(at(2, col), block) << "row 2, column " << col;
     EXPECT_EQ(at(25, col), block) << "row 25, column " << col;
   }
   for (int row = 3; row <= 24; ++row) {
     for (int col : {1, 2, 79, 80}) {
-      sc::Cell expected = row == 22 && col == 2 ? sc::Cell{219, 0x31} : block;
+      sc::Cell expected = row == 22 && col == 2 ? sc::Cell{U'█', 0x31} : block;
       EXPECT_EQ(at(row, col), expected) << "row " << row << ", column " << col;
     }
   }
 }
 
 TEST_F(TitleScreen, LineAndSubtitleBelowTheBanner) {
-  for (int col = 3; col <= 78; ++col) EXPECT_EQ(at(22, col), (sc::Cell{196, 0x31})) << col;
+  for (int col = 3; col <= 78; ++col) EXPECT_EQ(at(22, col), (sc::Cell{U'─', 0x31})) << col;
   const std::string subtitle = "Business/Personal/Government Address Book";
   for (int col = 3; col <= 78; ++col) {
     int i = col - 20;
     char ch = i >= 0 && i < static_cast<int>(subtitle.size()) ? subtitle[static_cast<std::size_t>(i)] : ' ';
     uint8_t attr = i >= 0 && i < static_cast<int>(subtitle.size()) ? 0x34 : 0x30;
-    EXPECT_EQ(at(23, col), (sc::Cell{static_cast<uint8_t>(ch), attr})) << col;
+    EXPECT_EQ(at(23, col), (sc::Cell{static_cast<char32_t>(ch), attr})) << col;
     EXPECT_EQ(at(24, col), (sc::Cell{' ', 0x30})) << col;
   }
 }
@@ -53,7 +53,7 @@ TEST_F(TitleScreen, BannerRunsDiagonallyOverRows3To21) {
   for (int row = 3; row <= 21; ++row) {
     for (int col = 3; col <= 78; ++col) {
       int pos = ((col - row) % 9 + 9) % 9;
-      EXPECT_EQ(at(row, col), (sc::Cell{static_cast<uint8_t>(banner[static_cast<std::size_t>(pos)]), 0x30}))
+      EXPECT_EQ(at(row, col), (sc::Cell{static_cast<char32_t>(banner[static_cast<std::size_t>(pos)]), 0x30}))
           << "row " << row << ", column " << col;
       if (row > 3 && col > 3) {
         EXPECT_EQ(at(row, col).ch, at(row - 1, col - 1).ch);

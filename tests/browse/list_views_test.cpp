@@ -21,6 +21,7 @@
 #include "data/data_files.h"
 #include "platform/screen/headless_terminal.h"
 #include "platform/screen/key_codes.h"
+#include "platform/text/columns.h"
 #include "platform/ui/runtime.h"
 #include "tests/data/temp_dir.h"
 #include "tests/shell/one_record_in_every_file.h"
@@ -206,7 +207,7 @@ TEST_F(ListViewTest, EveryListOpensCentredWithItsTitleAndEscPressesExit) {
     std::string title = c.title;
     EXPECT_EQ(text(c.top, c.left + c.titleCol - 1, static_cast<int>(title.size())), title) << c.procedureName;
     EXPECT_EQ(colour(c.top, c.left + c.titleCol - 1), 0x1F) << c.procedureName;
-    EXPECT_EQ(text(c.top, c.left, 1), "\xDB") << c.procedureName;  // the frame's corner
+    EXPECT_EQ(text(c.top, c.left, 1), "█") << c.procedureName;  // the frame's corner
     EXPECT_EQ(colour(c.top, c.left), 0x71) << c.procedureName;
     EXPECT_EQ(text(c.top + c.exitRow - 1, c.left + c.exitCol - 1, 10), "  Exit    ") << c.procedureName;
     EXPECT_EQ(ui::Runtime::current().windowCount(), 0) << c.procedureName;
@@ -290,7 +291,7 @@ TEST_F(ListViewTest, EveryListShowsItsHeadingsListFieldAndButtons) {
     PER.PERSONALNUMBER = 5;
     ASSERT_FALSE(run(c.procedure, {})) << c.name;
     auto at = [&](const Text& t) {
-      return text(c.top + t.row - 1, c.left + t.col - 1, static_cast<int>(t.text.size()));
+      return text(c.top + t.row - 1, c.left + t.col - 1, vx::text::columnsOf(t.text));
     };
     auto attrAt = [&](int row, int col) { return static_cast<int>(colour(c.top + row - 1, c.left + col - 1)); };
     for (const Text& h : c.headings) {
@@ -299,7 +300,8 @@ TEST_F(ListViewTest, EveryListShowsItsHeadingsListFieldAndButtons) {
     }
     const Family& f = c.family;
     if (c.underlineRow > 0) {
-      const std::string line(static_cast<std::size_t>(f.listWidth), '\xCD');
+      std::string line;
+      for (int i = 0; i < f.listWidth; ++i) line += "═";
       EXPECT_EQ(at({c.underlineRow, f.listCol, line}), line) << c.name;
       EXPECT_EQ(at({c.underlineRow, f.listCol - 1, " "}), " ") << c.name;
       EXPECT_EQ(at({c.underlineRow, f.listCol + f.listWidth, " "}), " ") << c.name;
@@ -397,7 +399,7 @@ TEST_F(ListViewTest, AnEmptyAttachedListWaitsOnInsert) {
   // Enter on Insert adds a phone of this contact; Change and Delete come back.
   ASSERT_FALSE(run([&] { showList(view); }, {{sc::kEnter}}));
   EXPECT_EQ(formCalls, (std::vector<FormCall>{{sc::kIns, "", "2"}}));
-  EXPECT_EQ(clippedText(kPhonesTop + 3, kPhonesLeft + 6, 32), " Home     \xB3");
+  EXPECT_EQ(clippedText(kPhonesTop + 3, kPhonesLeft + 6, 32), " Home     │");
   EXPECT_EQ(colour(kPhonesTop + 3, kPhonesLeft + 6), 0x0F);
   EXPECT_EQ(colour(kPhonesTop + 5, kPhonesLeft + 42), 0x17);
   PHONES.clearBuffer();

@@ -7,16 +7,26 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "data/data_files.h"
 
 namespace vx::browse {
 namespace {
 
-// A row of blanks with each text standing from its column (counted from 1).
+// A row of blanks with each text standing from its column (counted from 1);
+// the texts are ASCII but for the one-column line between columns.
 std::string row(int width, std::initializer_list<std::pair<int, std::string>> texts) {
-  std::string out(static_cast<std::size_t>(width), ' ');
-  for (const auto& [col, text] : texts) out.replace(static_cast<std::size_t>(col - 1), text.size(), text);
+  std::vector<std::string> columns(static_cast<std::size_t>(width), " ");
+  for (const auto& [col, text] : texts) {
+    if (text == "│") {
+      columns[static_cast<std::size_t>(col - 1)] = text;
+      continue;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) columns[static_cast<std::size_t>(col - 1) + i] = text.substr(i, 1);
+  }
+  std::string out;
+  for (const std::string& column : columns) out += column;
   return out;
 }
 
@@ -136,20 +146,20 @@ TEST(ListRows, EveryLayout) {
          OLS.SERVICENAME = "CompuServe";
          OLS.USERID = "71234,567";
        },
-       ServicesRow, row(54, {{3, "CompuServe"}, {16, "\xB3"}, {18, "71234,567"}})},
+       ServicesRow, row(54, {{3, "CompuServe"}, {16, "│"}, {18, "71234,567"}})},
       {"BusShowPhones and PerShowPhones, a domestic number",
        [] {
          PHO.PHONETYPE = "Work";
          PHO.PHONENUMBER.AREACODE = "(614)";
          PHO.PHONENUMBER.PHONE = "555-1234";
        },
-       PhonesRow, row(32, {{2, "Work"}, {11, "\xB3"}, {13, "(614)555-1234"}})},
+       PhonesRow, row(32, {{2, "Work"}, {11, "│"}, {13, "(614)555-1234"}})},
       {"BusShowPhones and PerShowPhones, an international number",
        [] {
          PHO.PHONETYPE = "Cellular";
          PHO.INTLPHONE = "+44 20 7946 0958";
        },
-       PhonesRow, row(32, {{2, "Cellular"}, {11, "\xB3"}, {13, "+44 20 7946 0958"}})},
+       PhonesRow, row(32, {{2, "Cellular"}, {11, "│"}, {13, "+44 20 7946 0958"}})},
   };
   for (const Case& c : cases) {
     ClearRecordBuffers();

@@ -73,7 +73,7 @@ class FormTest : public ::testing::Test {
   }
   std::string text(int windowRows, int windowCols, int row, int col, int width) const {
     std::string out;
-    for (int i = 0; i < width; ++i) out += static_cast<char>(cell(windowRows, windowCols, row, col + i).ch);
+    for (int i = 0; i < width; ++i) out += cell(windowRows, windowCols, row, col + i).utf8();
     return out;
   }
   // Whether any row of the last screen shown holds the text.
@@ -81,7 +81,7 @@ class FormTest : public ::testing::Test {
     const sc::CellScreen& s = terminal.shown();
     for (int r = 0; r < s.rows(); ++r) {
       std::string row;
-      for (int c = 0; c < s.cols(); ++c) row += static_cast<char>(s.at(r, c).ch);
+      for (int c = 0; c < s.cols(); ++c) row += s.at(r, c).utf8();
       if (row.find(wanted) != std::string::npos) return true;
     }
     return false;

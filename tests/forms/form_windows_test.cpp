@@ -36,10 +36,10 @@ TEST_F(FormWindowsTest, EachWindowIsCentredWithItsTitleFrameAndButtons) {
     const std::string title = c.title;
     EXPECT_EQ(text(c.rows, c.cols, 1, c.titleCol, static_cast<int>(title.size())), title);
     EXPECT_EQ(cell(c.rows, c.cols, 1, c.titleCol).attr, 0x1F) << c.title;
-    EXPECT_EQ(cell(c.rows, c.cols, 1, 1), (sc::Cell{219, 0x71})) << c.title;
-    EXPECT_EQ(cell(c.rows, c.cols, c.rows, 1), (sc::Cell{219, 0x71})) << c.title;
-    EXPECT_EQ(cell(c.rows, c.cols, c.rows, 2), (sc::Cell{220, 0x71})) << c.title;
-    EXPECT_EQ(cell(c.rows, c.cols, 2, c.cols), (sc::Cell{219, 0x71})) << c.title;
+    EXPECT_EQ(cell(c.rows, c.cols, 1, 1), (sc::Cell{U'█', 0x71})) << c.title;
+    EXPECT_EQ(cell(c.rows, c.cols, c.rows, 1), (sc::Cell{U'█', 0x71})) << c.title;
+    EXPECT_EQ(cell(c.rows, c.cols, c.rows, 2), (sc::Cell{U'▄', 0x71})) << c.title;
+    EXPECT_EQ(cell(c.rows, c.cols, 2, c.cols), (sc::Cell{U'█', 0x71})) << c.title;
     EXPECT_EQ(cell(c.rows, c.cols, 2, 2), (sc::Cell{' ', 0x70})) << c.title;
     EXPECT_EQ(text(c.rows, c.cols, c.buttonRow, c.okCol, 6), "  Ok  ") << c.title;
     EXPECT_EQ(cell(c.rows, c.cols, c.buttonRow, c.okCol + 2), (sc::Cell{'O', 0x1F})) << c.title;
@@ -170,14 +170,14 @@ TEST_F(FormWindowsTest, TheSenateCellAndThePhoneTypeBox) {
 
   freshFiles();
   EXPECT_FALSE(run(BusUpdatePhones, sc::kIns));
-  EXPECT_EQ(cell(17, 42, 5, 7), (sc::Cell{218, 0x71}));
-  EXPECT_EQ(cell(17, 42, 5, 8), (sc::Cell{196, 0x71}));
-  EXPECT_EQ(cell(17, 42, 5, 36), (sc::Cell{191, 0x71}));
-  EXPECT_EQ(cell(17, 42, 7, 7), (sc::Cell{179, 0x71}));
-  EXPECT_EQ(cell(17, 42, 7, 36), (sc::Cell{179, 0x71}));
-  EXPECT_EQ(cell(17, 42, 9, 7), (sc::Cell{192, 0x71}));
-  EXPECT_EQ(cell(17, 42, 9, 20), (sc::Cell{196, 0x71}));
-  EXPECT_EQ(cell(17, 42, 9, 36), (sc::Cell{217, 0x71}));
+  EXPECT_EQ(cell(17, 42, 5, 7), (sc::Cell{U'┌', 0x71}));
+  EXPECT_EQ(cell(17, 42, 5, 8), (sc::Cell{U'─', 0x71}));
+  EXPECT_EQ(cell(17, 42, 5, 36), (sc::Cell{U'┐', 0x71}));
+  EXPECT_EQ(cell(17, 42, 7, 7), (sc::Cell{U'│', 0x71}));
+  EXPECT_EQ(cell(17, 42, 7, 36), (sc::Cell{U'│', 0x71}));
+  EXPECT_EQ(cell(17, 42, 9, 7), (sc::Cell{U'└', 0x71}));
+  EXPECT_EQ(cell(17, 42, 9, 20), (sc::Cell{U'─', 0x71}));
+  EXPECT_EQ(cell(17, 42, 9, 36), (sc::Cell{U'┘', 0x71}));
   EXPECT_EQ(cell(17, 42, 10, 7).ch, ' ');
 }
 

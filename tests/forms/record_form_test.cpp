@@ -291,15 +291,15 @@ TEST_F(RecordFormTest, TypedFieldsAreStoredThroughTheFormsPictures) {
     std::string expected;
   };
   const Case cases[] = {
-      {"business add: capitalized, numbered 1, the é as its code page byte", UpdateBusiness, sc::kIns, [] {},
+      {"business add: capitalized, numbered 1, the é as it was typed", UpdateBusiness, sc::kIns, [] {},
        Keys() << tab << "josé" << tab << "o'neil smith" << tab << "acme corp" << kOk,
        [] {
          BUSINESS.set();
          BUSINESS.next();
-         return std::to_string(BUS.BUSINESSNUMBER) + "|" + BUS.FIRSTNAME.str() + "|" + BUS.LASTNAME.str() + "|" +
-                std::string(BUS.COMPANY.clipped());
+         return std::to_string(BUS.BUSINESSNUMBER) + "|" + std::string(BUS.FIRSTNAME.clipped()) + "|" +
+                std::string(BUS.LASTNAME.clipped()) + "|" + std::string(BUS.COMPANY.clipped());
        },
-       "1|Jos\x82           |O'neil Smith        |Acme Corp"},
+       "1|José|O'neil Smith|Acme Corp"},
       {"senate add: every required field, party, pattern phone", UpdateSenate, sc::kIns, [] { addSenator(4, "Old"); },
        Keys() << tab << "glenn" << tab << "john" << tab << tab << sc::kDown << ' ' << "oh" << tab << "hart" << tab
               << "1234" << tab << "2243353" << kOk,

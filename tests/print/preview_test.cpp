@@ -138,7 +138,7 @@ TEST_F(PreviewTest, ShowsTheLinesWithTheFirstHighlighted) {
   writeLines("REPORT.TXT", {"Smith, Ann" + std::string(80, ' ') + "cut", "caf\xC3\xA9 \xE2\x82\xAC 5", ""});
   EXPECT_FALSE(preview("REPORT.TXT", Keys()));
   EXPECT_EQ(row(1), padded("Smith, Ann"));  // the first 80 columns
-  EXPECT_EQ(row(2), "caf\xC3\xA9 ? 5" + std::string(72, ' '));  // no euro sign in the code page
+  EXPECT_EQ(row(2), "caf\xC3\xA9 \xE2\x82\xAC 5" + std::string(72, ' '));  // every character as it is
   EXPECT_EQ(row(3), padded(""));
   EXPECT_EQ(colour(1, 1), 0x71);
   EXPECT_EQ(colour(2, 1), 0x70);
@@ -314,7 +314,7 @@ TEST_F(PreviewTest, PrintsTheLinesAsTheyAreShownToACommPort) {
   // COM1 is the fifth choice; Enter takes it.
   Keys keys = Keys() << sc::altLetter('p') << sc::kRight << sc::kRight << sc::kRight << sc::kRight << sc::kEnter;
   EXPECT_FALSE(preview("REPORT.TXT", keys));
-  EXPECT_EQ(readFile("com1.out"), "caf\xC3\xA9 ? 5\n\n\f");
+  EXPECT_EQ(readFile("com1.out"), "caf\xC3\xA9 \xE2\x82\xAC 5\n\n\f");
   EXPECT_EQ(row(23), padded("Viewing: REPORT.TXT"));
 }
 

@@ -17,6 +17,7 @@
 #include "data/data_files.h"
 #include "platform/screen/headless_terminal.h"
 #include "platform/screen/key_codes.h"
+#include "platform/text/columns.h"
 #include "platform/ui/runtime.h"
 #include "shell/file_open.h"
 #include "tests/data/temp_dir.h"
@@ -225,16 +226,16 @@ TEST_F(SelectionTest, EveryWindowIsCentredWithItsTitleHeadingsListAndButtons) {
   for (const Case& c : cases) {
     const Selection& s = c.s;
     ASSERT_FALSE(run(s.procedure, {})) << s.name;
-    auto at = [&](const Text& t) { return text(s.top + t.row - 1, s.left + t.col - 1, static_cast<int>(t.text.size())); };
+    auto at = [&](const Text& t) { return text(s.top + t.row - 1, s.left + t.col - 1, vx::text::columnsOf(t.text)); };
     auto attrAt = [&](int row, int col) { return colour(s.top + row - 1, s.left + col - 1); };
 
     // The frame: blocks on the top row and down both sides, half blocks along the bottom.
     const int bottom = s.rows, right = s.cols;
-    EXPECT_EQ(at({1, 1, "\xDB"}), "\xDB") << s.name;
+    EXPECT_EQ(at({1, 1, "█"}), "█") << s.name;
     EXPECT_EQ(attrAt(1, 1), 0x71) << s.name;
-    EXPECT_EQ(at({2, right, "\xDB"}), "\xDB") << s.name;
-    EXPECT_EQ(at({bottom, 1, "\xDB\xDC"}), "\xDB\xDC") << s.name;
-    EXPECT_EQ(at({bottom, right, "\xDB"}), "\xDB") << s.name;
+    EXPECT_EQ(at({2, right, "█"}), "█") << s.name;
+    EXPECT_EQ(at({bottom, 1, "█▄"}), "█▄") << s.name;
+    EXPECT_EQ(at({bottom, right, "█"}), "█") << s.name;
     EXPECT_EQ(at({bottom + 1, 1, " "}), " ") << s.name;  // nothing of the window below it
     if (s.left > 1) {
       EXPECT_EQ(at({1, 0, " "}), " ") << s.name;  // nor left of it
@@ -250,14 +251,15 @@ TEST_F(SelectionTest, EveryWindowIsCentredWithItsTitleHeadingsListAndButtons) {
       EXPECT_EQ(attrAt(h.row, h.col), 0x71) << s.name << " " << h.text;
     }
     if (c.underlineRow > 0) {
-      const std::string line(static_cast<std::size_t>(s.width), '\xCD');
+      std::string line;
+      for (int i = 0; i < s.width; ++i) line += "═";
       EXPECT_EQ(at({c.underlineRow, s.listCol, line}), line) << s.name;
       EXPECT_EQ(at({c.underlineRow, s.listCol - 1, " "}), " ") << s.name;
       EXPECT_EQ(at({c.underlineRow, s.listCol + s.width, " "}), " ") << s.name;
       EXPECT_EQ(attrAt(c.underlineRow, s.listCol), 0x71) << s.name;
     } else {
       for (int r = 2; r < bottom; ++r) {
-        EXPECT_EQ(text(s.top + r - 1, s.left, s.cols).find('\xCD'), std::string::npos) << s.name << " row " << r;
+        EXPECT_EQ(text(s.top + r - 1, s.left, s.cols).find("═"), std::string::npos) << s.name << " row " << r;
       }
     }
     // The list field: its first row highlighted, the others in the list colour, none beyond.

@@ -46,12 +46,14 @@ const std::vector<LayoutCase> kLayouts = {
     {"blanks and NUL padding at the end of a line are not sent",
      2, {field(1, 1, 1), text(1, 10, "   "), field(2, 1, 2)},
      {"ABC   ", std::string("AB\0\0", 4)}, "ABC\nAB\n"},
-    {"code page 437 is written as UTF-8",
-     1, {field(1, 1, 1)}, {"Caf\x82 \xC4\xC4 \xAB"}, "Café ── ½\n"},
+    {"UTF-8 is written as it is",
+     1, {field(1, 1, 1)}, {"Café ── ½ 王"}, "Café ── ½ 王\n"},
+    {"columns, not bytes, place what follows a field",
+     1, {field(1, 1, 1), text(1, 7, "|")}, {"王小明"}, "王小明|\n"},
     {"a control byte inside a field prints as its glyph, never as a control",
      1, {field(1, 1, 1)}, {"A\x0C" "B"}, "A♀B\n"},
     {"a printed field (a report file's line) keeps its control bytes, and its glyphs stay glyphs",
-     1, {printed(1, 1, 1)}, {"\x1b" "C\x12" "Caf\x82\x0C"}, "\x1b" "C\x12" "Café\f\n"},
+     1, {printed(1, 1, 1)}, {"\x1b" "C\x12" "Café\x0C"}, "\x1b" "C\x12" "Café\f\n"},
     {"a line of controls only sends their bytes and no line end",
      2, {control(1, 1, "FORMLENGTH 3X5 ROLODEX"), text(2, 2, "JOHN")}, {}, "\x1b" "C" "\x12 JOHN\n"},
     {"a control among texts is sent where it stands",
@@ -91,6 +93,42 @@ TEST(BandTest, FieldsAreReadWhenTheBandPrints) {
   ASSERT_TRUE(report.printBand(1));
   ASSERT_TRUE(report.close());
   EXPECT_EQ(testing::readFile("out.txt"), "ALPHA\nBETA\n");
+}
+
+// A label's first line: the first name clipped (15 columns), a blank, the
+// last name at its full 20 columns, then a mark that shows where the line's
+// columns end. Fields hold more bytes than columns, as the record buffers do.
+TEST(BandTest, FieldsTakeTheirDeclaredColumnsCutBetweenCharacters) {
+  struct Case {
+    const char* first;
+    const char* last;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"John", "Smith", "John Smith               |"},
+      {"Søren", "Ødegård", "Søren Ødegård             |"},
+      {"Łukasz", "Żółć", "Łukasz Żółć                |"},
+      {"Çağrı", "Nguyễn", "Çağrı Nguyễn              |"},
+      {"Νίκος", "Дмитрий", "Νίκος Дмитрий             |"},
+      {"小明", "王", "小明 王                  |"},
+      {"Ce\u0301line", "김민준", "Ce\u0301line 김민준              |"},
+      {"😀", "Smith", "😀 Smith               |"},
+      // Too long for their columns: cut, a wide character never halved.
+      {"Maximilianusxyzw", "王小明王小明王小明王小明王小", "Maximilianusxyz 王小明王小明王小明王|"},
+      {"Annemarie-Louisa", "Ødegård-Żółć-Nguyễn-Smith", "Annemarie-Louis Ødegård-Żółć-Nguyễn-|"},
+  };
+  testing::TempDir dir;
+  const Item items[] = {clipped(1, 1, 1), text(1, 16, " "), field(1, 17, 2), text(1, 37, "|")};
+  const Band band{1, items, false};
+  const ReportDefinition definition{"GENERIC PRINTER", 0, nullptr, nullptr, {&band, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    std::string first = c.first + std::string(60, ' ');
+    std::string last = c.last + std::string(80, ' ');
+    Report report(definition);
+    report.bind({FieldText(first, 15), FieldText(last, 20)});
+    EXPECT_EQ(testing::printToFile(report, {1}), std::string(c.printed) + "\n");
+  }
 }
 
 struct MistakeCase {

@@ -16,7 +16,7 @@ namespace {
 
 using testing::readFile;
 
-const Item kLine[] = {text(1, 1, "Caf\x82"), control(2, 1, "FORMFEED")};
+const Item kLine[] = {text(1, 1, "Café"), control(2, 1, "FORMFEED")};
 const Band kBands[] = {{2, kLine}};
 const ReportDefinition kDefinition{"GENERIC PRINTER", 0, nullptr, nullptr, kBands};
 const std::string kPrinted = "Café\n\f";

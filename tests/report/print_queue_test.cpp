@@ -33,8 +33,8 @@ const Band kHeaderBand{1, kHeader};
 const Band kFooterBand{1, kFooter};
 const Band kBands[] = {{1, kName, true}};
 const ReportDefinition kCard{"GENERIC PRINTER", 0, &kHeaderBand, &kFooterBand, kBands};
-const std::string kFirst = "Ren\x82      ";
-const std::string kLast = "M\x81LLER";
+const std::string kFirst = "René      ";
+const std::string kLast = "MüLLER";
 const std::string kPrinted = "\x1b\x43\x12 René MüLLER\n\f\x1b\x43\x12 René MüLLER\n\f";
 
 class PrintQueueTest : public ::testing::Test {

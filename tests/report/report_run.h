@@ -14,9 +14,9 @@
 namespace vx::testing {
 
 // The field variables of a report, as the report reads them.
-inline std::vector<std::span<const char>> fieldSpans(const std::vector<std::string>& fields) {
-  std::vector<std::span<const char>> spans;
-  for (const std::string& field : fields) spans.emplace_back(field.data(), field.size());
+inline std::vector<report::FieldText> fieldSpans(const std::vector<std::string>& fields) {
+  std::vector<report::FieldText> spans;
+  for (const std::string& field : fields) spans.emplace_back(std::span<const char>(field.data(), field.size()));
   return spans;
 }
 

@@ -5,6 +5,7 @@
 #include <regex>
 #include <string>
 
+#include "platform/screen/cp437.h"
 #include "platform/screen/dos_colours.h"
 
 namespace vx::screen {
@@ -24,7 +25,7 @@ struct Painted {
   AnsiWriter writer;
   explicit Painted(WriterOptions options = {}) : writer(options) {
     screen.fill(' ', 0x30);
-    for (int col = 0; col < 80; ++col) screen.put(0, col, 0xDB, 0x71);
+    for (int col = 0; col < 80; ++col) screen.put(0, col, U'█', 0x71);
     writer.render(screen);
   }
 };
@@ -41,7 +42,7 @@ TEST(AnsiWriter, UnchangedFrameWritesNothing) {
 
 TEST(AnsiWriter, OneChangedCellIsOneMoveOneColourOneGlyph) {
   Painted p;
-  p.screen.put(5, 10, 0xDB, 0x71);
+  p.screen.put(5, 10, U'█', 0x71);
   EXPECT_EQ(p.writer.render(p.screen), "\x1b[6;11H\x1b[34;47m\xe2\x96\x88");
   // The last cell of the screen is as safe to write as any other (autowrap is off).
   p.screen.put(24, 79, 'x', 0x1F);
@@ -157,7 +158,7 @@ TEST(AnsiWriter, AsciiFallbackGlyphs) {
   };
   for (const Case& c : cases) {
     Painted p(WriterOptions{ColourMode::k16, c.mode});
-    p.screen.put(1, 1, c.ch, c.attr);
+    p.screen.put(1, 1, cp437ToUnicode(c.ch), c.attr);
     EXPECT_EQ(p.writer.render(p.screen), "\x1b[2;2H" + c.bytes) << int(c.ch);
   }
 }
@@ -181,8 +182,8 @@ TEST(AnsiWriter, CellsWithoutColour) {
       {"hidden text", {{'4', 0x77}, {'2', 0x77}}, GlyphMode::kUnicode, Styles::all(), "\x1b[0m  "},
       {"disabled", {{'x', 0x78}}, GlyphMode::kUnicode, Styles::all(), "\x1b[0;2mx"},
       {"disabled, no dim", {{'x', 0x78}}, GlyphMode::kUnicode, kVt100Styles, "\x1b[0mx"},
-      {"frame block", {{0xDB, 0x71}}, GlyphMode::kUnicode, Styles::all(), "\x1b[0;4m\xe2\x96\x88"},
-      {"frame block in ASCII", {{0xDB, 0x71}, {0xDB, 0x70}}, GlyphMode::kAsciiOnly, Styles::all(), "\x1b[0;7m  "},
+      {"frame block", {{U'█', 0x71}}, GlyphMode::kUnicode, Styles::all(), "\x1b[0;4m\xe2\x96\x88"},
+      {"frame block in ASCII", {{U'█', 0x71}, {U'█', 0x70}}, GlyphMode::kAsciiOnly, Styles::all(), "\x1b[0;7m  "},
   };
   for (const Case& c : cases) {
     Painted p(WriterOptions{ColourMode::kNone, c.glyphs, c.styles});
@@ -190,6 +191,55 @@ TEST(AnsiWriter, CellsWithoutColour) {
       p.screen.put(1, 1 + static_cast<int>(i), c.cells[i].ch, c.cells[i].attr);
     }
     EXPECT_EQ(p.writer.render(p.screen), "\x1b[2;2H" + c.bytes) << c.what;
+  }
+}
+
+// The characters sent, without the moves and colours.
+std::string shownText(const std::string& bytes) {
+  return std::regex_replace(bytes, std::regex("\x1b\\[[0-9;?]*[mHlh]"), "");
+}
+
+TEST(AnsiWriter, WideCharactersTakeTwoCellsAndClustersOne) {
+  Painted p;
+  EXPECT_EQ(p.screen.putText(2, 5, "王e\u0301q\u0301\u0323😀", 0x30), 6);
+  EXPECT_TRUE(p.screen.at(2, 6).isTail());
+  std::string bytes = p.writer.render(p.screen);
+  EXPECT_EQ(moves(bytes), 1);
+  EXPECT_EQ(shownText(bytes), "王e\u0301q\u0301\u0323😀");
+
+  // Half of a wide character drawn over: both halves are sent again, the
+  // other half as a blank, as the terminal has erased it.
+  p.screen.put(2, 6, 'z', 0x30);
+  bytes = p.writer.render(p.screen);
+  EXPECT_NE(bytes.find("\x1b[3;6H"), std::string::npos);
+  EXPECT_EQ(shownText(bytes), " z");
+
+  // A wide character where the row ends: a blank.
+  EXPECT_EQ(p.screen.putText(3, 79, "王", 0x30), 1);
+  EXPECT_EQ(p.screen.at(3, 79).ch, U' ');
+}
+
+TEST(AnsiWriter, OtherCharsetsGetTheirOwnLettersOrStandIns) {
+  struct Case {
+    const char* what;
+    GlyphMode mode;
+    const char* charset;
+    const char* text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"UTF-8", GlyphMode::kUnicode, "ASCII", "Søren ─王", "Søren ─王"},
+      {"ASCII", GlyphMode::kAsciiOnly, "ASCII", "Søren Łukasz ─ é", "Soren Lukasz - e"},
+      {"ASCII: a wide character keeps its columns", GlyphMode::kAsciiOnly, "ASCII", "王x", "??x"},
+      {"ASCII: a decomposed letter", GlyphMode::kAsciiOnly, "ASCII", "Ce\u0301line", "Celine"},
+      {"Latin-1", GlyphMode::kAsciiOnly, "ISO-8859-1", "Søren Łukasz ─", "S\xF8ren Lukasz -"},
+      {"CJK terminal: ambiguous letters", GlyphMode::kAsciiAmbiguous, "ASCII", "ø ç 王", "o ç 王"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Painted p(WriterOptions{ColourMode::k16, c.mode, Styles::all(), c.charset});
+    p.screen.putText(4, 0, c.text, 0x17);  // the blanks change colour too: all is sent
+    EXPECT_EQ(shownText(p.writer.render(p.screen)), c.shown);
   }
 }
 

@@ -21,10 +21,10 @@ bool returnsBeforeKeysRunOut(Procedure&& procedure) {
   }
 }
 
-// The CP437 bytes of `width` cells from row, col (both from 1).
+// The text of `width` cells from row, col (both from 1).
 inline std::string cellText(const screen::CellScreen& shown, int row, int col, int width) {
   std::string out;
-  for (int c = col; c < col + width; ++c) out += static_cast<char>(shown.at(row - 1, c - 1).ch);
+  for (int c = col; c < col + width; ++c) out += shown.at(row - 1, c - 1).utf8();
   return out;
 }
 

@@ -72,6 +72,10 @@ TEST(GlyphWidth, ModeFromLocaleAndProbe) {
   EXPECT_EQ(ctypeLocale(nullptr, "", "en_US.UTF-8"), "en_US.UTF-8");
   EXPECT_EQ(ctypeLocale("C", "ja_JP.UTF-8", "en_US.UTF-8"), "C");
   EXPECT_EQ(ctypeLocale(nullptr, nullptr, nullptr), "C");
+  for (auto [locale, charset] : {std::pair{"de_DE.ISO-8859-1", "ISO-8859-1"}, {"da_DK.iso885915@euro", "iso885915"},
+                                 {"C", "ASCII"}, {"POSIX", "ASCII"}, {"de_DE@euro", "ASCII"}, {"C.UTF-8", "UTF-8"}}) {
+    EXPECT_EQ(localeCharset(locale), charset) << locale;
+  }
   EXPECT_NE(widthProbeBytes().find("\xe2\x96\x84\x1b[6n"), std::string::npos);
 }
 

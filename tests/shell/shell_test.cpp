@@ -44,7 +44,7 @@ class ShellTest : public ::testing::Test {
   // The characters of a message window row (1..9) inside the frame, as stored.
   std::string messageRow(int row) {
     std::string text;
-    for (int c = 1; c <= 51; ++c) text.push_back(static_cast<char>(terminal.shown().at(kTop + row - 1, kLeft + c).ch));
+    for (int c = 1; c <= 51; ++c) text += terminal.shown().at(kTop + row - 1, kLeft + c).utf8();
     return text;
   }
 
@@ -68,10 +68,10 @@ TEST_F(ShellTest, ShowMessageCentresTheLinesAndClearsThem) {
   MessageLine3 = std::string(45, 'x');                              // 45: unchanged
   EXPECT_THROW(ShowMessage(), sc::ScriptExhausted);
   const sc::CellScreen& s = terminal.shown();
-  EXPECT_EQ(s.at(kTop, kLeft), (sc::Cell{219, 0x74}));
-  EXPECT_EQ(s.at(kTop + 8, kLeft), (sc::Cell{219, 0x74}));
-  EXPECT_EQ(s.at(kTop + 8, kLeft + 1), (sc::Cell{220, 0x74}));
-  EXPECT_EQ(s.at(kTop + 4, kLeft + 52), (sc::Cell{219, 0x74}));
+  EXPECT_EQ(s.at(kTop, kLeft), (sc::Cell{U'█', 0x74}));
+  EXPECT_EQ(s.at(kTop + 8, kLeft), (sc::Cell{U'█', 0x74}));
+  EXPECT_EQ(s.at(kTop + 8, kLeft + 1), (sc::Cell{U'▄', 0x74}));
+  EXPECT_EQ(s.at(kTop + 4, kLeft + 52), (sc::Cell{U'█', 0x74}));
   EXPECT_EQ(messageRow(3).substr(3, 45), " This record is referenced from other file(s)");
   EXPECT_EQ(messageRow(4), std::string(51, ' '));
   EXPECT_EQ(messageRow(5).substr(3, 45), std::string(45, 'x'));

@@ -9,6 +9,7 @@
 #include "platform/isam/fields.h"
 #include "platform/screen/headless_terminal.h"
 #include "platform/screen/key_codes.h"
+#include "platform/text/columns.h"
 #include "platform/ui/memo_editor.h"
 #include "platform/ui/window.h"
 #include "tests/screen/key_script.h"
@@ -35,8 +36,12 @@ struct Edited {
   std::size_t keysLeft = 0;
 };
 
-// Types the keys into a lone entry bound to `stored`, then Tab leaves it.
+// Types the keys into a lone entry bound to `stored`, then Tab leaves it. The
+// entry's field has room for four bytes a column, as a record's text field;
+// what it stores is read back in the columns of `stored`.
 Edited typeInto(std::string_view picture, uint32_t attributes, std::string stored, const Keys& keys) {
+  const int columns = text::columnsOf(stored);
+  stored.resize(stored.size() * 4, ' ');
   const Control controls[] = {
       entry(2, 2, picture, attributes, kEntryColours),
       button(4, 2, "  &Ok  |", kButtonColours, sc::kEnter),
@@ -50,7 +55,7 @@ Edited typeInto(std::string_view picture, uint32_t attributes, std::string store
   w.open();
   int field = w.accept();
   EXPECT_EQ(field, 1);
-  return Edited{stored, terminal.beeps(), terminal.keysLeft()};
+  return Edited{text::padToColumns(stored, columns), terminal.beeps(), terminal.keysLeft()};
 }
 
 TEST(EntryEditing, TextPicturesAndAttributes) {
@@ -78,11 +83,24 @@ TEST(EntryEditing, TextPicturesAndAttributes) {
        Keys() << "van der berg", "Van Der Berg        ", 0},
       {"capitalize keeps a letter typed in upper case", "s10", kCapitalize, std::string(10, ' '),
        Keys() << "macDonald", "MacDonald ", 0},
-      {"upper case, CP437 letters too", "s4", kUpperCase, "    ", Keys() << "nyé", "NY\x90 ", 0},
+      {"upper case by Unicode's one-to-one mapping: ß stays", "s6", kUpperCase, "      ", Keys() << "nyé ßǆ",
+       "NYÉ ßǄ", 0},
+      {"capitalize takes the title case", "s15", kCapitalize, std::string(15, ' '), Keys() << "élodie ǆemal",
+       "Élodie ǅemal   ", 0},
       {"left-justify drops leading blanks when left", "s8", kLeftJustify, "        ", Keys() << "  ab", "ab      ",
        0},
-      {"a character without a CP437 byte is refused", "s4", 0, "    ", Keys() << "a€b",
-       "ab  ", 1},
+      {"any character is taken", "s6", 0, "      ", Keys() << "a€bØ♥ł", "a€bØ♥ł", 0},
+      {"a wide character takes two columns: one that does not fit is refused", "s5", 0, "     ",
+       Keys() << "王小明", "王小 ", 1},
+      {"a name of wide characters that fits", "s6", 0, "      ", Keys() << "김민준", "김민준", 0},
+      {"a combining mark joins its letter and needs no room", "s3", 0, "   ", Keys() << "abe\u0301", "abé", 0},
+      {"a mark NFC cannot join stays with its letter", "s3", 0, "   ", Keys() << "q\u0301x", "q\u0301x ", 0},
+      {"Backspace takes a whole character with its marks", "s4", 0, "    ",
+       Keys() << "ae\u0301" << sc::kBackspace << "b", "ab  ", 0},
+      {"Del takes a whole wide character", "s4", 0, "王ab", Keys() << sc::kDel, "ab  ", 0},
+      {"overwrite: a wide character takes a blank from the end", "s4", kOverwrite, "ab  ",
+       Keys() << "王", "王b ", 0},
+      {"overwrite: no blank to take, refused", "s4", kOverwrite, "abcd", Keys() << "王", "abcd", 1},
       {"display-only shows and keeps its text", "s5", kDisplayOnly, "fixed", Keys() << "x" << sc::kDel, "fixed", 1},
       {"a pattern takes digits only and skips its fixed characters", "p(###)p", 0, "     ",
        Keys() << "2a0 2", "(202)", 2},
@@ -443,6 +461,10 @@ TEST(MemoWrap, BreaksAfterTheLastBlankThatFits) {
       {"abcdefghijklmnop", 10, {"abcdefghij", "klmnop"}},   // a word longer than a line
       {"0123456789 next", 10, {"0123456789", "next"}},      // the blank at the edge ends the line
       {"ab\n\ncd\n", 10, {"ab", "", "cd", ""}},
+      {"王小明 李四", 6, {"王小明", "李四"}},                  // columns, not bytes
+      {"ab王小明", 5, {"ab王", "小明"}},                       // a wide one that would stick out goes on
+      {"Søren Ødegård", 6, {"Søren ", "Ødegår", "d"}},
+      {"Ce\u0301line Ce\u0301line", 6, {"Ce\u0301line", "Ce\u0301line", ""}},  // a mark takes no column
   };
   for (const Case& c : cases) {
     std::vector<std::string> got;
@@ -450,6 +472,39 @@ TEST(MemoWrap, BreaksAfterTheLastBlankThatFits) {
     for (const MemoLine& line : wrapMemo(text, c.cols)) got.emplace_back(text.substr(line.start, line.length));
     EXPECT_EQ(got, c.lines) << c.text;
   }
+}
+
+TEST(MemoEditing, TheCursorMovesAndDeletesByCharacters) {
+  MemoEditor memo("a王e\u0301b", 3, 10, 100, true);
+  memo.end();
+  EXPECT_EQ(memo.cursorCol(), 5);
+  memo.left();  // before b
+  memo.left();  // before the e with its mark
+  EXPECT_EQ(memo.cursorCol(), 3);
+  memo.left();
+  EXPECT_EQ(memo.cursorCol(), 1);
+  memo.erase();  // the whole wide character
+  EXPECT_EQ(memo.text(), "ae\u0301b");
+  memo.right();
+  memo.backspace();  // the e with its mark
+  EXPECT_EQ(memo.text(), "ab");
+  EXPECT_TRUE(memo.type(U'e'));
+  EXPECT_TRUE(memo.type(0x301));  // joins the e, overwriting nothing
+  memo.toggleInsert();
+  memo.home();
+  EXPECT_TRUE(memo.type(U'王'));  // overwrites the a
+  EXPECT_EQ(memo.text(), "王e\u0301b");
+  memo.down();
+  EXPECT_EQ(memo.cursorCol(), 2);
+}
+
+TEST(MemoEditing, TheCapacityCountsBytesAndTakesWholeCharacters) {
+  MemoEditor memo("", 3, 10, 4, true);
+  EXPECT_TRUE(memo.type(U'王'));
+  EXPECT_FALSE(memo.type(U'王'));  // three bytes more than four
+  EXPECT_TRUE(memo.type(U'a'));
+  EXPECT_EQ(memo.text(), "王a");
+  EXPECT_EQ(MemoEditor("ab王", 3, 10, 4, true).text(), "ab");  // a stored memo cut between characters
 }
 
 class MemoTest : public ::testing::Test {
@@ -546,7 +601,7 @@ TEST(OptionGroup, AClickTakesAnOptionAndABlankFieldShowsNoneChosen) {
   EXPECT_EQ(w.accept(), 2);
   EXPECT_EQ(location[0], 'I');
   EXPECT_EQ(w.nextField(), 2);
-  EXPECT_EQ(runtime.screen().at(3, 12).ch, 7);
+  EXPECT_EQ(runtime.screen().at(3, 12).ch, U'•');
 
   location[0] = ' ';
   w.display();

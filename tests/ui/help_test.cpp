@@ -60,7 +60,7 @@ void writeHelpFile(const std::string& text) { std::ofstream("VEXLOR.HLP", std::i
 // The characters of `count` cells from (row, col), from 0.
 std::string cells(const sc::CellScreen& screen, int row, int col, std::size_t count) {
   std::string text;
-  for (int c = col; c < col + static_cast<int>(count) && c < screen.cols(); ++c) text += static_cast<char>(screen.at(row, c).ch);
+  for (int c = col; c < col + static_cast<int>(count) && c < screen.cols(); ++c) text += screen.at(row, c).utf8();
   return text;
 }
 

@@ -18,7 +18,7 @@ namespace sc = vx::screen;
 // The characters of n cells from (row, col).
 std::string cells(const sc::CellScreen& s, int row, int col, int n) {
   std::string text;
-  for (int c = col; c < col + n; ++c) text.push_back(static_cast<char>(s.at(row, c).ch));
+  for (int c = col; c < col + n; ++c) text += s.at(row, c).utf8();
   return text;
 }
 
@@ -46,16 +46,16 @@ TEST(MessageBox, IsSizedToItsTextCentredWithTheOkButton) {
                sc::ScriptExhausted);
   const sc::CellScreen& s = terminal.shown();
   EXPECT_EQ(s.at(8, 16).ch, '.');
-  EXPECT_EQ(s.at(9, 16), (sc::Cell{219, 0x74}));
-  EXPECT_EQ(s.at(9, 61), (sc::Cell{219, 0x74}));
+  EXPECT_EQ(s.at(9, 16), (sc::Cell{U'█', 0x74}));
+  EXPECT_EQ(s.at(9, 61), (sc::Cell{U'█', 0x74}));
   EXPECT_EQ(s.at(9, 62).ch, '.');
-  EXPECT_EQ(s.at(15, 16), (sc::Cell{219, 0x74}));
-  EXPECT_EQ(s.at(15, 17), (sc::Cell{220, 0x74}));
+  EXPECT_EQ(s.at(15, 16), (sc::Cell{U'█', 0x74}));
+  EXPECT_EQ(s.at(15, 17), (sc::Cell{U'▄', 0x74}));
   EXPECT_EQ(s.at(16, 16).ch, '.');
-  EXPECT_EQ(cells(s, 11, 16, 46), "\xDB  Cause: BUSINESS File could not be opened  \xDB");
-  EXPECT_EQ(cells(s, 12, 16, 46), "\xDB  Error: 5 - Access Denied                  \xDB");
+  EXPECT_EQ(cells(s, 11, 16, 46), "█  Cause: BUSINESS File could not be opened  █");
+  EXPECT_EQ(cells(s, 12, 16, 46), "█  Error: 5 - Access Denied                  █");
   // "  Ok  " centred on the row above the bottom frame, focused.
-  EXPECT_EQ(cells(s, 14, 16, 46), "\xDB                     Ok                     \xDB");
+  EXPECT_EQ(cells(s, 14, 16, 46), "█                     Ok                     █");
   EXPECT_EQ(s.at(14, 38), (sc::Cell{'O', 0x4F}));
   EXPECT_EQ(s.at(14, 39), (sc::Cell{'k', 0x47}));
   EXPECT_EQ(runtime.windowCount(), 0);
@@ -102,9 +102,9 @@ TEST(MessageBox, TextLargerThanTheScreenIsCutToFit) {
   for (int i = 0; i < 40; ++i) text += std::string(200, static_cast<char>('a' + i % 26)) + "\n\r";
   EXPECT_THROW(messageBox(runtime, text), sc::ScriptExhausted);
   const sc::CellScreen& s = terminal.shown();
-  EXPECT_EQ(s.at(0, 0), (sc::Cell{219, 0x74}));
-  EXPECT_EQ(s.at(0, 79), (sc::Cell{219, 0x74}));
-  EXPECT_EQ(s.at(24, 1), (sc::Cell{220, 0x74}));
+  EXPECT_EQ(s.at(0, 0), (sc::Cell{U'█', 0x74}));
+  EXPECT_EQ(s.at(0, 79), (sc::Cell{U'█', 0x74}));
+  EXPECT_EQ(s.at(24, 1), (sc::Cell{U'▄', 0x74}));
   EXPECT_EQ(s.at(2, 3).ch, 'a');
   EXPECT_EQ(s.at(2, 76).ch, 'a');
   EXPECT_EQ(s.at(2, 77).ch, ' ');

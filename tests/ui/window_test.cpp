@@ -83,12 +83,12 @@ TEST_F(WindowTest, DrawsFrameTitleTextsAndButtonColours) {
   Window w(runtime, kDialog);
   w.bind({message, name, party});
   w.open();
-  EXPECT_EQ(cell(1, 1), (sc::Cell{219, 0x71}));
-  EXPECT_EQ(cell(1, 30), (sc::Cell{219, 0x71}));
-  EXPECT_EQ(cell(5, 1), (sc::Cell{219, 0x71}));
-  EXPECT_EQ(cell(10, 1), (sc::Cell{219, 0x71}));
-  EXPECT_EQ(cell(10, 2), (sc::Cell{220, 0x71}));
-  EXPECT_EQ(cell(10, 30), (sc::Cell{219, 0x71}));
+  EXPECT_EQ(cell(1, 1), (sc::Cell{U'█', 0x71}));
+  EXPECT_EQ(cell(1, 30), (sc::Cell{U'█', 0x71}));
+  EXPECT_EQ(cell(5, 1), (sc::Cell{U'█', 0x71}));
+  EXPECT_EQ(cell(10, 1), (sc::Cell{U'█', 0x71}));
+  EXPECT_EQ(cell(10, 2), (sc::Cell{U'▄', 0x71}));
+  EXPECT_EQ(cell(10, 30), (sc::Cell{U'█', 0x71}));
   EXPECT_EQ(cell(1, 10), (sc::Cell{'D', 0x1F}));
   EXPECT_EQ(cell(3, 5), (sc::Cell{' ', 0x70}));
   EXPECT_EQ(cell(2, 3), (sc::Cell{'h', 0x7E}));     // the focus, but display-only: not lit
@@ -229,7 +229,7 @@ TEST_F(WindowTest, OptionGroupStoresTheChosenOptionText) {
   terminal.addKeys({{sc::kDown}, {' '}});
   EXPECT_EQ(w.accept(), 3);
   EXPECT_EQ(party[0], 'R');
-  EXPECT_EQ(cell(5, 17), (sc::Cell{7, 0x71}));  // the chosen mark
+  EXPECT_EQ(cell(5, 17), (sc::Cell{U'•', 0x71}));  // the chosen mark
   EXPECT_EQ(cell(5, 11), (sc::Cell{' ', 0x71}));
 }
 
@@ -364,7 +364,7 @@ TEST_F(WindowTest, ListFieldEndsOnTheKeysTheProcedureActsOn) {
     EXPECT_EQ(s.at(5, 5), (sc::Cell{'A', 0x30}));
     EXPECT_EQ(s.at(6, 5), (sc::Cell{'B', 0x0F}));  // the highlighted row
     EXPECT_EQ(s.at(7, 5), (sc::Cell{' ', 0x30}));
-    EXPECT_EQ(s.at(4, 3), (sc::Cell{205, 0x71}));
+    EXPECT_EQ(s.at(4, 3), (sc::Cell{U'═', 0x71}));
     EXPECT_EQ(s.at(0, 21), (sc::Cell{'H', 0x1F}));
   }
 }
