@@ -105,6 +105,13 @@ struct Key {
   int number;
 };
 
+// The names of the files the manager keeps for a declared file: NAME.DAT,
+// NAME.MEM (when it has a memo), NAME.K01 ..., and what a key rebuild and a
+// salvage make beside them (NAME.K01.$$$ ..., NAME.BAD).
+std::vector<std::string> fileNamesOf(const FileDecl& decl);
+// The files a directory holds beside those of its declared files: the log.
+std::vector<std::string> directoryFileNames();
+
 // Direction for clearBuffer: lowest possible values, blanks and zeros, highest.
 enum class Clear { Lowest = -1, Blank = 0, Highest = 1 };
 
