@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/report_runs.h"
 #include "data/business.h"
 #include "data/data_files.h"
 #include "data/phones.h"
@@ -37,53 +38,9 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace sc = vx::screen;
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-void loadContacts(int contacts) {
-  EnsureFileOpen(BUSINESS);
-  EnsureFileOpen(PHONES);
-  BUSINESS.setSync(false);
-  PHONES.setSync(false);
-  std::mt19937 random(7);
-  const char* types[] = {"Work", "Cellular", "FAX", "Home"};
-  constexpr int kUnit = 5000;
-  for (int first = 1; first <= contacts; first += kUnit) {
-    vx::isam::beginTransaction(2, {&BUSINESS, &PHONES});
-    for (int n = first; n < first + kUnit && n <= contacts; ++n) {
-      BUSINESS.clearBuffer();
-      BUS.BUSINESSNUMBER = n;
-      BUS.FIRSTNAME = "First" + std::to_string(n % 977);
-      BUS.LASTNAME = "Last" + std::to_string(n);
-      BUS.COMPANY = "Company " + std::to_string(random() % 20000);
-      BUS.ADDRESS1 = std::to_string(n % 900 + 1) + " Main Street";
-      if (n % 3 == 0) BUS.ADDRESS2 = "Suite " + std::to_string(n % 40);
-      BUS.CITY = "Springfield";
-      BUS.STATE = "IL";
-      BUS.ZIPCODE = "62701-" + std::to_string(1000 + n % 9000);
-      BUS.COUNTRY = "USA";
-      BUSINESS.add();
-      for (int p = 0; p < 2; ++p) {
-        PHONES.clearBuffer();
-        PHO.BUSCONTROLNUMBER = n;
-        PHO.PHONETYPE = types[(n + p) % 4];
-        PHO.LOCATION = "D";
-        PHO.INTLPHONE = "(217)555-" + std::to_string(1000 + (n * 2 + p) % 9000);
-        PHONES.add();
-      }
-    }
-    vx::isam::commit();
-    if (vx::isam::errorCode() != 0) throw std::runtime_error("the records could not be loaded");
-  }
-}
-
-std::string fileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using vx::bench::Clock;
+using vx::bench::fileText;
+using vx::bench::msSince;
 
 // The peer: the same bytes, a line at a time through a buffered stream.
 double writeLoopMs(const std::string& bytes, const fs::path& path) {
@@ -104,13 +61,7 @@ double writeLoopMs(const std::string& bytes, const fs::path& path) {
 
 // A report to LPT2, mapped to a file; Ok in the destination dialog, no preview.
 void timeReport(const char* what, void (*procedure)(), const fs::path& output, sc::HeadlessTerminal& terminal) {
-  fs::remove(output);
-  ::setenv("VEXLOR_LPT2", output.c_str(), 1);
-  ReportDestination = "LPT2";
-  terminal.addKey(sc::altLetter('o'));
-  const auto start = Clock::now();
-  procedure();
-  const double ours = msSince(start);
+  const double ours = vx::bench::reportToFileMs(procedure, output, terminal);
   const std::string bytes = fileText(output);
   const double loop = writeLoopMs(bytes, output.string() + ".loop");
   std::printf("%s to file: ours %.1f ms, write loop %.1f ms, ratio %.2f (%zu bytes)\n", what, ours, loop,
@@ -150,16 +101,14 @@ int main(int argc, char** argv) {
   app.add_option("--scale", scale, "multiplies the number of contacts");
   app.add_option("--dir", under, "where the working directory is made");
   CLI11_PARSE(app, argc, argv);
-  const fs::path dir = fs::path(under) / ("vexlor-report-bench-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const fs::path previous = fs::current_path();
-  fs::current_path(dir);
+  vx::bench::WorkDirectory work(under, "vexlor-report-bench");
+  const fs::path& dir = work.path();
   int status = 0;
   try {
     sc::HeadlessTerminal terminal(25, 80);
     {
       vx::ui::Runtime runtime(terminal);
-      loadContacts(static_cast<int>(100000 * scale));
+      vx::bench::loadBusinessContacts(static_cast<int>(100000 * scale));
       timeReport("all labels", BusPrintAllLabels, dir / "labels.txt", terminal);
       timeReport("all cards", BusPrintAllCards, dir / "cards.txt", terminal);
     }
@@ -175,7 +124,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vexlor-report-bench: %s\n", e.what());
     status = 1;
   }
-  fs::current_path(previous);
-  fs::remove_all(dir);
   return status;
 }

@@ -1,5 +1,6 @@
 // vexlor-data: verify, rebuild, dump and load the data files of a directory,
-// export and import contacts as vCards, and upgrade old files to the new format.
+// export and import contacts as vCards, upgrade old files to the new format,
+// and list and test the sheet stocks of labels and cards.
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -11,9 +12,10 @@
 
 #include "build_info.h"
 #include "data/upgrade_marker.h"
-#include "data_tool/commands.h"
-#include "data_tool/upgrade_command.h"
-#include "data_tool/vcard_commands.h"
+#include "data_tool/records/commands.h"
+#include "data_tool/stock/stock_command.h"
+#include "data_tool/upgrade/upgrade_command.h"
+#include "data_tool/vcard/vcard_commands.h"
 
 namespace {
 
@@ -30,10 +32,11 @@ struct Request {
   std::string contacts;  // "business" or "personal"
   bool strict = false;
   UpgradeOptions upgrade;
+  std::string stock;  // a pattern, or the stock of the test sheet
 };
 
-constexpr const char* kCommands[] = {"verify",       "rebuild",      "dump",   "load",
-                                     "export-vcard", "import-vcard", "upgrade"};
+constexpr const char* kCommands[] = {"verify",       "rebuild",      "dump",    "load",
+                                     "export-vcard", "import-vcard", "upgrade", "stock"};
 
 // CLI11 reports an unknown command only as a missing one; name it instead.
 bool knownCommand(int argc, char** argv, std::ostream& err) {
@@ -48,7 +51,7 @@ bool knownCommand(int argc, char** argv, std::ostream& err) {
       if (arg == command) return true;
     }
     err << "vexlor-data: unknown command " << arg
-        << " (the commands are verify, rebuild, dump, load, export-vcard, import-vcard, upgrade)\n";
+        << " (the commands are verify, rebuild, dump, load, export-vcard, import-vcard, upgrade, stock)\n";
     return false;
   }
   return true;
@@ -66,6 +69,13 @@ int flushed(int code, const char* what) {
 }
 
 int run(CLI::App& app, const Request& request) {
+  // The sheet stocks are no data files: no directory, no upgrade matters.
+  if (CLI::App* stock = app.get_subcommand("stock"); stock->parsed()) {
+    if (stock->got_subcommand("test")) {
+      return printStockTest(request.stock, isatty(STDOUT_FILENO), std::cout, std::cerr);
+    }
+    return flushed(listStocks(request.stock, std::cout, std::cerr), "list of stocks");
+  }
   if (!request.directory.empty() && chdir(request.directory.c_str()) != 0) {
     std::cerr << "vexlor-data: cannot work in " << request.directory << ": " << std::strerror(errno) << "\n";
     return kExitProblem;
@@ -131,6 +141,21 @@ void addUpgradeCommand(CLI::App& app, Request& request) {
       "they are. Needs the files to itself.");
 }
 
+void addStockCommand(CLI::App& app, Request& request) {
+  CLI::App* stock = app.add_subcommand("stock", "List the sheet stocks that labels and cards can print on");
+  stock->add_option("PATTERN", request.stock, "Only the stocks whose name or description holds this (any case)");
+  stock->footer(
+      "Each stock with its labels to a sheet, their size and the paper: the built-in ones (Avery 5160, 5163,\n"
+      "L7160, L7163, the index cards 5388 and the single card 3x5), and the gLabels catalogue when glabels-data\n"
+      "is installed. Vexlor prints on the stocks set in the [printing] section of vexlor.conf (labels =,\n"
+      "cards =, offset = X,Y in mm) or by VEXLOR_LABEL_STOCK, VEXLOR_CARD_STOCK and VEXLOR_STOCK_OFFSET.");
+  CLI::App* test = stock->add_subcommand(
+      "test", "Write a PDF sheet with the outline and number of every label, for checking a printer's alignment");
+  test->add_option("NAME", request.stock, "The stock: its part, with or without the brand (5160, Avery L7160)")
+      ->required();
+  test->footer("The sheet goes to standard output (vexlor-data stock test 5160 > test.pdf), moved by the offset set.");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -181,6 +206,7 @@ int main(int argc, char** argv) {
 
   addVcardCommands(app, request);
   addUpgradeCommand(app, request);
+  addStockCommand(app, request);
 
   if (!knownCommand(argc, argv, std::cerr)) return kExitUsage;
   try {

@@ -1,4 +1,4 @@
-#include "data_tool/csv.h"
+#include "data_tool/csv/csv.h"
 
 #include <gtest/gtest.h>
 

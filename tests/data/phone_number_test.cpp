@@ -1,4 +1,4 @@
-#include "data_tool/phone_number.h"
+#include "data_tool/text/phone_number.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "data_tool/record_text.h"
+#include "data_tool/text/record_text.h"
 
 #include <gtest/gtest.h>
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "data/data_files.h"
-#include "data_tool/upgrade_files.h"
+#include "data_tool/upgrade/upgrade_files.h"
 #include "platform/isam/crc32c.h"
 #include "tests/data/tool_run.h"
 

@@ -1,0 +1,42 @@
+// What the report benches share: the business contacts they print (two
+// phones each, made the same way every run), a working directory of their
+// own, and a report run to a port mapped to a file.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "platform/screen/headless_terminal.h"
+
+namespace vx::bench {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start);
+
+// Opens BUSINESS and PHONES in the current directory and adds the contacts.
+void loadBusinessContacts(int contacts);
+
+std::string fileText(const std::filesystem::path& path);
+
+// A fresh directory under a folder, current while the object lives, and
+// removed with all it holds after.
+class WorkDirectory {
+ public:
+  WorkDirectory(const std::filesystem::path& under, const std::string& name);
+  ~WorkDirectory();
+  WorkDirectory(const WorkDirectory&) = delete;
+  WorkDirectory& operator=(const WorkDirectory&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
+};
+
+// Runs a report procedure to LPT2, mapped to the file, with Ok in the
+// destination dialog (no preview follows); its time in ms.
+double reportToFileMs(void (*procedure)(), const std::filesystem::path& output, screen::HeadlessTerminal& terminal);
+
+}  // namespace vx::bench

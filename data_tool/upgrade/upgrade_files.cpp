@@ -1,0 +1,34 @@
+#include "data_tool/upgrade/upgrade_files.h"
+
+namespace vx::data_tool::upgrade {
+namespace {
+
+// NAME.K01, NAME.K02 ...: the key's number in two base-36 digits.
+std::string keyFile(const isam::FileDecl& decl, size_t key) {
+  static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  const size_t n = key + 1;
+  return std::string(decl.name) + ".K" + kDigits[n / 36 % 36] + kDigits[n % 36];
+}
+
+std::vector<std::string> setFiles(const isam::FileDecl& decl) {
+  std::vector<std::string> files{std::string(decl.name) + ".DAT"};
+  if (decl.memoLength > 0) files.push_back(std::string(decl.name) + ".MEM");
+  for (size_t k = 0; k < decl.keys.size(); ++k) files.push_back(keyFile(decl, k));
+  return files;
+}
+
+}  // namespace
+
+std::vector<std::string> oldSetFiles(const isam::FileDecl& decl) {
+  std::vector<std::string> files = setFiles(decl);
+  files.push_back(std::string(decl.name) + ".BAD");
+  return files;
+}
+
+std::vector<std::string> newSetFiles(const isam::FileDecl& decl) { return setFiles(decl); }
+
+std::vector<std::string> oldDirectoryFiles() { return {"VEXLOR.JNL"}; }
+
+std::vector<std::string> newDirectoryFiles() { return {"VEXLOR.WAL"}; }
+
+}  // namespace vx::data_tool::upgrade

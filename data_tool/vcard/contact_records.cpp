@@ -1,0 +1,129 @@
+#include "data_tool/vcard/contact_records.h"
+
+#include <cstring>
+#include <optional>
+
+#include "data_tool/text/code_page.h"
+#include "data_tool/text/phone_number.h"
+#include "data_tool/text/record_text.h"
+#include "data_tool/vcard/vcard_value.h"
+
+namespace vx::data_tool {
+namespace {
+
+using isam::FieldDecl;
+using isam::FileDecl;
+
+constexpr ContactField kBusinessFields[] = {
+    {&Contact::firstName, "BUS:FIRSTNAME"}, {&Contact::lastName, "BUS:LASTNAME"},
+    {&Contact::company, "BUS:COMPANY"},     {&Contact::address1, "BUS:ADDRESS1"},
+    {&Contact::address2, "BUS:ADDRESS2"},   {&Contact::city, "BUS:CITY"},
+    {&Contact::state, "BUS:STATE"},         {&Contact::zipCode, "BUS:ZIPCODE"},
+    {&Contact::country, "BUS:COUNTRY"},
+};
+
+constexpr ContactField kPersonalFields[] = {
+    {&Contact::firstName, "PER:FIRSTNAME"}, {&Contact::middleName, "PER:MIDDLENAME"},
+    {&Contact::lastName, "PER:LASTNAME"},   {&Contact::address1, "PER:ADDRESS"},
+    {&Contact::city, "PER:CITY"},           {&Contact::state, "PER:STATE"},
+    {&Contact::zipCode, "PER:ZIPCODE"},     {&Contact::country, "PER:COUNTRY"},
+};
+
+const ContactFile kBusiness{ContactKind::kBusiness, "BUSINESS", kBusinessFields, PHO.BUSCONTROLNUMBER, 1,
+                            OLS.BUSOLSNUMBER, 1};
+const ContactFile kPersonal{ContactKind::kPersonal, "PERSONAL", kPersonalFields, PHO.PERCONTROLNUMBER, 2,
+                            OLS.PEROLSNUMBER, 2};
+
+const FieldDecl& fieldNamed(const FileDecl& decl, std::string_view name) {
+  return decl.fields[findColumn(decl, name)->field];
+}
+
+template <std::size_t N>
+std::string utf8Of(const isam::StringField<N>& field) {
+  return std::string(trimmed(storedToUtf8(field.clipped(), false)));
+}
+
+}  // namespace
+
+const DataFile& ContactFile::entry() const { return *FindDataFile(name); }
+
+const ContactFile& contactFileOf(ContactKind kind) { return kind == ContactKind::kBusiness ? kBusiness : kPersonal; }
+
+Contact contactInBuffer(const ContactFile& file) {
+  const DataFile& entry = file.entry();
+  const FileDecl& decl = entry.file->decl();
+  const char* record = static_cast<const char*>(entry.record);
+  Contact contact;
+  for (const ContactField& field : file.fields) {
+    contact.*field.text = storedToUtf8(formatField(fieldNamed(decl, field.field), record), false);
+  }
+  contact.notes = storedToUtf8(formatMemo(entry.memo, decl.memoLength), true);
+  return contact;
+}
+
+ContactPhone phoneInBuffer() {
+  std::string number = PHO.LOCATION.clipped() == "D"
+                           ? utf8Of(PHO.PHONENUMBER.AREACODE) + utf8Of(PHO.PHONENUMBER.PHONE)
+                           : utf8Of(PHO.INTLPHONE);
+  return {utf8Of(PHO.PHONETYPE), std::string(trimmed(number))};
+}
+
+ContactService serviceInBuffer() { return {utf8Of(OLS.SERVICENAME), utf8Of(OLS.USERID)}; }
+
+StoredContact ContactStorer::store(const Contact& contact, const std::string& label,
+                                   std::vector<std::string>& refusals) {
+  label_ = label;
+  refusals_ = &refusals;
+  const FileDecl& decl = file_.entry().file->decl();
+  StoredContact stored{label, blankRecord(decl), std::string(decl.memoLength, ' '), {}, {}};
+  for (const ContactField& field : file_.fields) {
+    const FieldDecl& declared = fieldNamed(decl, field.field);
+    parseField(declared, text(contact.*field.text, field.field, declared.width, false), stored.record.data());
+  }
+  parseMemo(text(contact.notes, decl.memoName, decl.memoLength, true), stored.memo.data(), stored.memo.size());
+  for (const ContactPhone& phone : contact.phones) stored.phones.push_back(this->phone(phone));
+  for (const ContactService& service : contact.services) stored.services.push_back(this->service(service));
+  return stored;
+}
+
+std::string ContactStorer::text(std::string_view utf8, std::string_view field, std::size_t width, bool memo) {
+  std::string stored;
+  std::vector<char32_t> replaced;
+  std::string problem = strict_ ? utf8ToStored(utf8, memo, &stored) : utf8ToStoredReplacing(utf8, memo, &stored, &replaced);
+  if (!problem.empty()) {
+    refusals_->push_back(label_ + ": " + std::string(field) + ": " + problem);
+    return "";
+  }
+  const std::string where = label_ + ": " + std::string(field);
+  if (!replaced.empty()) notes_.replaced(where, replaced);
+  stored = trimmed(stored);
+  if (stored.size() > width) {
+    notes_.cut(field, width);
+    stored.resize(width);
+  }
+  return stored;
+}
+
+PhoRecord ContactStorer::phone(const ContactPhone& phone) {
+  PhoRecord record{};
+  record.PHONETYPE = text(phone.type, "PHO:PHONETYPE", record.PHONETYPE.size(), false);
+  const std::optional<DomesticNumber> domestic = domesticNumber(phone.number);
+  record.LOCATION = domestic ? "D" : "I";
+  if (domestic) {
+    record.PHONENUMBER.AREACODE = domestic->areaCode;
+    record.PHONENUMBER.PHONE = domestic->number;
+    record.PHONENUMBER.PADDING.clear();
+  } else {
+    record.INTLPHONE = text(phone.number, "PHO:INTLPHONE", record.INTLPHONE.size(), false);
+  }
+  return record;
+}
+
+OlsRecord ContactStorer::service(const ContactService& service) {
+  OlsRecord record{};
+  record.SERVICENAME = text(service.name, "OLS:SERVICENAME", record.SERVICENAME.size(), false);
+  record.USERID = text(service.userId, "OLS:USERID", record.USERID.size(), false);
+  return record;
+}
+
+}  // namespace vx::data_tool

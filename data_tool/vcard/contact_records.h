@@ -1,0 +1,79 @@
+// Contacts between the records of BUSINESS or PERSONAL, PHONES and OLS and
+// their texts in UTF-8 (data_tool/vcard/contact.h).
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data_tool/vcard/contact.h"
+#include "data_tool/vcard/import_notes.h"
+#include "data/data_files.h"
+
+namespace vx::data_tool {
+
+// A text of the contact and the field that keeps it.
+struct ContactField {
+  std::string Contact::*text;
+  std::string_view field;  // "BUS:FIRSTNAME"
+};
+
+// BUSINESS or PERSONAL, and the links of its phones and services.
+struct ContactFile {
+  ContactKind kind;
+  std::string_view name;  // "BUSINESS"
+  std::span<const ContactField> fields;
+  isam::LongField& phoneLink;  // in the PHONES buffer
+  int phoneKey;
+  isam::LongField& serviceLink;  // in the OLS buffer
+  int serviceKey;
+
+  const DataFile& entry() const;
+};
+
+const ContactFile& contactFileOf(ContactKind kind);
+
+// ---- out of the records ------------------------------------------------------------
+
+// The contact of the record (and memo) in the file's buffer, without phones
+// and services.
+Contact contactInBuffer(const ContactFile& file);
+ContactPhone phoneInBuffer();
+ContactService serviceInBuffer();
+
+// ---- into the records -----------------------------------------------------------
+
+// A contact as it is to be added: its record without its number, its memo,
+// its phones and services without their links.
+struct StoredContact {
+  std::string label;  // of its card, for messages
+  std::string record;
+  std::string memo;
+  std::vector<PhoRecord> phones;
+  std::vector<OlsRecord> services;
+};
+
+// Stores the texts of contacts in code page 437, cut to their fields' widths.
+// A character without a form a record may hold becomes '?', noted; when
+// strict it is refused instead. A control character is always refused.
+class ContactStorer {
+ public:
+  ContactStorer(const ContactFile& file, bool strict, ImportNotes& notes) : file_(file), strict_(strict), notes_(notes) {}
+
+  // The refusals are appended to refusals, each naming the card and field.
+  StoredContact store(const Contact& contact, const std::string& label, std::vector<std::string>& refusals);
+
+ private:
+  std::string text(std::string_view utf8, std::string_view field, std::size_t width, bool memo);
+  PhoRecord phone(const ContactPhone& phone);
+  OlsRecord service(const ContactService& service);
+
+  const ContactFile& file_;
+  const bool strict_;
+  ImportNotes& notes_;
+  std::string label_;
+  std::vector<std::string>* refusals_ = nullptr;
+};
+
+}  // namespace vx::data_tool

@@ -1,0 +1,43 @@
+#include "platform/report/sheet_output.h"
+
+namespace vx::report {
+
+Status SheetOutput::open(const SheetText& text, std::string_view printerType, const sheet::StockTemplate& stock,
+                         const sheet::SheetOptions& options, std::unique_ptr<Output> pdf,
+                         std::unique_ptr<Output>* output) {
+  std::unique_ptr<SheetOutput> sheets(new SheetOutput(std::move(pdf)));
+  Output* destination = sheets->pdf_.get();
+  Status opened = sheet::SheetRenderer::open(
+      stock, options, [destination](std::string_view bytes) { return destination->write(bytes); },
+      &sheets->renderer_);
+  if (!opened.isOk()) {
+    (void)sheets->pdf_->close();
+    sheets->closed_ = true;
+    return opened;
+  }
+  sheets->feed_ = std::make_unique<SheetFeed>(text, printerType, *sheets->renderer_);
+  *output = std::move(sheets);
+  return Status::ok();
+}
+
+SheetOutput::~SheetOutput() {
+  if (!closed_) (void)close();
+}
+
+Status SheetOutput::write(std::string_view bytes) {
+  if (closed_) return Status::failure("The sheet output is closed");
+  return feed_->write(bytes);
+}
+
+Status SheetOutput::close() {
+  if (closed_) return Status::ok();
+  closed_ = true;
+  Status fed = feed_->finish();
+  Status finished = renderer_->finish();
+  Status delivered = pdf_->close();
+  if (!fed.isOk()) return fed;
+  if (!finished.isOk()) return finished;
+  return delivered;
+}
+
+}  // namespace vx::report
