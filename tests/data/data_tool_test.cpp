@@ -148,6 +148,35 @@ TEST_F(DataToolTest, VersionNeedsNoCommand) {
   EXPECT_EQ(version.err, "");
 }
 
+// Every help within 80 columns; a command line that cannot be taken is one
+// line on standard error and exit code 2, also beside --version or --help.
+TEST_F(DataToolTest, HelpFitsEightyColumnsAndABadCommandLineIsOneLine) {
+  for (const char* command : {"", "verify ", "rebuild ", "dump ", "load ", "export-vcard ", "import-vcard ",
+                              "upgrade ", "stock ", "stock test "}) {
+    ToolResult help = run(std::string(command) + "--help");
+    EXPECT_EQ(help.exitCode, 0) << command << help.err;
+    EXPECT_NE(help.out.find("Usage: "), std::string::npos) << command;
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << command << ": " << line;
+  }
+  struct Case {
+    const char* arguments;
+    const char* err;
+  };
+  for (const Case& c : {Case{"--bogus", "vexlor-data: unknown option --bogus (try --help)\n"},
+                        {"--version --bogus", "vexlor-data: unknown option --bogus (try --help)\n"},
+                        {"--help --bogus", "vexlor-data: unknown option --bogus (try --help)\n"},
+                        {"verify --bogus", "vexlor-data: unknown option --bogus (try vexlor-data verify --help)\n"},
+                        {"load BUSINESS extra", "vexlor-data: unexpected argument extra (try vexlor-data load --help)\n"},
+                        {"-C", "vexlor-data: option -C needs a value (try --help)\n"},
+                        {"", "vexlor-data: a command is needed (try --help)\n"}}) {
+    ToolResult result = run(c.arguments);
+    EXPECT_EQ(result.exitCode, 2) << c.arguments;
+    EXPECT_EQ(result.err, c.err) << c.arguments;
+    EXPECT_EQ(result.out, "") << c.arguments;
+  }
+}
+
 TEST_F(DataToolTest, UnknownNamesAndOptionsExitWithTwo) {
   struct Case {
     std::string arguments;
