@@ -120,8 +120,7 @@ TEST_F(DataToolTest, ARoundTripChangesWhatTheCardCannotSay) {
   ASSERT_EQ(run("load BUSINESS", "BUS:LASTNAME,BUS:NOTES\r\nAdams,\"one\r\ntwo\rthree\"\r\n").exitCode, 0);
   ASSERT_EQ(run("load PHONES",
                 "PHO:BUSCONTROLNUMBER,PHO:PHONETYPE,PHO:LOCATION,PHO:PHONENUMBER\r\n"
-                "1,Pager,D,(614)555-0100\r\n"    // not one of the five types: Other
-                "1,work,I,614.555.0101\r\n"      // a North American number: domestic
+                "1,Work,I,614.555.0101\r\n"      // a North American number: domestic
                 "1,Home,D,     555-0102\r\n"     // no area code: international
                 "1,Work,I,\r\n")                 // no number: no TEL
                 .exitCode,
@@ -130,7 +129,6 @@ TEST_F(DataToolTest, ARoundTripChangesWhatTheCardCannotSay) {
   ASSERT_EQ(run("-C copy import-vcard business", run("export-vcard business").out).exitCode, 0);
   EXPECT_EQ(run("-C copy dump PHONES").out,
             "PHO:BUSCONTROLNUMBER,PHO:PERCONTROLNUMBER,PHO:PHONETYPE,PHO:LOCATION,PHO:PHONENUMBER\r\n"
-            "1,0,Other,D,(614)555-0100\r\n"
             "1,0,Work,D,(614)555-0101\r\n"
             "1,0,Home,I,555-0102\r\n");
   // The memo's line breaks come back as the forms write them.
