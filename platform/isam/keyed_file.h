@@ -184,6 +184,9 @@ class KeyedFile {
   bool readPastDamage() const;
 
   int32_t pointer() const;  // current record's position, 0 when none
+  // The random id the data file got when it was made: another file, made
+  // anew under the same name, has another. 0 when the file is not open.
+  uint64_t fileId() const;
   std::string position();    // text locating the current record in record order; "" when none
   void reset(std::string_view position);
   // Following reads skip the memo until memoOn(). A put writes the memo only
