@@ -251,32 +251,36 @@ TEST_F(FrameTest, APrinterThatIsNotReadyIsSaidAndNothingIsPrinted) {
   EXPECT_FALSE(fs::exists("no-such-directory"));
 }
 
-// LPT1 on a print queue that is stopped, or on a print server that is not
-// there: the printer is off line, and the answer comes at once.
-TEST_F(FrameTest, AStoppedQueueOrAMissingPrintServerIsOffLine) {
+// LPT1 on a print queue that is not ready, or on a print server that is not
+// there: the printer is off line, the answer comes at once, and the middle
+// line says which queue and why.
+TEST_F(FrameTest, AQueueThatIsNotReadyOrAMissingPrintServerIsOffLine) {
   auto keys = choose(0);
   keys.push_back(kOkKey);
-  auto offLine = [&] {
+  auto offLine = [&](const std::string& why) {
     bool said = false;
-    EXPECT_TRUE(run(SenPrintAllLabels, keys, [&] { said = shows("The Printer is OffLine!"); }));
+    EXPECT_TRUE(run(SenPrintAllLabels, keys, [&] {
+      said = shows("The Printer is OffLine!") && shows(why) && shows("Please Correct the Situation!");
+    }));
     return said;
   };
   if (vx::testing::PrintServer::installed()) {
     vx::testing::PrintServer server;
     ASSERT_TRUE(server.started()) << server.problem();
-    ASSERT_FALSE(server.addQueue("labels").empty()) << server.problem();
-    ASSERT_TRUE(server.disable("labels", "paper jam"));
-    vx::testing::ScopedEnvironment environment;
-    environment.set("VEXLOR_LPT1", "cups:labels");
-    EXPECT_TRUE(offLine()) << "a stopped queue";
-    bool why = false;
-    EXPECT_TRUE(run(SenPrintAllLabels, keys, [&] { why = shows("labels: paper jam"); }));
-    EXPECT_TRUE(why) << "the scheduler's reason on the middle line";
+    for (const char* queue : {"labels", "closed"}) ASSERT_FALSE(server.addQueue(queue).empty()) << server.problem();
+    ASSERT_TRUE(server.disable("labels", "paper jam")) << server.problem();
+    ASSERT_TRUE(server.reject("closed")) << server.problem();
+    for (auto [queue, why] : {std::pair{"labels", "labels: paper jam"}, {"closed", "closed is not accepting jobs"},
+                              {"nope", "no queue \"nope\""}}) {
+      vx::testing::ScopedEnvironment environment;
+      environment.set("VEXLOR_LPT1", std::string("cups:") + queue);
+      EXPECT_TRUE(offLine(why)) << queue;
+    }
   }
   vx::testing::ScopedEnvironment environment;
   environment.set("CUPS_SERVER", (fs::current_path() / "no-scheduler.sock").string());
   environment.set("VEXLOR_LPT1", "cups:labels");
-  EXPECT_TRUE(offLine()) << "no print server";
+  EXPECT_TRUE(offLine("answer")) << "no print server";
 }
 
 TEST_F(FrameTest, TheScreenGetsATemporaryFileThatIsRemovedAfterThePreview) {
