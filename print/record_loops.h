@@ -9,13 +9,14 @@
 #include "platform/isam/fields.h"
 #include "platform/isam/keyed_file.h"
 #include "platform/report/report.h"
+#include "platform/ui/binding.h"
 
 namespace vx::print {
 
 // A text field as the report reads it: its text in its declared columns.
-template <std::size_t N>
-report::FieldText textOf(const isam::StringField<N>& field) {
-  return {std::span<const char>(field.bytes, sizeof field.bytes), static_cast<int>(N)};
+template <class Field>
+report::FieldText textOf(const Field& field) {
+  return {std::span<const char>(field.bytes, sizeof field.bytes), static_cast<int>(ui::declaredColumns<Field>())};
 }
 
 // Reads every record in the key's order and hands each to printRecord, which

@@ -22,21 +22,34 @@ class ListRows {
   virtual int highlighted() const { return -1; }
 };
 
+// The columns a record's text field is declared with (its bytes may be more).
+template <class Field>
+constexpr std::size_t declaredColumns() {
+  if constexpr (requires { Field::columns(); }) {
+    return Field::columns();
+  } else {
+    return Field::size();
+  }
+}
+
 class Binding {
  public:
   Binding() = default;
-  Binding(std::span<char> text) : text_(text) {}  // NOLINT(google-explicit-constructor)
+  Binding(std::span<char> text) : text_(text), characters_(text.size()) {}  // NOLINT(google-explicit-constructor)
   template <std::size_t N>
-  Binding(char (&text)[N]) : text_(text, N) {}  // NOLINT(google-explicit-constructor)
+  Binding(char (&text)[N]) : text_(text, N), characters_(N) {}  // NOLINT(google-explicit-constructor)
   // A record field or other fixed text kept as a `char bytes[N]` array.
   template <class Field>
     requires std::is_same_v<std::remove_extent_t<decltype(Field::bytes)>, char>
-  Binding(Field& field) : text_(field.bytes, sizeof(field.bytes)) {}  // NOLINT
+  Binding(Field& field)  // NOLINT(google-explicit-constructor)
+      : text_(field.bytes, sizeof(field.bytes)), characters_(declaredColumns<Field>()) {}
   Binding(isam::DecimalField& number) : decimal_(&number) {}  // NOLINT(google-explicit-constructor)
   Binding(isam::LongField& number) : long_(&number) {}        // NOLINT(google-explicit-constructor)
   Binding(ListRows& rows) : rows_(&rows) {}                   // NOLINT(google-explicit-constructor)
 
   std::span<char> text() const { return text_; }
+  // The characters the text may hold (its bytes may hold more).
+  std::size_t characters() const { return characters_; }
   ListRows* rows() const { return rows_; }
   bool isNumber() const { return decimal_ != nullptr || long_ != nullptr; }
   int64_t number() const;
@@ -46,6 +59,7 @@ class Binding {
 
  private:
   std::span<char> text_;
+  std::size_t characters_ = 0;
   isam::DecimalField* decimal_ = nullptr;
   isam::LongField* long_ = nullptr;
   ListRows* rows_ = nullptr;

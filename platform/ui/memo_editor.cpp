@@ -57,11 +57,13 @@ std::vector<MemoLine> wrapMemo(std::string_view text, int cols) {
   }
 }
 
-MemoEditor::MemoEditor(std::string_view text, int rows, int cols, std::size_t capacity, bool inserting)
+MemoEditor::MemoEditor(std::string_view text, int rows, int cols, std::size_t capacity, bool inserting,
+                       std::size_t characters)
     : text_(clipped(text::cutToBytes(text, capacity))),  // without the blanks that pad a stored memo
       rows_(std::max(rows, 1)),
       cols_(std::max(cols, 1)),
       capacity_(capacity),
+      characters_(characters),
       inserting_(inserting),
       lines_(wrapMemo(text_, cols_)) {}
 
@@ -115,6 +117,7 @@ bool MemoEditor::type(char32_t ch) {
   const bool replaces = !inserting_ && !joins && ch != '\n' && at_ < text_.size() && text_[at_] != '\n';
   const std::size_t replaced = replaces ? text::nextClusterBoundary(text_, at_) - at_ : 0;
   if (text_.size() - replaced + typed.size() > capacity_) return false;
+  if (!joins && replaced == 0 && static_cast<std::size_t>(text::clusterCount(text_)) >= characters_) return false;
   text_.replace(at_, replaced, typed);
   at_ += typed.size();
   edited();

@@ -27,9 +27,12 @@ std::vector<MemoLine> wrapMemo(std::string_view text, int cols);
 
 class MemoEditor {
  public:
-  MemoEditor(std::string_view text, int rows, int cols, std::size_t capacity, bool inserting);
+  // The memo holds `capacity` bytes and at most `characters` characters (a
+  // line break is one).
+  MemoEditor(std::string_view text, int rows, int cols, std::size_t capacity, bool inserting,
+             std::size_t characters = SIZE_MAX);
 
-  // False when the character is refused: the memo holds `capacity` bytes.
+  // False when the character is refused: the memo is full.
   // A combining mark joins the character before the cursor.
   bool type(char32_t ch);
   bool newLine() { return type('\n'); }
@@ -71,6 +74,7 @@ class MemoEditor {
   int rows_;
   int cols_;
   std::size_t capacity_;
+  std::size_t characters_;
   bool inserting_;
   std::size_t at_ = 0;
   int top_ = 0;

@@ -58,7 +58,7 @@ EntryEditor Window::entryEditorFor(const FieldState& f) const {
 MemoEditor Window::memoEditorFor(const FieldState& f) const {
   const Control& c = controlOf(f);
   std::size_t capacity = f.binding.text().size();
-  return MemoEditor(f.shown, c.rows, c.cols, capacity, !(c.attributes & attr::kOverwrite));
+  return MemoEditor(f.shown, c.rows, c.cols, capacity, !(c.attributes & attr::kOverwrite), f.binding.characters());
 }
 
 void Window::followFocus() {

@@ -507,6 +507,14 @@ TEST(MemoEditing, TheCapacityCountsBytesAndTakesWholeCharacters) {
   EXPECT_EQ(MemoEditor("ab王", 3, 10, 4, true).text(), "ab");  // a stored memo cut between characters
 }
 
+TEST(MemoEditing, TheCharactersAreCountedNotTheirBytes) {
+  MemoEditor memo("", 3, 10, 40, true, 3);
+  for (char32_t c : {U'王', U'\n', U'o'}) EXPECT_TRUE(memo.type(c));
+  EXPECT_FALSE(memo.type(U'a'));  // a fourth character
+  EXPECT_TRUE(memo.type(0x308));  // a mark joins the o: no character more
+  EXPECT_EQ(memo.text(), "王\no\u0308");
+}
+
 class MemoTest : public ::testing::Test {
  protected:
   static constexpr Control kControls[] = {
