@@ -21,10 +21,9 @@ size_t withoutTrailingBlanks(std::string_view text) {
 
 bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
-// A field's control characters print as their code page 437 glyphs (NUL as
-// a blank), so that no record can send a printer a form feed.
-std::string asGlyphs(std::string_view cluster) {
-  std::string out;
+// A field's control characters print as their code page 437 glyphs, so
+// that no record can send a printer a form feed.
+void appendAsGlyphs(std::string& out, std::string_view cluster) {
   for (char c : cluster) {
     const auto byte = static_cast<unsigned char>(c);
     if (!isControl(byte)) {
@@ -33,7 +32,6 @@ std::string asGlyphs(std::string_view cluster) {
       text::appendUtf8(out, screen::cp437ToUnicode(byte));
     }
   }
-  return out;
 }
 
 }  // namespace
@@ -63,7 +61,9 @@ int BandPlan::paperLines() const {
 Status LineWriter::write(const BandPlan::Line& line, std::string_view printerType, std::span<const FieldText> fields,
                          std::string* out) {
   cells_.clear();
-  printed_.clear();
+  kinds_.clear();
+  pool_.clear();
+  mixed_ = false;
   controls_.clear();
   cursor_ = shift_ = 0;
   for (const Item* item : line.items) {
@@ -90,7 +90,7 @@ Status LineWriter::place(const Item& item, std::string_view printerType, std::sp
       return Status::ok();
     }
     case ItemKind::kText:
-      put(at, item.text, text::columnsOf(item.text), false);
+      put(at, item.text, text::columnsOf(item.text), false, text::isAscii(item.text));
       return Status::ok();
     case ItemKind::kField:
     case ItemKind::kClippedField:
@@ -102,50 +102,110 @@ Status LineWriter::place(const Item& item, std::string_view printerType, std::sp
   }
   const FieldText& bound = fields[static_cast<size_t>(item.field - 1)];
   std::string_view text(bound.text.data(), bound.text.size());
-  const int columns = bound.columns >= 0 ? bound.columns : text::columnsOf(text);
-  text = text::cutToColumns(text, columns);
+  // ASCII, the common case, takes a column a byte: when the declared columns
+  // are ASCII, they are the field's first bytes whatever follows.
+  const bool ascii = text::isAscii(bound.columns >= 0 ? text.substr(0, std::min(text.size(), static_cast<size_t>(bound.columns))) : text);
+  const int columns = bound.columns >= 0 ? bound.columns : ascii ? static_cast<int>(text.size()) : text::columnsOf(text);
+  text = ascii ? text.substr(0, std::min(text.size(), static_cast<size_t>(columns))) : text::cutToColumns(text, columns);
   if (item.kind == ItemKind::kClippedField) {
     text = text.substr(0, withoutTrailingBlanks(text));
-    const int kept = text::columnsOf(text);
+    const int kept = ascii ? static_cast<int>(text.size()) : text::columnsOf(text);
     shift_ += static_cast<size_t>(columns - kept);
-    put(at, text, kept, false);
+    put(at, text, kept, false, ascii);
     return Status::ok();
   }
-  put(at, text, columns, item.kind == ItemKind::kPrintedField);
+  put(at, text, columns, item.kind == ItemKind::kPrintedField, ascii);
   return Status::ok();
 }
 
-void LineWriter::put(size_t at, std::string_view text, int columns, bool printed) {
+void LineWriter::putByte(size_t col, char c, bool printed) {
+  cells_[col] = c == '\0' ? ' ' : c;
+  kinds_[col] = printed ? kPrintedByte : kByte;
+}
+
+void LineWriter::putCluster(size_t col, std::string_view cluster, bool printed) {
+  if (clusters_.size() <= col) clusters_.resize(col + 1);
+  clusters_[col] = {static_cast<uint32_t>(pool_.size()), static_cast<uint32_t>(cluster.size())};
+  pool_.append(cluster);
+  kinds_[col] = printed ? kPrintedCluster : kCluster;
+}
+
+void LineWriter::put(size_t at, std::string_view text, int columns, bool printed, bool ascii) {
   const size_t end = at + static_cast<size_t>(std::max(columns, 0));
   if (cells_.size() < end) {
-    cells_.resize(end, " ");
-    printed_.resize(end, 0);
+    cells_.resize(end, ' ');
+    kinds_.resize(end, kByte);
   }
+  const auto cell = [&](size_t col) { return cells_.begin() + static_cast<std::ptrdiff_t>(col); };
+  // Items never overlap: the kinds of a plain text's columns are kByte already.
+  if (printed || !ascii) {
+    std::fill(kinds_.begin() + static_cast<std::ptrdiff_t>(at), kinds_.begin() + static_cast<std::ptrdiff_t>(end),
+              printed ? kPrintedByte : kByte);
+    mixed_ = true;
+  }
+  cursor_ = end;
+  if (ascii) {  // the common case, a byte a column
+    const size_t shown = std::min(text.size(), end - at);
+    std::replace_copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(shown), cell(at), '\0', ' ');
+    std::fill(cell(at + shown), cell(end), ' ');
+    return;
+  }
+  std::fill(cell(at), cell(end), ' ');
   size_t col = at;
-  text::forEachCluster(text::padToColumns(text, columns), [&](std::string_view cluster) {
+  text::forEachCluster(text::cutToColumns(text, columns), [&](std::string_view cluster) {
     const int width = text::clusterColumns(cluster);
     if (width == 0) return true;
-    cells_[col] = cluster == std::string_view("\0", 1) ? " " : std::string(cluster);
-    printed_[col++] = printed ? 1 : 0;
-    if (width == 2) {
-      cells_[col].clear();
-      printed_[col++] = printed ? 1 : 0;
+    if (cluster.size() == 1) {
+      putByte(col++, cluster[0], printed);
+      return true;
     }
+    putCluster(col++, cluster, printed);
+    if (width == 2) kinds_[col++] = kTail;
     return true;
   });
-  cursor_ = end;
 }
 
 void LineWriter::render(std::string* out) const {
   size_t end = cells_.size();
-  while (end > 0 && cells_[end - 1] == " ") --end;
+  while (end > 0 && blankAt(end - 1)) --end;
   size_t control = 0;
-  for (size_t i = 0;; ++i) {
+  for (size_t i = 0;;) {
     for (; control < controls_.size() && std::min(controls_[control].first, end) <= i; ++control) {
       *out += controls_[control].second;
     }
     if (i >= end) break;
-    *out += printed_[i] ? cells_[i] : asGlyphs(cells_[i]);
+    const size_t stop = control < controls_.size() ? std::min(controls_[control].first, end) : end;
+    // A run of bytes that go out as they are.
+    auto plain = [&](size_t col) {
+      const bool control = isControl(static_cast<unsigned char>(cells_[col]));
+      if (!mixed_) return !control;
+      return kinds_[col] == kPrintedByte || (kinds_[col] == kByte && !control);
+    };
+    size_t run = i;
+    while (run < stop && plain(run)) ++run;
+    if (run > i) {
+      out->append(cells_, i, run - i);
+      i = run;
+      continue;
+    }
+    switch (kinds_[i]) {
+      case kByte:
+        appendAsGlyphs(*out, std::string_view(&cells_[i], 1));
+        break;
+      case kCluster:
+      case kPrintedCluster: {
+        std::string_view cluster(pool_.data() + clusters_[i].first, clusters_[i].second);
+        if (kinds_[i] == kPrintedCluster) {
+          out->append(cluster);
+        } else {
+          appendAsGlyphs(*out, cluster);
+        }
+        break;
+      }
+      default:
+        break;  // the right half of a wide character: sent with its left
+    }
+    ++i;
   }
 }
 

@@ -11,6 +11,7 @@
 // declared columns, cut between characters and padded with blanks.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,12 +53,28 @@ class LineWriter {
 
  private:
   Status place(const Item& item, std::string_view printerType, std::span<const FieldText> fields);
-  // Puts the text from column `at` in exactly `columns` columns.
-  void put(size_t at, std::string_view text, int columns, bool printed);
+  // Puts the text from column `at` in exactly `columns` columns; an ASCII
+  // text takes a column a byte.
+  void put(size_t at, std::string_view text, int columns, bool printed, bool ascii);
   void render(std::string* out) const;
 
-  std::vector<std::string> cells_;  // a character a column; empty: the right half of a wide one
-  std::string printed_;             // per cell: 1 when it keeps its control bytes
+  // What a column holds.
+  enum Kind : char {
+    kByte,            // its ASCII byte in cells_ (a NUL shows as a blank)
+    kPrintedByte,     // the same, a control byte kept as it is
+    kCluster,         // a character of more bytes, in pool_ where clusters_ says
+    kPrintedCluster,  // the same, its control bytes kept
+    kTail,            // the right half of a wide character
+  };
+  bool blankAt(size_t col) const { return (kinds_[col] == kByte || kinds_[col] == kPrintedByte) && cells_[col] == ' '; }
+  void putByte(size_t col, char c, bool printed);
+  void putCluster(size_t col, std::string_view cluster, bool printed);
+
+  std::string cells_;  // a byte a column
+  std::string kinds_;  // a Kind a column
+  std::vector<std::pair<uint32_t, uint32_t>> clusters_;  // for a column of kCluster: offset and size in pool_
+  std::string pool_;
+  bool mixed_ = false;  // the line has more than plain bytes
   std::vector<std::pair<size_t, std::string_view>> controls_;
   size_t cursor_ = 0;  // where the item before ended
   size_t shift_ = 0;   // blanks dropped by clipped fields so far
