@@ -13,7 +13,7 @@ namespace vx::shell {
 
 class RowText {
  public:
-  explicit RowText(int width) : columns_(static_cast<std::size_t>(std::max(width, 0)), " ") {}
+  explicit RowText(int width) : bytes_(static_cast<std::size_t>(std::max(width, 0)), ' ') {}
 
   // The text in columns first..last (counted from 1), cut or padded to them.
   RowText& put(int first, int last, std::string_view text);
@@ -22,10 +22,14 @@ class RowText {
   std::string str() const;
 
  private:
+  int width() const { return static_cast<int>(bytes_.size()); }
+  // From the first text beyond ASCII on, the row is kept a character a column.
+  void spread();
   // Blanks a wide character of which the column is one half.
   void breakWide(int col);
 
-  // One character a column; the right half of a wide character is empty.
+  std::string bytes_;  // a byte a column, while every text put is ASCII
+  // Then one character a column; the right half of a wide character is empty.
   std::vector<std::string> columns_;
 };
 

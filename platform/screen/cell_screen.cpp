@@ -30,8 +30,7 @@ std::string Cell::utf8() const {
   return out;
 }
 
-void CellScreen::put(int row, int col, char32_t ch, uint8_t attr) {
-  if (!contains(row, col)) return;
+void CellScreen::putOther(int row, int col, char32_t ch, uint8_t attr) {
   ch = shownCodePoint(ch);
   if (text::codePointColumns(ch) == 2) {
     if (!contains(row, col + 1)) {
@@ -66,7 +65,13 @@ int CellScreen::putText(int row, int col, std::string_view utf8, uint8_t attr, i
   if (text::isAscii(utf8)) {
     for (char c : utf8) {
       if (used >= maxCols) break;
-      put(row, col + used++, static_cast<unsigned char>(c), attr);
+      const int at = col + used++;
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte >= 0x20 && byte < 0x7F && contains(row, at)) {
+        this->at(row, at) = Cell{byte, attr};
+      } else {
+        put(row, at, byte, attr);
+      }
     }
     return used;
   }

@@ -51,7 +51,14 @@ class CellScreen {
 
   // One code point. A wide one takes this cell and the next; where the row
   // has no room for its tail a blank stands in.
-  void put(int row, int col, char32_t ch, uint8_t attr);
+  void put(int row, int col, char32_t ch, uint8_t attr) {
+    if (!contains(row, col)) return;
+    if (isPlainNarrow(ch)) {
+      at(row, col) = Cell{ch, attr};
+    } else {
+      putOther(row, col, ch, attr);
+    }
+  }
   // UTF-8 text from (row, col), cluster by cluster, in at most maxCols
   // columns (the row's end at most); a wide character that would stick out
   // is a blank. The columns taken.
@@ -69,6 +76,12 @@ class CellScreen {
   bool cursorVisible = false;
 
  private:
+  // Printable, one column, a cell of its own: the screens' text and glyphs
+  // nearly always (Latin-1 letters, box drawing, blocks and shapes).
+  static bool isPlainNarrow(char32_t ch) {
+    return (ch >= 0x20 && ch < 0x7F) || (ch >= 0xA0 && ch < 0x300 && ch != 0xAD) || (ch >= 0x2500 && ch < 0x2600);
+  }
+  void putOther(int row, int col, char32_t ch, uint8_t attr);
   // Puts one cluster at (row, col) within `room` columns; the columns taken.
   int putCluster(int row, int col, std::string_view cluster, uint8_t attr, int room);
 

@@ -30,6 +30,10 @@ bool isPlainAscii(std::string_view text) {
 
 int codePointColumns(char32_t codePoint) {
   if (codePoint < 0x7F) return 1;
+  // Latin-1 and the screens' box drawing, blocks and shapes: one column each
+  // (all but the soft hyphen), without asking the tables.
+  if (codePoint < 0x300) return codePoint == 0xAD ? 0 : 1;
+  if (codePoint >= 0x2500 && codePoint < 0x2600) return 1;
   const auto c = static_cast<UChar32>(codePoint);
   if (isMark(codePoint) || u_charType(c) == U_FORMAT_CHAR || isTrailingJamo(codePoint) ||
       u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {

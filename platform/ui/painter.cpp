@@ -26,9 +26,11 @@ void Painter::hotText(int row, int col, const HotText& text, uint8_t attr, uint8
   }
 }
 
-void Painter::fill(int row, int col, int rows, int cols, uint8_t ch, uint8_t attr) {
+void Painter::fill(int row, int col, int rows, int cols, uint8_t glyph, uint8_t attr) {
+  const char32_t ch = screen::cp437ToUnicode(glyph);
+  const uint8_t shown = colours_[attr];
   for (int r = row; r < row + rows; ++r) {
-    for (int c = col; c < col + cols; ++c) put(r, c, ch, attr);
+    for (int c = col; c < col + cols; ++c) screen_.put(r, c, ch, shown);
   }
 }
 
