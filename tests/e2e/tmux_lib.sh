@@ -68,3 +68,16 @@ expect_exit_0() {
   [[ -s "$work/exit" ]] || fail "the program did not end"
   [[ $(cat "$work/exit") == "EXIT:0" ]] || fail "exit status: $(cat "$work/exit")"
 }
+
+# Starts the program and waits for its title screen; and exits it from the
+# menu bar, checking that it ended with status 0.
+start_at_title() {
+  start_program
+  wait_for "Business/Personal/Government Address Book"
+}
+
+exit_from_bar() {
+  keys F10 Left Enter  # Exit, from the bar
+  expect_exit_0
+  tmx kill-session -t "$session" >/dev/null 2>&1
+}

@@ -11,22 +11,11 @@ tmux_bin=$2
 session=road
 source "$(dirname "$0")/tmux_lib.sh"
 
-start() {
-  start_program
-  wait_for "Business/Personal/Government Address Book"
-}
-
-stop() {
-  keys F10 Left Enter  # Exit, from the bar
-  expect_exit_0
-  tmx kill-session -t "$session" >/dev/null 2>&1
-}
-
 open_business_by_name() {
   keys F10 Enter Enter Enter  # Business, View Files, Show by Name
 }
 
-start
+start_at_title
 open_business_by_name
 # An empty file: the list opens the add form at once.
 wait_for "Update Business File"
@@ -56,10 +45,10 @@ wait_gone "Show Business Phone File"
 wait_for "Business File by Last Name"
 keys Escape
 wait_gone "Business File by Last Name"
-stop
+exit_from_bar
 
 # A second start finds the contact and its phone again.
-start
+start_at_title
 open_business_by_name
 wait_for "Doe, Jane"
 keys M-p
@@ -68,5 +57,5 @@ keys Escape
 wait_gone "Show Business Phone File"
 keys Escape
 wait_gone "Business File by Last Name"
-stop
+exit_from_bar
 echo "PASS"

@@ -12,17 +12,6 @@ tmux_bin=$2
 session=names
 source "$(dirname "$0")/tmux_lib.sh"
 
-start() {
-  start_program
-  wait_for "Business/Personal/Government Address Book"
-}
-
-stop() {
-  keys F10 Left Enter  # Exit, from the bar
-  expect_exit_0
-  tmx kill-session -t "$session" >/dev/null 2>&1
-}
-
 add_contact() {  # first, last, company: typed in lower case, the form capitalizes
   type_text "$1"
   keys Tab
@@ -33,7 +22,7 @@ add_contact() {  # first, last, company: typed in lower case, the form capitaliz
   wait_gone "Update Business File"
 }
 
-start
+start_at_title
 keys F10 Enter Enter Enter  # Business, View Files, Show by Name
 wait_for "Record will be added"
 add_contact "søren" "ødegård" "王小明 ltd"
@@ -66,11 +55,11 @@ wait_gone "Viewing:"
 for line in "Søren Ødegård" "王小明 Ltd" "Élodie Åberg" "Zeta"; do
   grep -qxF -- "$line" "$work/labels.txt" || fail "the labels lack \"$line\": $(od -c "$work/labels.txt" | head)"
 done
-stop
+exit_from_bar
 
 # A terminal without UTF-8: the same names, transliterated, in the same columns.
 program_env="LANG=C LC_ALL=C LC_CTYPE=C"
-start
+start_at_title
 keys F10 Enter Enter Enter
 wait_for "Business File by Last Name"
 wait_for "Odegard, Soren"
@@ -78,6 +67,6 @@ wait_for "Aberg, Elodie"
 wait_for "?????? Ltd"
 keys Escape
 wait_gone "Business File by Last Name"
-stop
+exit_from_bar
 grep -qxF "Søren Ødegård" "$work/labels.txt" || fail "the labels changed"
 echo "PASS"
