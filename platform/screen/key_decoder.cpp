@@ -291,11 +291,18 @@ Match parseEscape(std::string_view s) {
   return swallow(2);  // Alt with punctuation or a control key: nothing of ours
 }
 
-Match parseOne(std::string_view s) {
+// A byte of a terminal whose charset has one byte a character.
+Match parseSingleByte(uint8_t b, const std::array<char32_t, 128>& characters) {
+  const int code = characterKey(characters[b - 0x80]);
+  return isCharacter(code) ? key(1, code) : key(1, kUnmappableCharacter);
+}
+
+Match parseOne(std::string_view s, const std::optional<std::array<char32_t, 128>>& singleByte) {
   uint8_t b = byteAt(s, 0);
   if (b == kEscByte) return parseEscape(s);
   if (b < 0x20 || b == 0x7F) return key(1, controlKey(b));
   if (b < 0x80) return key(1, b);
+  if (singleByte) return parseSingleByte(b, *singleByte);
   return parseUtf8(s);
 }
 
@@ -373,7 +380,7 @@ void KeyDecoder::decode(std::vector<KeyEvent>& out, bool timedOut) {
       if (b >= 0x40) discarding_ = false;
       continue;
     }
-    Match match = parseOne(rest);
+    Match match = parseOne(rest, singleByte_);
     if (match.length == 0) {
       if (!timedOut) break;
       match = expire(rest);

@@ -5,11 +5,13 @@
 // Understood: the keys of xterm, tmux, rxvt, the Linux console and the VTE
 // terminals (CSI n;m~ and CSI 1;mX with modifiers, SS3 forms, rxvt's $ ^ @
 // suffixes, the console's ESC [ [ A..E), ESC-prefixed Alt, SGR and X10 mouse
-// reports, and UTF-8 text as characters. A lone Esc is only known to be
+// reports, and UTF-8 text as characters (or the bytes of a charset of one
+// byte a character). A lone Esc is only known to be
 // one when nothing follows it within the Esc delay; ESC ESC is Esc at once.
 // Unknown sequences are swallowed whole.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,6 +50,9 @@ class KeyDecoder {
   bool hasPending() const { return !pending_.empty(); }
 
   MousePos lastMouse() const { return lastMouse_; }
+  // A terminal whose charset has one byte a character (Latin-1): the
+  // characters of its bytes 0x80 to 0xFF, instead of UTF-8.
+  void takeSingleByteCharset(const std::array<char32_t, 128>& characters) { singleByte_ = characters; }
 
  private:
   void decode(std::vector<KeyEvent>& out, bool timedOut);
@@ -55,6 +60,7 @@ class KeyDecoder {
 
   int escDelayMs_;
   bool linuxConsole_;
+  std::optional<std::array<char32_t, 128>> singleByte_;
   std::string pending_;
   bool discarding_ = false;  // inside an overlong sequence
   int64_t lastByteMs_ = 0;

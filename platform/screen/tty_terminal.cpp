@@ -19,6 +19,7 @@
 #include "platform/screen/terminal_profile.h"
 #include "platform/screen/terminfo.h"
 #include "platform/screen/tty_restore.h"
+#include "platform/text/transliterate.h"
 
 namespace vx::screen {
 namespace {
@@ -96,6 +97,11 @@ TtyTerminal::TtyTerminal()
   ColourMode colours = chooseColourMode(entry, TerminalEnvironment{term, colorTerm, noColor});
   std::string locale = ctypeLocale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
   writer_.setOptions(WriterOptions{colours, probeGlyphMode(), chooseStyles(entry, colours), localeCharset(locale)});
+  if (!localeIsUtf8(locale)) {
+    if (auto characters = text::singleByteCharacters(localeCharset(locale).c_str())) {
+      decoder_.takeSingleByteCharset(*characters);
+    }
+  }
   shownSize_ = size();
 }
 

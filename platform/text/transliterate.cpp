@@ -4,6 +4,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -118,6 +119,33 @@ std::string Transliterator::convert(std::string_view utf8) {
     return true;
   });
   return out;
+}
+
+std::optional<std::array<char32_t, 128>> singleByteCharacters(const char* charset) {
+  iconv_t cd = iconv_open("UTF-8", charset);
+  if (cd == kNoConversion) return std::nullopt;
+  std::array<char32_t, 128> characters{};
+  bool singleByte = true;
+  for (int byte = 0x80; byte <= 0xFF && singleByte; ++byte) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char in = static_cast<char>(byte);
+    char* inAt = &in;
+    std::size_t inLeft = 1;
+    char out[8];
+    char* outAt = out;
+    std::size_t outLeft = sizeof out;
+    if (iconv(cd, &inAt, &inLeft, &outAt, &outLeft) == static_cast<std::size_t>(-1)) {
+      singleByte = errno != EINVAL;  // a byte that starts a longer character
+      continue;
+    }
+    std::string_view utf8(out, static_cast<std::size_t>(outAt - out));
+    if (!utf8.empty()) characters[static_cast<std::size_t>(byte - 0x80)] = decodeAt(utf8, 0).codePoint;
+  }
+  iconv_close(cd);
+  // ASCII has no characters there: what comes may as well be UTF-8.
+  const bool any = std::any_of(characters.begin(), characters.end(), [](char32_t c) { return c != 0; });
+  if (!singleByte || !any) return std::nullopt;
+  return characters;
 }
 
 std::string transliterate(std::string_view utf8, const char* charset) {

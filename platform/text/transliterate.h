@@ -6,6 +6,7 @@
 
 #include <iconv.h>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,5 +35,11 @@ class Transliterator {
 };
 
 std::string transliterate(std::string_view utf8, const char* charset);
+
+// What the bytes 0x80 to 0xFF of a charset of one byte a character (Latin-1,
+// KOI8-R, windows-1252) are, as a terminal in it sends them: their code
+// points, 0 for a byte that is no character. None for UTF-8, ASCII, a
+// charset of more bytes a character, or one iconv does not know.
+std::optional<std::array<char32_t, 128>> singleByteCharacters(const char* charset);
 
 }  // namespace vx::text

@@ -67,6 +67,16 @@ TEST(KeyDecoder, TextAndControlBytes) {
   });
 }
 
+TEST(KeyDecoder, ATerminalOfOneByteACharacterSendsItsOwnBytes) {
+  KeyDecoder decoder;
+  std::array<char32_t, 128> latin1{};
+  latin1[0xF8 - 0x80] = U'ø';
+  latin1[0xC5 - 0x80] = U'Å';
+  decoder.takeSingleByteCharset(latin1);
+  EXPECT_EQ(codesOf(decoder.feed("S\xF8ren \xC5\x85", 0)),
+            (std::vector<int>{'S', characterKey(U'ø'), 'r', 'e', 'n', ' ', characterKey(U'Å'), kUnmappableCharacter}));
+}
+
 TEST(KeyDecoder, CursorAndEditingKeys) {
   expectCases({
       {"CSI arrows", {at(0, E + "[A" + E + "[B" + E + "[C" + E + "[D")}, {kUp, kDown, kRight, kLeft}},

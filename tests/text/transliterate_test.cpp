@@ -40,6 +40,20 @@ TEST(Transliterate, ExactlyOnlyWhenTheCharsetHasEveryCharacter) {
   EXPECT_EQ(latin1.exactly(""), std::nullopt);
 }
 
+TEST(Transliterate, TheBytesAOneByteCharsetSends) {
+  std::optional<std::array<char32_t, 128>> latin1 = singleByteCharacters("ISO-8859-1");
+  ASSERT_TRUE(latin1);
+  EXPECT_EQ((*latin1)[0xF8 - 0x80], U'ø');
+  EXPECT_EQ((*latin1)[0xE9 - 0x80], U'é');
+  std::optional<std::array<char32_t, 128>> koi8 = singleByteCharacters("KOI8-R");
+  ASSERT_TRUE(koi8);
+  EXPECT_EQ((*koi8)[0xE4 - 0x80], U'Д');
+  EXPECT_FALSE(singleByteCharacters("UTF-8"));
+  EXPECT_FALSE(singleByteCharacters("ASCII"));
+  EXPECT_FALSE(singleByteCharacters("EUC-JP"));
+  EXPECT_FALSE(singleByteCharacters("NO-SUCH-CHARSET"));
+}
+
 TEST(Transliterate, EachClusterBecomesSomething) {
   Transliterator ascii("ASCII");
   for (const char* cluster : {"ø", "王", "e\u0301", "q\u0301", "👍🏽", "€"}) {
