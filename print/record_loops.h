@@ -12,9 +12,9 @@
 namespace vx::print {
 
 // A text field as the report reads it.
-template <std::size_t N>
-std::span<const char> textOf(const isam::StringField<N>& field) {
-  return {field.bytes, N};
+template <std::size_t Columns, std::size_t Bytes>
+std::span<const char> textOf(const isam::StringField<Columns, Bytes>& field) {
+  return {field.bytes, Columns};
 }
 
 // Reads every record in the key's order and hands each to printRecord, which

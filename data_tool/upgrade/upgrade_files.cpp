@@ -27,7 +27,10 @@ std::vector<std::string> oldSetFiles(const isam::FileDecl& decl) {
 
 std::vector<std::string> newSetFiles(const isam::FileDecl& decl) { return setFiles(decl); }
 
-std::vector<std::string> oldDirectoryFiles() { return {"VEXLOR.JNL"}; }
+std::vector<std::string> oldDirectoryFiles(bool withLog) {
+  if (withLog) return {"VEXLOR.JNL", "VEXLOR.WAL"};
+  return {"VEXLOR.JNL"};
+}
 
 std::vector<std::string> newDirectoryFiles() { return {"VEXLOR.WAL"}; }
 

@@ -25,18 +25,21 @@ class ListRows {
 class Binding {
  public:
   Binding() = default;
-  Binding(std::span<char> text) : text_(text) {}  // NOLINT(google-explicit-constructor)
+  Binding(std::span<char> text) : text_(text), columns_(text.size()) {}  // NOLINT(google-explicit-constructor)
   template <std::size_t N>
-  Binding(char (&text)[N]) : text_(text, N) {}  // NOLINT(google-explicit-constructor)
-  // A record field or other fixed text kept as a `char bytes[N]` array.
+  Binding(char (&text)[N]) : text_(text, N), columns_(N) {}  // NOLINT(google-explicit-constructor)
+  // A record field or other fixed text kept as a `char bytes[N]` array of
+  // UTF-8 that may take Field::columns() columns.
   template <class Field>
     requires std::is_same_v<std::remove_extent_t<decltype(Field::bytes)>, char>
-  Binding(Field& field) : text_(field.bytes, sizeof(field.bytes)) {}  // NOLINT
+  Binding(Field& field) : text_(field.bytes, sizeof(field.bytes)), columns_(Field::columns()) {}  // NOLINT
   Binding(isam::DecimalField& number) : decimal_(&number) {}  // NOLINT(google-explicit-constructor)
   Binding(isam::LongField& number) : long_(&number) {}        // NOLINT(google-explicit-constructor)
   Binding(ListRows& rows) : rows_(&rows) {}                   // NOLINT(google-explicit-constructor)
 
   std::span<char> text() const { return text_; }
+  // The columns the text may take (its bytes may be more).
+  std::size_t columns() const { return columns_; }
   ListRows* rows() const { return rows_; }
   bool isNumber() const { return decimal_ != nullptr || long_ != nullptr; }
   int64_t number() const;
@@ -46,6 +49,7 @@ class Binding {
 
  private:
   std::span<char> text_;
+  std::size_t columns_ = 0;
   isam::DecimalField* decimal_ = nullptr;
   isam::LongField* long_ = nullptr;
   ListRows* rows_ = nullptr;

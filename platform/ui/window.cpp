@@ -108,9 +108,9 @@ int Window::fieldWidth(const FieldState& f) const {
   const Control& c = controlOf(f);
   if (c.kind == ControlKind::kEntry) {
     int width = pictureWidth(c.picture);
-    return width > 0 ? width : static_cast<int>(f.binding.text().size());
+    return width > 0 ? width : static_cast<int>(f.binding.columns());
   }
-  return static_cast<int>(f.binding.text().size());
+  return static_cast<int>(f.binding.columns());
 }
 
 // An entry declared narrower than its picture shows that many columns.
@@ -134,7 +134,7 @@ void Window::readVariable(FieldState& f) {
     f.choice = 0;
     for (std::size_t i = 0; i < f.options.size(); ++i) {
       std::string_view option = structure_.controls[static_cast<std::size_t>(f.options[i])].text;
-      if (holdsOption(f.shown, option)) f.choice = static_cast<int>(i);
+      if (holdsOption(std::string_view(f.shown).substr(0, f.binding.columns()), option)) f.choice = static_cast<int>(i);
     }
   }
 }

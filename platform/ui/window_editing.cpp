@@ -55,7 +55,7 @@ EntryEditor Window::entryEditorFor(const FieldState& f) const {
 
 MemoEditor Window::memoEditorFor(const FieldState& f) const {
   const Control& c = controlOf(f);
-  std::size_t capacity = f.binding.text().size();
+  std::size_t capacity = f.binding.columns();
   return MemoEditor(f.shown, c.rows, c.cols, capacity, !(c.attributes & attr::kOverwrite));
 }
 
@@ -274,8 +274,8 @@ bool Window::clickOption(OptionHit hit) {
 
 void Window::takeChoice(FieldState& f) {
   const Control& option = structure_.controls[static_cast<std::size_t>(f.options[static_cast<std::size_t>(f.choice)])];
-  f.shown.assign(option.text.substr(0, f.binding.text().size()));
-  f.shown.resize(f.binding.text().size(), ' ');
+  f.shown.assign(option.text.substr(0, f.binding.columns()));
+  f.shown.resize(f.binding.columns(), ' ');
   f.edited = true;
 }
 
