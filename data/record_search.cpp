@@ -2,28 +2,10 @@
 
 #include <string>
 
+#include "data/contact_links.h"
+
 namespace vx::data {
 namespace {
-
-// Which links tie phones and services to a contact of the file.
-struct ContactLinks {
-  std::string_view file;
-  const isam::LongField* number;  // of the contact, in its buffer
-  const isam::LongField* phone;   // in the PHONES buffer
-  const isam::LongField* service;  // in the OLS buffer
-};
-
-const ContactLinks kContactLinks[] = {
-    {"BUSINESS", &BUS.BUSINESSNUMBER, &PHO.BUSCONTROLNUMBER, &OLS.BUSOLSNUMBER},
-    {"PERSONAL", &PER.PERSONALNUMBER, &PHO.PERCONTROLNUMBER, &OLS.PEROLSNUMBER},
-};
-
-const ContactLinks* linksOf(const DataFile& file) {
-  for (const ContactLinks& links : kContactLinks) {
-    if (links.file == file.name) return &links;
-  }
-  return nullptr;
-}
 
 // A text typed as a phone number: digits with the usual separators, at least three digits.
 std::string phoneDigits(std::string_view text) {
@@ -66,7 +48,7 @@ bool readAll(isam::KeyedFile& file, const std::function<void()>& found) {
 }  // namespace
 
 RecordSearch::RecordSearch(const DataFile& file, std::string_view text)
-    : file_(file), text_(text), digits_(phoneDigits(text)) {
+    : file_(file), links_(contactLinksOf(file.name)), text_(text), digits_(phoneDigits(text)) {
   for (const isam::FieldDecl& field : file.file->decl().fields) {
     if (field.type == isam::FieldType::String && !field.overlay) fields_.push_back(&field);
   }
@@ -74,7 +56,7 @@ RecordSearch::RecordSearch(const DataFile& file, std::string_view text)
 
 bool RecordSearch::readAttached() {
   attachedHolders_.clear();
-  const ContactLinks* links = linksOf(file_);
+  const ContactLinks* links = links_;
   if (links == nullptr) return true;
   if (PHONES.isOpen()) {
     PHONES.memoOff();
@@ -103,8 +85,7 @@ bool RecordSearch::holds() const {
   }
   const uint16_t memoLength = file_.file->decl().memoLength;
   if (file_.memo != nullptr && text_.foundIn(std::string_view(file_.memo, memoLength))) return true;
-  const ContactLinks* links = linksOf(file_);
-  return links != nullptr && links->number->get() != 0 && attachedHolders_.contains(links->number->get());
+  return links_ != nullptr && links_->number->get() != 0 && attachedHolders_.contains(links_->number->get());
 }
 
 bool RecordSearch::scan(const std::function<void()>& found) {

@@ -16,6 +16,8 @@
 
 namespace vx::data {
 
+struct ContactLinks;
+
 class RecordSearch {
  public:
   // The text as stored (code page 437).
@@ -36,6 +38,7 @@ class RecordSearch {
   bool phoneHolds() const;
 
   const DataFile& file_;
+  const ContactLinks* links_;  // nullptr: no contacts
   isam::FirstLevelText text_;
   std::string digits_;  // the text's digits when it reads as a phone number
   std::vector<const isam::FieldDecl*> fields_;

@@ -12,6 +12,7 @@
 
 #include "build_info.h"
 #include "data/upgrade_marker.h"
+#include "data_tool/find/find_command.h"
 #include "data_tool/recover/recover_command.h"
 #include "data_tool/records/commands.h"
 #include "data_tool/stock/stock_command.h"
@@ -34,10 +35,11 @@ struct Request {
   bool strict = false;
   UpgradeOptions upgrade;
   std::string stock;  // a pattern, or the stock of the test sheet
+  FindOptions find;
 };
 
-constexpr const char* kCommands[] = {"verify",       "rebuild",      "dump",    "load",  "export-vcard",
-                                     "import-vcard", "upgrade",      "recover", "stock"};
+constexpr const char* kCommands[] = {"verify",  "rebuild", "dump",  "load", "export-vcard", "import-vcard",
+                                     "upgrade", "recover", "stock", "find"};
 
 // CLI11 reports an unknown command only as a missing one; name it instead.
 bool knownCommand(int argc, char** argv, std::ostream& err) {
@@ -52,7 +54,7 @@ bool knownCommand(int argc, char** argv, std::ostream& err) {
       if (arg == command) return true;
     }
     err << "vexlor-data: unknown command " << arg
-        << " (the commands are verify, rebuild, dump, load, export-vcard, import-vcard, upgrade, recover, stock)\n";
+        << " (the commands are verify, rebuild, dump, load, export-vcard, import-vcard, upgrade, recover, stock, find)\n";
     return false;
   }
   return true;
@@ -90,6 +92,7 @@ int run(CLI::App& app, const Request& request) {
   if (app.got_subcommand("recover")) return recoverFiles(std::cout, std::cerr);
   if (app.got_subcommand("verify")) return verifyFiles(request.files, request.removeOrphans, std::cout, std::cerr);
   if (app.got_subcommand("rebuild")) return rebuildFile(request.file, request.salvage, std::cout, std::cerr);
+  if (app.got_subcommand("find")) return flushed(findRecords(request.find, std::cout, std::cerr), "records found");
   if (app.got_subcommand("dump")) return flushed(dumpFile(request.file, request.dump, std::cout, std::cerr), "CSV");
   if (app.got_subcommand("export-vcard")) {
     return flushed(exportVcard(contactKind(request.contacts), std::cout, std::cerr), "vCards");
@@ -155,6 +158,23 @@ void addUpgradeCommand(CLI::App& app, Request& request) {
       "the old files are as they were; stopped after, running upgrade again finishes the switch. Records may\n"
       "get other positions; their numbers, and the links, stay. Sets in the new format already are left as\n"
       "they are. Needs the files to itself.");
+}
+
+void addFindCommand(CLI::App& app, Request& request) {
+  CLI::App* find = app.add_subcommand("find", "List the contacts holding a text in any of their fields, phones or services");
+  find->add_option("TEXT", request.find.text, "The text to look for")->required();
+  find->add_option("--file", request.find.file, "Look through this data file only (BUSINESS, PERSONAL, HOUSE, SENATE or EXECUTIVE)")
+      ->option_text("FILE");
+  find->add_flag("--mutt", request.find.mutt,
+                 "Write what a mail client's query command expects: a line with the count, then address, name and "
+                 "company (or \"personal\") of each E-mail address found, tab-separated");
+  find->footer(
+      "The text is looked for anywhere in the names, company, address, city, state, zip code, country and notes of\n"
+      "the business and personal contacts, and in their phone numbers (also by their digits alone) and the user\n"
+      "IDs of their on-line services, as Ctrl+F in a list does: letter case and accents do not count (muller\n"
+      "finds M\u00fcller). One line per record found, in record order: file, number, name, company, city and first\n"
+      "phone, tab-separated. Exit code 0 when something was found, 1 when nothing was. Works beside a running\n"
+      "Vexlor.");
 }
 
 void addStockCommand(CLI::App& app, Request& request) {
@@ -224,6 +244,7 @@ int main(int argc, char** argv) {
   addUpgradeCommand(app, request);
   addRecoverCommand(app);
   addStockCommand(app, request);
+  addFindCommand(app, request);
 
   if (!knownCommand(argc, argv, std::cerr)) return kExitUsage;
   try {
