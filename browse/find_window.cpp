@@ -30,9 +30,9 @@ constexpr ScreenStructure kWindow{
 
 }  // namespace
 
-std::optional<std::string> askFindText(std::string_view previous) {
+std::optional<std::string> askFindText() {
   isam::StringField<35> text;
-  text = previous;
+  text.clear();
   Window window(kWindow);
   window.bind({text});
   window.open();

@@ -4,12 +4,12 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace vx::browse {
 
-// The text typed (as stored, without trailing blanks), starting from the
-// text of the find before; nullopt after Esc or Cancel, or for a blank text.
-std::optional<std::string> askFindText(std::string_view previous);
+// The text typed (as stored, without trailing blanks) into an empty entry:
+// F3 is there for the text of the find before. nullopt after Esc or Cancel,
+// or for a blank text.
+std::optional<std::string> askFindText();
 
 }  // namespace vx::browse

@@ -12,6 +12,7 @@
 #include "platform/ui/list_driver.h"
 #include "platform/ui/runtime.h"
 #include "platform/ui/window.h"
+#include "shell/file_open.h"
 #include "shell/globals.h"
 #include "shell/list_session.h"
 #include "shell/messages.h"
@@ -97,13 +98,19 @@ class ListProcedure {
   // The record found becomes the highlighted one; the driver shows it.
   void find(int key) {
     if (key == kFindKey || findText_.empty()) {
-      std::optional<std::string> text = askFindText(findText_);
+      std::optional<std::string> text = askFindText();
       window().select(kListField);
       if (!text) return;
       findText_ = *text;
     }
     const DataFile* file = FindDataFile(view_.file.name());
     if (file == nullptr) return;
+    // A contact's phones and services are looked through with it; a file
+    // that cannot be opened is left out.
+    if (view_.phonesList != nullptr) {
+      EnsureFileOpen(PHONES);
+      EnsureFileOpen(OLS);
+    }
     const auto direction = key == kFindPreviousKey ? FindDirection::kBackward : FindDirection::kForward;
     if (!findInList(*file, view_.key, findText_, direction)) reportNotFound();
     window().select(kListField);

@@ -118,7 +118,7 @@ std::vector<Road> roads() {
                               SenSelectForLabel, RepSelectForLabel}) {
     all.push_back({"a selection list", selection});
   }
-  all.push_back({"the find window of a list", [] { vx::browse::askFindText(""); }});
+  all.push_back({"the find window of a list", [] { vx::browse::askFindText(); }});
   return all;
 }
 

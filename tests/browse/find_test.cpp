@@ -240,6 +240,13 @@ TEST_F(FindTest, FindLooksThroughEveryTextFieldTheNotesPhonesAndServices) {
   }
 }
 
+TEST_F(FindTest, AContactListOpensThePhonesAndServicesItLooksThrough) {
+  PHONES.close();
+  OLS.close();
+  EXPECT_EQ(highlightedAfter(kBusByName, findKeys("555-0190")), "Raman");
+  EXPECT_EQ(highlightedAfter(kBusByName, findKeys("henrik@")), "\x8F" "berg");
+}
+
 TEST_F(FindTest, FindStartsAfterTheHighlightInTheListsOrderAndWrapsRoundOnce) {
   // By name: Ash, Ashworth, Dubois, Müller, Quintero, Raman, Åberg. "Dayton"
   // is the city of Ash and Raman.
@@ -275,11 +282,14 @@ TEST_F(FindTest, NothingFoundSaysSoAndEscLeavesTheListAsItWas) {
   EXPECT_EQ(highlightedAfter(kBusByName, escaped), "Ashworth");
 }
 
-TEST_F(FindTest, TheFindWindowStartsFromTheTextBefore) {
-  terminal.addKeys({{sc::kEnter}});
-  EXPECT_EQ(askFindText("dayton"), std::optional<std::string>("dayton"));
+TEST_F(FindTest, TheFindWindowGivesTheTextTypedOrNothing) {
+  terminal.addKeys(sc::textKeys("Dayton \r"));
+  EXPECT_EQ(askFindText(), std::optional<std::string>("Dayton"));
+  terminal.addKeys(sc::textKeys("x"));
   terminal.addKeys({{sc::kEsc}});
-  EXPECT_EQ(askFindText("dayton"), std::nullopt);
+  EXPECT_EQ(askFindText(), std::nullopt);
+  terminal.addKeys(sc::textKeys("  \r"));
+  EXPECT_EQ(askFindText(), std::nullopt);
 }
 
 }  // namespace
