@@ -1,5 +1,9 @@
 #include "platform/isam/first_level.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 namespace vx::isam {
 namespace {
 
@@ -35,19 +39,40 @@ uint8_t firstLevelOf(uint8_t stored) { return kFirstLevel[stored]; }
 
 FirstLevelText::FirstLevelText(std::string_view stored) {
   for (char c : stored) folded_.push_back(static_cast<char>(firstLevelOf(static_cast<uint8_t>(c))));
-  if (folded_.empty()) return;
-  for (int c = 0; c < 256; ++c) starts_[c] = kFirstLevel[c] == static_cast<uint8_t>(folded_[0]);
+  std::size_t fewest = 257;
+  for (std::size_t i = 0; i < folded_.size(); ++i) {
+    std::string forms;
+    for (int c = 0; c < 256; ++c) {
+      if (kFirstLevel[c] == static_cast<uint8_t>(folded_[i])) forms.push_back(static_cast<char>(c));
+    }
+    if (forms.size() < fewest) {
+      fewest = forms.size();
+      anchor_ = i;
+      anchorForms_ = std::move(forms);
+    }
+  }
 }
 
 bool FirstLevelText::foundIn(std::string_view stored) const {
   if (folded_.empty()) return true;
   if (stored.size() < folded_.size()) return false;
-  const std::size_t last = stored.size() - folded_.size();
-  for (std::size_t at = 0; at <= last; ++at) {
-    if (!starts_[static_cast<uint8_t>(stored[at])]) continue;
-    std::size_t i = 1;
-    while (i < folded_.size() && kFirstLevel[static_cast<uint8_t>(stored[at + i])] == static_cast<uint8_t>(folded_[i])) ++i;
+  // Where the anchor may stand: at anchor_ .. size - (length - anchor_).
+  const std::size_t last = stored.size() - folded_.size() + anchor_;
+  std::size_t from = anchor_;
+  while (from <= last) {
+    // The nearest byte from `from` on that is a form of the anchor (memchr per form).
+    std::size_t at = std::string_view::npos;
+    for (char form : anchorForms_) {
+      const void* hit = std::memchr(stored.data() + from, form, std::min(at, last + 1) - from);
+      if (hit != nullptr) at = static_cast<std::size_t>(static_cast<const char*>(hit) - stored.data());
+      if (at == from) break;
+    }
+    if (at == std::string_view::npos) return false;
+    const std::size_t start = at - anchor_;
+    std::size_t i = 0;
+    while (i < folded_.size() && kFirstLevel[static_cast<uint8_t>(stored[start + i])] == static_cast<uint8_t>(folded_[i])) ++i;
     if (i == folded_.size()) return true;
+    from = at + 1;
   }
   return false;
 }

@@ -3,7 +3,6 @@
 // search of the program that compares this way goes through here.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,7 +25,10 @@ class FirstLevelText {
 
  private:
   std::string folded_;
-  std::array<bool, 256> starts_{};  // the stored characters whose form is the first one's
+  // The character of the text with the fewest stored forms (a consonant
+  // has two, a vowel several): the search looks for those bytes first.
+  std::size_t anchor_ = 0;
+  std::string anchorForms_;
 };
 
 }  // namespace vx::isam

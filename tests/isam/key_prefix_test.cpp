@@ -118,6 +118,12 @@ TEST(FirstLevelText, CaseAndAccentsDoNotCount) {
       {"", "anything", true},
       {"longer than it", "long", false},
       {"x", "", false},
+      {"kes", "Kessler", true},             // at the start
+      {"ler", "Kessler", true},             // at the very end
+      {"xler", "Kessler", false},
+      {"ssle", "Kesssssler", true},         // after partial matches
+      {"a-b", "xa-xa-b", true},             // the hyphen, with one form, is looked for first
+      {"a-b", "a-xb", false},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(FirstLevelText(c.needle).foundIn(c.haystack), c.found) << c.needle << " in " << c.haystack;
