@@ -27,8 +27,8 @@ std::vector<std::string> oldSetFiles(const isam::FileDecl& decl) {
 
 std::vector<std::string> newSetFiles(const isam::FileDecl& decl) { return setFiles(decl); }
 
-std::vector<std::string> oldDirectoryFiles() { return {"VEXLOR.JNL"}; }
+std::vector<std::string> oldDirectoryFiles() { return {kFormat2JournalFile}; }
 
-std::vector<std::string> newDirectoryFiles() { return {"VEXLOR.WAL"}; }
+std::vector<std::string> newDirectoryFiles() { return isam::directoryFileNames(); }
 
 }  // namespace vx::data_tool::upgrade

@@ -29,6 +29,7 @@ struct Contact {
   std::string zipCode;
   std::string country;
   std::string notes;  // lines broken by '\n'
+  std::string uid;    // of its card (contact_uid.h for the cards written)
   std::vector<ContactPhone> phones;
   std::vector<ContactService> services;
 };

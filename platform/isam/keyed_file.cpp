@@ -486,6 +486,7 @@ void KeyedFile::erase() {
 }
 
 int32_t KeyedFile::pointer() const { return static_cast<int32_t>(impl_->current); }
+uint64_t KeyedFile::fileId() const { return impl_->table ? impl_->table->header().fileId : 0; }
 
 RecordIdentity KeyedFile::identity() const {
   const Impl& f = *impl_;

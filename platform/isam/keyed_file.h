@@ -117,6 +117,13 @@ struct Key {
   int number;
 };
 
+// The names of the files the manager keeps for a declared file: NAME.DAT,
+// NAME.MEM (when it has a memo), NAME.K01 ..., and what a key rebuild and a
+// salvage make beside them (NAME.K01.$$$ ..., NAME.BAD).
+std::vector<std::string> fileNamesOf(const FileDecl& decl);
+// The files a directory holds beside those of its declared files: the log.
+std::vector<std::string> directoryFileNames();
+
 // Direction for clearBuffer: lowest possible values, blanks and zeros, highest.
 enum class Clear { Lowest = -1, Blank = 0, Highest = 1 };
 
@@ -189,6 +196,9 @@ class KeyedFile {
   bool readPastDamage() const;
 
   int32_t pointer() const;  // current record's position, 0 when none
+  // The random id the data file got when it was made: another file, made
+  // anew under the same name, has another. 0 when the file is not open.
+  uint64_t fileId() const;
   RecordIdentity identity() const;  // the current record's; {} when none
   std::string position();    // text locating the current record in record order; "" when none
   void reset(std::string_view position);
