@@ -13,17 +13,6 @@ tmux_bin=$3
 session=find
 source "$(dirname "$0")/tmux_lib.sh"
 
-# The text of the highlighted list row (the list's selected colour is white on black).
-highlighted() { tmx capture-pane -e -p -t "$session" | grep $'\e\\[40m' | sed 's/\x1b\[[0-9;]*m//g'; }
-
-wait_highlighted() {
-  for _ in $(seq 1 30); do
-    if highlighted | grep -qF -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "the list never highlighted \"$1\""
-}
-
 {
   echo "BUS:BUSINESSNUMBER,BUS:FIRSTNAME,BUS:LASTNAME,BUS:COMPANY,BUS:CITY"
   echo "1,Margaret,Ashworth,Bluefinch Stationery Co.,Columbus"
