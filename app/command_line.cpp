@@ -8,17 +8,23 @@
 #include <ostream>
 
 #include "build_info.h"
+#include "platform/os/usage_error.h"
 
 namespace {
 
+// Every line of the help within 80 columns.
 constexpr char kDescription[] =
-    "A full-screen address book for the terminal: business and personal contacts with their phones and\n"
-    "on-line services, the House, the Senate and the Executive branch, mailing labels and Rolodex cards.\n";
+    "A full-screen address book for the terminal: business and personal\n"
+    "contacts with their phones and on-line services, the House, the Senate\n"
+    "and the Executive branch, mailing labels and Rolodex cards.\n";
 constexpr char kFooter[] =
-    "The data files are kept in the current directory, or in DIR. F1 shows help in every window.\n"
-    "Exit codes: 0 normally; the file manager's error code when a data file could not be opened after\n"
-    "it was created; 46 keys that cannot be rebuilt; 47 an invalid record declaration; 2 a bad command\n"
-    "line.";
+    "The data files are kept in the current directory, or in DIR. F1 shows\n"
+    "help in every window.\n"
+    "\n"
+    "Exit codes: 0 normally; the file manager's error code when a data file\n"
+    "could not be opened after it was created; 46 keys that cannot be\n"
+    "rebuilt; 47 an invalid record declaration; 2 a bad command line.";
+constexpr int kOptionColumn = 16;
 
 }  // namespace
 
@@ -26,18 +32,28 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
   CommandLine line;
   CLI::App app{kDescription, "vexlor"};
   app.footer(kFooter);
-  app.set_version_flag("--version", "vexlor " + std::string(vx::build::kVersion), "Show the version and exit");
-  app.add_option("-C", line.directory, "Work on the data files of DIR instead of the current directory")
-      ->option_text("DIR");
+  app.get_formatter()->column_width(kOptionColumn);
+  // Flags, not CLI11's callbacks, so that an unknown argument after them is
+  // still refused: the whole command line is read before anything is done.
+  bool help = false;
+  bool version = false;
+  app.set_help_flag();
+  app.add_flag("-h,--help", help, "Show this help and exit");
+  app.add_flag("--version", version, "Show the version and exit");
+  app.add_option("-C", line.directory, "Work on the data files of DIR")->option_text("DIR");
   try {
     app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& help) {
-    line.exitNow = app.exit(help, out, err);
-  } catch (const CLI::CallForVersion& version) {
-    line.exitNow = app.exit(version, out, err);
   } catch (const CLI::ParseError& error) {
-    err << "vexlor: " << error.what() << "\n\n" << app.help();
+    err << vx::os::usageErrorLine("vexlor", app, error) << "\n";
     line.exitNow = kExitBadCommandLine;
+    return line;
+  }
+  if (help) {
+    out << app.help();
+    line.exitNow = 0;
+  } else if (version) {
+    out << "vexlor " << vx::build::kVersion << "\n";
+    line.exitNow = 0;
   }
   return line;
 }

@@ -12,8 +12,9 @@ struct CommandLine {
   std::optional<int> exitNow;  // the program ends with this code without opening the terminal
 };
 
-// Reads the arguments. --help and --version are written to out (exit code 0);
-// an unknown option or argument is said on err with the usage (exit code 2).
+// Reads the arguments. --help and --version are written to out (exit code
+// 0); an unknown option or argument, also beside them, is said on err in one
+// line that points to --help (exit code 2).
 CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 // Makes DIR the current directory; false, said on err, when it cannot be.

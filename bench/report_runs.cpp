@@ -42,8 +42,7 @@ WorkDirectory::~WorkDirectory() {
 double reportToFileMs(void (*procedure)(), const fs::path& output, screen::HeadlessTerminal& terminal) {
   fs::remove(output);
   ::setenv("VEXLOR_LPT2", output.c_str(), 1);
-  ReportDestination = "LPT2";
-  terminal.addKey(screen::altLetter('o'));
+  terminal.addKeys({screen::KeyStep{screen::kDown}, screen::KeyStep{' '}, screen::KeyStep{screen::altLetter('o')}});
   const auto start = Clock::now();
   procedure();
   return msSince(start);

@@ -35,8 +35,8 @@ class WorkDirectory {
   std::filesystem::path previous_;
 };
 
-// Runs a report procedure to LPT2, mapped to the file, with Ok in the
-// destination dialog (no preview follows); its time in ms.
+// Runs a report procedure to LPT2, mapped to the file, chosen in the
+// destination dialog, and Ok (no preview follows); its time in ms.
 double reportToFileMs(void (*procedure)(), const std::filesystem::path& output, screen::HeadlessTerminal& terminal);
 
 }  // namespace vx::bench

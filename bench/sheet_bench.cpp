@@ -56,6 +56,7 @@ class FileOutput final : public vx::report::Output {
     out_.close();
     return out_ ? Status::ok() : Status::failure("the PDF could not be written");
   }
+  void abandon(std::string_view) override { out_.close(); }
 
  private:
   std::ofstream out_;

@@ -8,6 +8,11 @@
 #include <string_view>
 
 inline constexpr char kUpgradeStateFile[] = "UPGRADE.STATE";
+// Where the upgrade writes the new sets, and where it moves the old files.
+inline constexpr char kUpgradeNewDirectory[] = "UPGRADE.NEW";
+inline constexpr char kUpgradeOldDirectory[] = "UPGRADE.OLD";
+// The rollback journal of the old format, which the upgrade reads.
+inline constexpr char kFormat2JournalFile[] = "VEXLOR.JNL";
 
 // In the current directory.
 bool UpgradeUnderWay();

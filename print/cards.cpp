@@ -132,7 +132,7 @@ void printAllCards(const ReportDefinition& definition, std::vector<std::span<con
 }
 
 void printOneCard(const ReportDefinition& definition, std::vector<std::span<const char>> fields,
-                  std::vector<isam::KeyedFile*> files, isam::Key order, const PhoneLink& phones,
+                  std::vector<isam::KeyedFile*> files, isam::KeyedFile& contacts, const PhoneLink& phones,
                   const isam::LongField& number, void (*select)()) {
   ChosenRecord chosen;
   runReport({
@@ -141,10 +141,10 @@ void printOneCard(const ReportDefinition& definition, std::vector<std::span<cons
       .files = std::move(files),
       .choose = [&] {
         select();
-        return chosen.take(*order.file, [&] { return int64_t(number.get()); });
+        return chosen.take(contacts, [&] { return int64_t(number.get()); });
       },
       .printRecords = [&](BandPrinter& printer) {
-        chosen.forEach(order, [&] { return printCard(printer, phones, number.get()); });
+        chosen.print([&] { return printCard(printer, phones, number.get()); });
       },
   });
 }
@@ -161,7 +161,7 @@ void BusPrintAllCards() {
 
 void BusPrintOneCard() {
   // The on-line services are opened too, though a card shows none of them.
-  printOneCard(kBusinessOneCard, businessFields(), {&BUSINESS, &PHONES, &OLS}, BUS.COMPANYKEY,
+  printOneCard(kBusinessOneCard, businessFields(), {&BUSINESS, &PHONES, &OLS}, BUSINESS,
                {&PHO.BUSCONTROLNUMBER, PHO.BUSCONTROLNUMBERKEY}, BUS.BUSINESSNUMBER, BusSelectForCard);
 }
 
@@ -171,6 +171,6 @@ void PerPrintAllCards() {
 }
 
 void PerPrintOneCard() {
-  printOneCard(kPersonalCards, personalFields(), {&PERSONAL, &PHONES}, PER.PERSONALNOKEY,
+  printOneCard(kPersonalCards, personalFields(), {&PERSONAL, &PHONES}, PERSONAL,
                {&PHO.PERCONTROLNUMBER, PHO.PERCONTROLNUMBERKEY}, PER.PERSONALNUMBER, PerSelectForCard);
 }

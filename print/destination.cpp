@@ -1,17 +1,21 @@
 // PrintDestination: where the next report goes. A port, FILE with the file
-// name typed below, or SCREEN; Cancel leaves "CANCEL". Accepting the choice
-// writes it to ReportDestination at once, so Ok without touching the choice
-// keeps the destination of the run before.
+// name typed below, or SCREEN; Cancel leaves "CANCEL". Ok takes the dialog as
+// it is shown: the destination marked, and for FILE the name in the entry,
+// whether or not either was accepted with Enter or Tab (a blank name is the
+// blank destination: the default printer, no preview). With no destination
+// marked Ok does nothing but beep, and the focus goes to the choices.
 #include "print/destination.h"
 
 #include "platform/isam/fields.h"
 #include "platform/screen/key_codes.h"
+#include "platform/ui/runtime.h"
 #include "platform/ui/window.h"
 #include "shell/globals.h"
 
 namespace {
 
 using namespace vx::ui;
+namespace ui = vx::ui;
 
 constexpr Colours kPromptColours = colours(0x71, 0x74, 0x78, 0x7F, 0x7F);
 constexpr Colours kRadioColours = colours(0x71, 0x7E, 0x78, 0x7E, 0x7F);
@@ -67,6 +71,12 @@ void PrintDestination() {
         ReportDestination = fileName.view();
         break;
       case kOkButton:
+        if (choice.blank()) {
+          ui::Runtime::current().beep();
+          window.select(kChoiceField);
+          break;
+        }
+        ReportDestination = choice.clipped() == "FILE" ? fileName.view() : choice.view();
         return;
       case kCancelButton:
         ReportDestination = "CANCEL";

@@ -126,9 +126,10 @@ void printAll(const ReportDefinition& definition, std::vector<std::span<const ch
   });
 }
 
-// The record chosen in the selection list, found again in the key's order.
+// The record chosen in the selection list, read again by its position: the
+// one record, also when the key of its all-labels order has no entry for it.
 void printOne(const ReportDefinition& definition, std::vector<std::span<const char>> fields,
-              isam::KeyedFile& file, isam::Key key, void (*select)(), std::function<int64_t()> number,
+              isam::KeyedFile& file, void (*select)(), std::function<int64_t()> number,
               std::function<void()> prepare = [] {}) {
   ChosenRecord chosen;
   runReport({
@@ -140,7 +141,7 @@ void printOne(const ReportDefinition& definition, std::vector<std::span<const ch
         return chosen.take(file, number);
       },
       .printRecords = [&](BandPrinter& printer) {
-        chosen.forEach(key, [&] {
+        chosen.print([&] {
           prepare();
           return printer.print(1);
         });
@@ -156,14 +157,14 @@ using namespace vx::print;
 void BusPrintAllLabels() { printAll(kBusinessAllLabels, businessFields(), BUSINESS, BUS.COMPANYKEY); }
 
 void BusPrintOneLabel() {
-  printOne(kBusinessOneLabel, businessFields(), BUSINESS, BUS.COMPANYKEY, BusSelectForLabel,
+  printOne(kBusinessOneLabel, businessFields(), BUSINESS, BusSelectForLabel,
            [] { return BUS.BUSINESSNUMBER.get(); });
 }
 
 void PerPrintAllLabels() { printAll(kPersonalAllLabels, personalFields(), PERSONAL, PER.PERSONALNOKEY); }
 
 void PerPrintOneLabel() {
-  printOne(kPersonalOneLabel, personalFields(), PERSONAL, PER.PERSONALNOKEY, PerSelectForLabel,
+  printOne(kPersonalOneLabel, personalFields(), PERSONAL, PerSelectForLabel,
            [] { return PER.PERSONALNUMBER.get(); });
 }
 
@@ -175,7 +176,7 @@ void SenPrintAllLabels() {
 
 void SenPrintOneLabel() {
   vx::isam::StringField<35> name;
-  printOne(kSenateLabels, {textOf(name), textOf(SEN.ZIP_4)}, SENATE, SEN.NAMEKEY, SenSelectForLabel,
+  printOne(kSenateLabels, {textOf(name), textOf(SEN.ZIP_4)}, SENATE, SenSelectForLabel,
            [] { return int64_t(SEN.SENATENUMBER.get()); }, [&] { composeNameLine(SEN, &name); });
 }
 
@@ -187,6 +188,6 @@ void RepPrintAllLabels() {
 
 void RepPrintOneLabel() {
   vx::isam::StringField<35> name;
-  printOne(kHouseLabels, {textOf(name), textOf(HOU.ZIP_4)}, HOUSE, HOU.STATEKEY, RepSelectForLabel,
+  printOne(kHouseLabels, {textOf(name), textOf(HOU.ZIP_4)}, HOUSE, RepSelectForLabel,
            [] { return int64_t(HOU.HOUSENUMBER.get()); }, [&] { composeNameLine(HOU, &name); });
 }

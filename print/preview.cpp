@@ -22,6 +22,7 @@
 #include "platform/ui/runtime.h"
 #include "platform/ui/window.h"
 #include "shell/globals.h"
+#include "print/output_guard.h"
 #include "shell/messages.h"
 
 namespace vx::print {
@@ -171,8 +172,12 @@ class Preview {
     window_->display(kPrintTo);
   }
 
+  // Row 23 shows the status line, or the print-to choice while a port is
+  // chosen. The one in use is drawn over the other, and the status line is
+  // blank under the choice, whose texts leave cells between them.
   void showStatus(std::string_view head) {
-    status_ = std::string(head) + name_;
+    statusText_ = std::string(head) + name_;
+    status_ = choosing_ ? std::string() : statusText_;
     window_->display(kStatus);
   }
 
@@ -269,6 +274,8 @@ class Preview {
   // instead of the preview.
   void openChoice() {
     choosing_ = true;
+    status_.clear();
+    window_->display(kStatus);
     window_->disable(kStatus);
     window_->disable(kExit);
     window_->enable(kPrintTo);
@@ -280,6 +287,8 @@ class Preview {
     window_->disable(kPrintTo);
     window_->enable(kStatus);
     window_->enable(kExit);
+    status_ = statusText_;
+    window_->display(kStatus);
   }
 
   void leaveChoice() {
@@ -307,10 +316,10 @@ class Preview {
   void print() {
     if (printTo_.blank()) return openChoice();
     std::string port(printTo_.clipped());
-    std::optional<report::Port> named = report::portNamed(port);
-    if (!named || !report::portReady(*named)) {
-      showMessage(port + " is not ready.", "Be sure the Printer is online and attached to",
-                  "the specified device and try again.");
+    report::Status ready = report::portReady(port);
+    if (!ready.isOk()) {
+      shell::showMessageText({port + " is not ready.", ready.text(), "Be sure the Printer is online and attached to",
+                              "the specified device and try again."});
       return clearChoice();
     }
     showStatus("Printing: ");
@@ -320,22 +329,30 @@ class Preview {
     clearChoice();
   }
 
+  // Esc after a line, or while the port waits to take one, stops the
+  // printing: what was not handed to the port yet is dropped.
   void printLines(const std::string& port) {
     char printed[kPrintedColumns];
     report::Report report(kPrintReport);
     report.bind({std::span<const char>(printed, kPrintedColumns)});
+    bool escape = false;
+    report.whileWaiting([&] { return escape = escape || escapeTyped(); });
+    report.refuseWritingInto(dataSetRefusal());
     bool ok = report.open(port);
-    for (int i = 0; ok && i < lines_.lineCount(); ++i) {
+    for (int i = 0; ok && !escape && i < lines_.lineCount(); ++i) {
       const std::string& line = lines_.line(i);
       std::size_t shown = std::min(line.size(), kPrintedColumns);
       std::memcpy(printed, line.data(), shown);
       std::memset(printed + shown, ' ', kPrintedColumns - shown);
       ok = report.printBand(1);
-      if (runtime_.keyWaiting() && runtime_.readKey() == sc::kEsc) break;
+      escape = escape || escapeTyped();
     }
+    if (escape || report.stopped()) return report.abandon();
     if (!report.close()) ok = false;
-    if (!ok) showMessage(port + " could not be printed to:", report.error().substr(0, kMessageLineWidth), "");
+    if (!ok && !report.stopped()) shell::showMessageText({port + " could not be printed to:", report.error()});
   }
+
+  bool escapeTyped() { return runtime_.keyWaiting() && runtime_.readKey() == sc::kEsc; }
 
   ui::Runtime& runtime_;
   const int savedRows_;
@@ -345,6 +362,7 @@ class Preview {
   NoRows noRows_;
   isam::StringField<4> printTo_;  // blank: no port chosen yet
   isam::StringField<80> status_;
+  std::string statusText_;  // what the status line says when it is shown
   int dots_ = 0;
   bool firstScreen_ = true;  // the list has not been shown yet
   bool choosing_ = false;    // the print-to choice is open

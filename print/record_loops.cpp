@@ -1,5 +1,7 @@
 #include "print/record_loops.h"
 
+#include "shell/messages.h"
+
 namespace vx::print {
 
 void forEveryRecord(isam::Key key, const std::function<bool()>& printRecord) {
@@ -17,13 +19,13 @@ bool ChosenRecord::take(isam::KeyedFile& file, std::function<int64_t()> number) 
   return kept_ != 0;
 }
 
-void ChosenRecord::forEach(isam::Key key, const std::function<bool()>& printRecord) const {
-  file_->get(pointer_);  // the buffer holds the chosen record again: its key value is the place
-  if (isam::errorCode() != 0) return;
-  isam::setAt(key, pointer_);
-  for (file_->next(); isam::errorCode() == 0 && number_() == kept_; file_->next()) {
-    if (!printRecord()) return;
+void ChosenRecord::print(const std::function<bool()>& printRecord) const {
+  file_->get(pointer_);
+  if (isam::errorCode() != 0 || number_() != kept_) {
+    shell::showMessageText({"This record was deleted at another station", "", "Nothing was printed"});
+    return;
   }
+  printRecord();
 }
 
 }  // namespace vx::print

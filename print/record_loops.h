@@ -27,10 +27,11 @@ class ChosenRecord {
   // number: the record number of the record in the buffer. False when none
   // was chosen (the number is 0).
   bool take(isam::KeyedFile& file, std::function<int64_t()> number);
-  // From the chosen record itself in the key's order, each record that
-  // carries its number: so the chosen one alone, once, though others share
-  // its key value.
-  void forEach(isam::Key key, const std::function<bool()>& printRecord) const;
+  // Reads the chosen record again and hands it to printRecord, once: also
+  // when the report's key order has no entry for it (its key fields blank).
+  // When another station has deleted it meanwhile, says so and prints
+  // nothing.
+  void print(const std::function<bool()>& printRecord) const;
 
  private:
   isam::KeyedFile* file_ = nullptr;

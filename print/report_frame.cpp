@@ -9,6 +9,7 @@
 #include "platform/screen/key_codes.h"
 #include "platform/ui/runtime.h"
 #include "print/destination.h"
+#include "print/output_guard.h"
 #include "print/preview.h"
 #include "print/progress_window.h"
 #include "print/temp_report.h"
@@ -32,15 +33,9 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// The first 45 characters: the message window's line.
-std::string messageText(std::string_view text) { return std::string(text.substr(0, kMessageLineWidth)); }
-
-void showTwoLines(std::string_view line1, std::string_view line3) {
-  MessageLine1 = messageText(line1);
-  MessageLine2.clear();
-  MessageLine3 = messageText(line3);
-  ShowMessage();
-}
+// The message of a print procedure: its first line, a blank one, and the
+// text that says what and why, on as many lines as it takes.
+void showTwoLines(std::string_view line1, std::string_view line3) { shell::showMessageText({line1, "", line3}); }
 
 // A destination that names a port: LPT or COM and a digit.
 bool namesPort(const std::string& destination) {
@@ -52,8 +47,9 @@ class Run final : public BandPrinter {
  public:
   explicit Run(const ReportDescription& description) : description_(description), report_(description.definition) {
     report_.bind(description.fields);
+    report_.whileWaiting([this] { return escapeTyped(); });
+    report_.refuseWritingInto(dataSetRefusal());
   }
-  ~Run() override { report_.close(); }
 
   void perform();
   bool print(int band) override;
@@ -61,7 +57,7 @@ class Run final : public BandPrinter {
  private:
   bool chooseOutput();
   bool useTemporaryFile();
-  bool portReady(const std::string& port);
+  bool openOutput();
   bool escapeTyped();
   void finish();
 
@@ -81,11 +77,7 @@ void Run::perform() {
   for (isam::KeyedFile* file : description_.files) {
     if (!EnsureFileOpen(*file)) return;  // in use by another station: nothing is printed
   }
-  if (!report_.open(printerName_)) {
-    showTwoLines("The report could not be printed", report_.error());
-    return;
-  }
-  progress_.open();
+  if (!openOutput()) return;
   {
     isam::ReadBurst burst;  // nothing in the loop waits for the user
     // No report prints a memo: the loop reads the records without theirs.
@@ -104,14 +96,34 @@ bool Run::chooseOutput() {
   if (destination == "CANCEL") return false;
   if (destination == "SCREEN") return useTemporaryFile();
   printerName_ = std::string(trimmed(ReportDestination.view()));
-  if (!namesPort(destination)) return true;  // a file name
+  if (!namesPort(destination)) {
+    // A file name; checked before anything is opened or created.
+    if (std::optional<std::string> dataFile = dataSetFileNamed(printerName_)) {
+      showTwoLines(*dataFile, "Choose another file name");
+      return false;
+    }
+    return true;
+  }
   printerName_ = destination.substr(0, 4);
-  if (destination.starts_with("LPT") && !portReady(printerName_)) {
-    showTwoLines("The Printer is OffLine!", "Please Correct the Situation!");
-    return false;
+  if (destination.starts_with("LPT")) {
+    report::Status ready = report::portReady(printerName_);
+    if (!ready.isOk()) {
+      shell::showMessageText({"The Printer is OffLine!", ready.text(), "Please Correct the Situation!"});
+      return false;
+    }
   }
   ReportDestination.clear();  // nothing to preview
   return true;
+}
+
+// The progress window comes first: an output may take a moment to open (a
+// FIFO waiting for its reader, which Esc gives up).
+bool Run::openOutput() {
+  progress_.open();
+  if (report_.open(printerName_)) return true;
+  progress_.close();
+  if (!report_.stopped()) showTwoLines("The report could not be printed", report_.error());
+  return false;
 }
 
 bool Run::useTemporaryFile() {
@@ -127,15 +139,11 @@ bool Run::useTemporaryFile() {
   return true;
 }
 
-bool Run::portReady(const std::string& port) {
-  std::optional<report::Port> named = report::portNamed(port);
-  return named && report::portReady(*named);
-}
-
 bool Run::print(int band) {
   if (stopped_) return false;
   if (!report_.printBand(band)) {
-    stopped_ = failed_ = true;
+    failed_ = !report_.stopped();  // a stopped wait is Esc
+    stopped_ = true;
     return false;
   }
   progress_.show(report_.page(), report_.line());
@@ -143,19 +151,19 @@ bool Run::print(int band) {
   return !stopped_;
 }
 
-// Every key typed while printing is read; Esc ends the run.
+// Every key typed while printing, or while an output waits, is read; Esc
+// ends the run.
 bool Run::escapeTyped() {
   ui::Runtime& runtime = ui::Runtime::current();
-  bool escape = false;
-  while (!escape && runtime.keyWaiting()) escape = runtime.readKey() == screen::kEsc;
-  return escape;
+  while (!stopped_ && runtime.keyWaiting()) stopped_ = runtime.readKey() == screen::kEsc;
+  return stopped_;
 }
 
 void Run::finish() {
   const bool closed = report_.close();
   progress_.close();
   if (!closed) {
-    showTwoLines("The report could not be printed", report_.error());
+    if (!report_.stopped()) showTwoLines("The report could not be printed", report_.error());
     return;
   }
   PreviewReport();
@@ -167,7 +175,9 @@ void Run::finish() {
 
 void runReport(const ReportDescription& description) {
   // The run's scope is the return point: the report, the progress window and
-  // the temporary file are closed and removed on every way out.
+  // the temporary file are closed and removed on every way out. A report
+  // still open there was stopped (Esc, a failure, a signal): it is
+  // abandoned, and nothing more is printed.
   Run(description).perform();
 }
 

@@ -1,12 +1,15 @@
 #include "shell/messages.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "shell/globals.h"
 #include "platform/isam/keyed_file.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/padded_text.h"
 #include "platform/ui/window.h"
+#include "platform/ui/word_wrap.h"
 
 using vx::ui::Colours;
 using vx::ui::Control;
@@ -39,13 +42,50 @@ const vx::ui::ScreenStructure kMessageWindow{
     kMessageControls,
 };
 
+constexpr int kLineField = 47;
+
 // A line that fits in 45 columns gets one more blank in front, since its field
 // starts a column to the left of the 45.
+std::string centredLine(std::string_view text) {
+  text = trimmed(text);
+  return text.size() <= kMessageLineWidth ? " " + centred(text, kMessageLineWidth) : centred(text, kLineField);
+}
+
 template <std::size_t N>
 void centreLine(vx::isam::StringField<N>& line) {
-  std::string_view text = trimmed(line.view());
-  line = text.size() <= kMessageLineWidth ? " " + centred(text, kMessageLineWidth)
-                                          : centred(text, static_cast<int>(N));
+  line = centredLine(line.view());
+}
+
+// Runs the message window (the three lines' or a taller one), in the
+// program's own colours whatever the window below uses.
+void runMessageWindow(vx::ui::Window& window, int okButton) {
+  vx::ui::Runtime& runtime = vx::ui::Runtime::current();
+  vx::ui::ColourTranslation saved = runtime.colourTranslation();
+  runtime.selectDefaultColours();
+  window.open();
+  window.display();
+  window.select(okButton);
+  window.accept();
+  runtime.setColourTranslation(saved);
+  window.close();
+}
+
+// More than three lines: the message window with a row more for each, the
+// lines as fixed texts where the three fields would be.
+void showTallMessage(const std::vector<std::string>& lines) {
+  const int count = std::min(static_cast<int>(lines.size()), vx::ui::Runtime::current().screenRows() - 6);
+  std::vector<std::string> shown;
+  for (const std::string& line : lines) shown.push_back(centredLine(line));
+  std::vector<Control> controls;
+  for (int i = 0; i < count; ++i) {
+    controls.push_back(vx::ui::fixedText(3 + i, 4, shown[static_cast<std::size_t>(i)], 0x70));
+  }
+  controls.push_back(vx::ui::button(count + 4, 24, "  &Ok  |", kButtonColours));
+  vx::ui::ScreenStructure structure = kMessageWindow;
+  structure.rows = count + 6;
+  structure.controls = controls;
+  vx::ui::Window window(structure);
+  runMessageWindow(window, 1);
 }
 
 }  // namespace
@@ -53,22 +93,31 @@ void centreLine(vx::isam::StringField<N>& line) {
 void ShowMessage() {
   vx::ui::Window window(kMessageWindow);  // its scope is the return point
   window.bind({MessageLine1, MessageLine2, MessageLine3});
-  vx::ui::Runtime& runtime = vx::ui::Runtime::current();
-  vx::ui::ColourTranslation saved = runtime.colourTranslation();
-  runtime.selectDefaultColours();
   centreLine(MessageLine1);
   centreLine(MessageLine2);
   centreLine(MessageLine3);
-  window.open();
-  window.display();
-  window.select(kOkButton);
-  window.accept();
+  runMessageWindow(window, kOkButton);
   MessageLine1.clear();
   MessageLine2.clear();
   MessageLine3.clear();
-  runtime.setColourTranslation(saved);
-  window.close();
 }
+
+namespace vx::shell {
+
+void showMessageText(std::initializer_list<std::string_view> texts) {
+  std::vector<std::string> lines;
+  for (std::string_view text : texts) {
+    for (std::string& line : vx::ui::wordWrapped(text, kMessageLineWidth)) lines.push_back(std::move(line));
+  }
+  if (lines.size() > 3) return showTallMessage(lines);
+  lines.resize(3);
+  MessageLine1 = lines[0];
+  MessageLine2 = lines[1];
+  MessageLine3 = lines[2];
+  ShowMessage();
+}
+
+}  // namespace vx::shell
 
 bool FileErrorDialog(std::optional<std::string_view> cause) {
   int code = vx::isam::errorCode();

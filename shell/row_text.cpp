@@ -2,11 +2,31 @@
 
 #include <algorithm>
 
+#include "platform/screen/cp437.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/padded_text.h"
 
 namespace vx::shell {
+namespace {
 
-RowText& RowText::put(int first, int last, std::string_view text) {
+// Record text is UTF-8 while the screen's cells hold code page 437: each
+// character the screen has takes its cell, any other shows as '?'. Text that
+// is not UTF-8 is the screen's own already (the column line).
+std::string screenText(std::string_view text) {
+  if (text::isAscii(text) || !text::validUtf8(text)) return std::string(text);
+  std::string shown;
+  for (std::size_t offset = 0; offset < text.size();) {
+    const text::Decoded decoded = text::decodeAt(text, offset);
+    shown += static_cast<char>(screen::unicodeToCp437(decoded.codePoint).value_or('?'));
+    offset = decoded.next;
+  }
+  return shown;
+}
+
+}  // namespace
+
+RowText& RowText::put(int first, int last, std::string_view utf8) {
+  const std::string text = screenText(utf8);
   int width = static_cast<int>(text_.size());
   first = std::max(first, 1);
   last = std::min(last, width);

@@ -19,8 +19,8 @@ struct Orphan {
 };
 
 const AttachedFile kAttachedFiles[] = {
-    {&PHONES, &PHO.BUSCONTROLNUMBER, &PHO.PERCONTROLNUMBER},
-    {&OLS, &OLS.BUSOLSNUMBER, &OLS.PEROLSNUMBER},
+    {&PHONES, &PHO.BUSCONTROLNUMBER, &PHO.PERCONTROLNUMBER, "PHO:BUSCONTROLNUMBER", "PHO:PERCONTROLNUMBER"},
+    {&OLS, &OLS.BUSOLSNUMBER, &OLS.PEROLSNUMBER, "OLS:BUSOLSNUMBER", "OLS:PEROLSNUMBER"},
 };
 
 // Calls visit with each live record of the open file in its buffer, in
@@ -104,6 +104,15 @@ std::string findOrphans(const AttachedFile& attached, const Contacts& contacts, 
   });
 }
 
+// Why a record with these links is an orphan.
+std::string whyOrphaned(int32_t businessLink, int32_t personalLink, const Contacts& contacts) {
+  std::string why;
+  if (businessLink != 0) why = missing("business", businessLink, contacts.business, BUSINESS);
+  if (businessLink != 0 && personalLink != 0) why += " and ";
+  if (personalLink != 0) why += missing("personal", personalLink, contacts.personal, PERSONAL);
+  return why.empty() ? "it is linked to no contact" : why;
+}
+
 // Beside a running program a contact and its phone may be added together
 // while the attached file is read: against the contacts read before, the
 // phone would look orphaned. An orphan's contact is in neither those nor
@@ -121,13 +130,9 @@ std::string dropAddedMeanwhile(std::vector<Orphan>* orphans) {
 
 // "record 3 is an orphan: business link 7, personal link 0; no business contact has number 7"
 std::string describe(const Orphan& orphan, const Contacts& contacts) {
-  std::string why;
-  if (orphan.businessLink != 0) why = missing("business", orphan.businessLink, contacts.business, BUSINESS);
-  if (orphan.businessLink != 0 && orphan.personalLink != 0) why += " and ";
-  if (orphan.personalLink != 0) why += missing("personal", orphan.personalLink, contacts.personal, PERSONAL);
-  if (why.empty()) why = "it is linked to no contact";
   return "record " + std::to_string(orphan.position) + " is an orphan: business link " +
-         std::to_string(orphan.businessLink) + ", personal link " + std::to_string(orphan.personalLink) + "; " + why;
+         std::to_string(orphan.businessLink) + ", personal link " + std::to_string(orphan.personalLink) + "; " +
+         whyOrphaned(orphan.businessLink, orphan.personalLink, contacts);
 }
 
 OrphanReport reportOf(const std::vector<Orphan>& orphans, const Contacts& contacts, const std::string& problem) {
@@ -168,6 +173,13 @@ const AttachedFile* findAttachedFile(const isam::KeyedFile* file) {
     if (attached.file == file) return &attached;
   }
   return nullptr;
+}
+
+std::string orphanReason(const AttachedFile& attached, const Contacts& contacts) {
+  const int32_t business = attached.businessLink->get();
+  const int32_t personal = attached.personalLink->get();
+  if (belongs(business, contacts.business) || belongs(personal, contacts.personal)) return "";
+  return whyOrphaned(business, personal, contacts);
 }
 
 std::string ContactNumbers::read(isam::KeyedFile& file, const isam::LongField& number, bool inUnit) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/isam/fields.h"
@@ -20,6 +21,8 @@ struct AttachedFile {
   isam::KeyedFile* file;
   const isam::LongField* businessLink;
   const isam::LongField* personalLink;
+  std::string_view businessField;  // "PHO:BUSCONTROLNUMBER"
+  std::string_view personalField;
 };
 
 // nullptr when the file has no contact to hang on.
@@ -49,6 +52,11 @@ struct Contacts {
   // Both files, opened for reading beside a running program; "" or why not.
   std::string read(bool inUnit);
 };
+
+// "" when the record in the attached file's buffer belongs to a contact;
+// else why it is an orphan: "no business contact has number 7", "it is
+// linked to no contact".
+std::string orphanReason(const AttachedFile& attached, const Contacts& contacts);
 
 // What a look for the orphans of an attached file found, as lines of verify.
 struct OrphanReport {

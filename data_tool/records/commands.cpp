@@ -10,7 +10,8 @@
 #include "data_tool/files/last_error.h"
 #include "data_tool/files/record_numbers.h"
 #include "data_tool/orphans/orphans.h"
-#include "data_tool/records/shown_range.h"
+#include "data_tool/records/load_checks.h"
+#include "data_tool/records/shown_values.h"
 #include "data_tool/text/record_text.h"
 #include "data_tool/text/stored_text.h"
 #include "data/data_files.h"
@@ -209,13 +210,6 @@ bool removeOrphansOf(const AttachedFile& attached, std::ostream& out, std::ostre
 
 // ---- load ---------------------------------------------------------------------
 
-struct LoadRow {
-  int line;
-  std::string record;
-  std::string memo;
-  bool numbered;  // the CSV gave the record number
-};
-
 struct Header {
   std::vector<Column> columns;
   int numberColumn = -1;
@@ -260,7 +254,7 @@ std::string storeCell(const FileDecl& decl, const Column& column, const std::str
   if (memo) return parseMemo(stored, load.memo.data(), load.memo.size(), isam::memoColumnsOf(decl));
   const FieldDecl& field = decl.fields[column.field];
   problem = parseField(field, stored, load.record.data());
-  return problem.empty() ? checkShownRange(field, load.record.data()) : problem;
+  return problem.empty() ? checkShownValue(field, load.record.data()) : problem;
 }
 
 // Converts one CSV row; the problems found are appended to errors.
@@ -322,7 +316,12 @@ bool addRows(const DataFile& entry, const std::vector<LoadRow>& rows, std::ostre
     file.add();
     int code = isam::errorCode();
     if (code == isam::kNoError) continue;
-    err << "line " << row.line << ": " << lastError() << "\n";
+    // Every unique key is a record number's; other files have none.
+    if (code == isam::kDuplicateKey && entry.numberField >= 0) {
+      err << duplicateNumber(entry, row) << "\n";
+    } else {
+      err << "line " << row.line << ": " << lastError() << "\n";
+    }
     refused = true;
     if (code != isam::kDuplicateKey) break;  // the file cannot take more; stop here
   }
@@ -567,6 +566,10 @@ int loadFile(const std::string& name, bool raw, std::istream& in, std::ostream& 
     rows.push_back(convertRow(*entry, *header, row, raw, errors));
   }
   if (result == CsvReader::Result::Error) errors.push_back(reader.error());
+  if (errors.empty()) {
+    checkNumbersOnce(*entry, rows, errors);
+    checkLinks(*entry, rows, errors);
+  }
   if (!errors.empty()) {
     for (const std::string& error : errors) err << error << "\n";
     err << "vexlor-data: nothing was loaded into " << entry->name << "\n";

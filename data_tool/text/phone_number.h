@@ -18,4 +18,14 @@ struct DomesticNumber {
 // text (another country's number, an extension, letters) is nullopt.
 std::optional<DomesticNumber> domesticNumber(std::string_view text);
 
+// A number as written and the extension at its end: ";ext=12" of a tel:
+// URI (its other parameters, such as ";phone-context=", are dropped), or
+// "x12", "x 12", "ext 12", "ext. 12", "extension 12" after the number, in
+// any letter case. The extension is its digits; empty when there is none.
+struct NumberAndExtension {
+  std::string number;
+  std::string extension;
+};
+NumberAndExtension splitExtension(std::string_view written);
+
 }  // namespace vx::data_tool

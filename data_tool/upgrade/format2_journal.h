@@ -5,12 +5,13 @@
 
 #include <string>
 
+#include "data/upgrade_marker.h"
 #include "data_tool/upgrade/directory.h"
 #include "data_tool/upgrade/upgrade_steps.h"
 
 namespace vx::data_tool {
 
-inline constexpr char kFormat2Journal[] = "VEXLOR.JNL";
+inline constexpr const char* kFormat2Journal = kFormat2JournalFile;
 
 struct JournalRollback {
   int files = 0;   // files the unit had changed

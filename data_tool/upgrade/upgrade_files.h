@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/upgrade_marker.h"
 #include "platform/isam/keyed_file.h"
 
 namespace vx::data_tool::upgrade {
@@ -18,8 +19,8 @@ constexpr uint32_t kOldestFormatVersion = 2;
 // it is in the new format already and is left as it is.
 constexpr uint32_t kNewFormatVersion = 4;
 
-constexpr char kNewDirectory[] = "UPGRADE.NEW";  // the new sets, written before the switch
-constexpr char kOldDirectory[] = "UPGRADE.OLD";  // the old files, moved aside by the switch
+constexpr const char* kNewDirectory = kUpgradeNewDirectory;  // the new sets, written before the switch
+constexpr const char* kOldDirectory = kUpgradeOldDirectory;  // the old files, moved aside by the switch
 
 // The files of one old set that may be there: NAME.DAT, NAME.MEM, NAME.K01
 // ... and NAME.BAD (what a salvage set aside, in the old layout).

@@ -1,5 +1,5 @@
 // A business or personal contact with its phones and on-line services, as
-// texts: in UTF-8 between a vCard and the records, in code page 437 in them.
+// texts in UTF-8.
 #pragma once
 
 #include <string>
@@ -29,6 +29,7 @@ struct Contact {
   std::string zipCode;
   std::string country;
   std::string notes;  // lines broken by '\n'
+  std::string uid;    // of its card (contact_uid.h for the cards written)
   std::vector<ContactPhone> phones;
   std::vector<ContactService> services;
 };

@@ -62,9 +62,12 @@ Contact contactInBuffer(const ContactFile& file) {
 }
 
 ContactPhone phoneInBuffer() {
-  std::string number = PHO.LOCATION.clipped() == "D"
-                           ? utf8Of(PHO.PHONENUMBER.AREACODE) + utf8Of(PHO.PHONENUMBER.PHONE)
-                           : utf8Of(PHO.INTLPHONE);
+  std::string number = utf8Of(PHO.INTLPHONE);
+  if (PHO.LOCATION.clipped() == "D") {
+    // An extension stands after the number, in the characters that pad it.
+    const std::string extension = utf8Of(PHO.PHONENUMBER.PADDING);
+    number = utf8Of(PHO.PHONENUMBER.AREACODE) + utf8Of(PHO.PHONENUMBER.PHONE) + (extension.empty() ? "" : " " + extension);
+  }
   return {utf8Of(PHO.PHONETYPE), std::string(trimmed(number))};
 }
 
@@ -75,7 +78,7 @@ StoredContact ContactStorer::store(const Contact& contact, const std::string& la
   label_ = label;
   refusals_ = &refusals;
   const FileDecl& decl = file_.entry().file->decl();
-  StoredContact stored{label, blankRecord(decl), std::string(decl.memoLength, ' '), {}, {}};
+  StoredContact stored{label, contact.uid, blankRecord(decl), std::string(decl.memoLength, ' '), {}, {}};
   for (const ContactField& field : file_.fields) {
     const FieldDecl& declared = fieldNamed(decl, field.field);
     parseField(declared, text(contact.*field.text, field.field, {declared.width, isam::columnsOf(declared)}, false),
@@ -83,7 +86,9 @@ StoredContact ContactStorer::store(const Contact& contact, const std::string& la
   }
   const FieldRoom memoRoom{decl.memoLength, isam::memoColumnsOf(decl)};
   parseMemo(text(contact.notes, decl.memoName, memoRoom, true), stored.memo.data(), memoRoom.bytes, memoRoom.columns);
-  for (const ContactPhone& phone : contact.phones) stored.phones.push_back(this->phone(phone));
+  for (const ContactPhone& phone : contact.phones) {
+    if (std::optional<PhoRecord> record = this->phone(phone)) stored.phones.push_back(*record);
+  }
   for (const ContactService& service : contact.services) stored.services.push_back(this->service(service));
   return stored;
 }
@@ -107,19 +112,36 @@ std::string ContactStorer::text(std::string_view utf8, std::string_view field, F
   return stored;
 }
 
-PhoRecord ContactStorer::phone(const ContactPhone& phone) {
+std::optional<PhoRecord> ContactStorer::phone(const ContactPhone& phone) {
   PhoRecord record{};
   record.PHONETYPE = text(phone.type, "PHO:PHONETYPE", roomOf(record.PHONETYPE), false);
-  const std::optional<DomesticNumber> domestic = domesticNumber(phone.number);
+  const NumberAndExtension written = splitExtension(phone.number);
+  const std::string extension = written.extension.empty() ? "" : "x" + written.extension;
+  const std::optional<DomesticNumber> domestic = domesticNumber(written.number);
   record.LOCATION = domestic ? "D" : "I";
   if (domestic) {
+    // The extension in the 6 characters after the number, a blank before it when there is room.
+    const std::string padding = extension.size() < record.PHONENUMBER.PADDING.capacity() && !extension.empty()
+                                    ? " " + extension
+                                    : extension;
+    if (padding.size() > record.PHONENUMBER.PADDING.capacity()) return tooLong();
     record.PHONENUMBER.AREACODE = domestic->areaCode;
     record.PHONENUMBER.PHONE = domestic->number;
-    record.PHONENUMBER.PADDING.clear();
-  } else {
-    record.INTLPHONE = text(phone.number, "PHO:INTLPHONE", roomOf(record.INTLPHONE), false);
+    record.PHONENUMBER.PADDING = padding;
+    return record;
   }
+  const std::string number = text(written.number, "PHO:INTLPHONE", {std::string::npos, std::string::npos}, false);
+  std::string whole = extension.empty() ? number : number + " " + extension;
+  if (whole.size() > record.INTLPHONE.capacity()) whole = number + extension;
+  if (whole.size() > record.INTLPHONE.capacity()) return tooLong();
+  record.INTLPHONE = whole;
   return record;
+}
+
+// A number is never cut: one that does not fit is left out, and counted.
+std::optional<PhoRecord> ContactStorer::tooLong() {
+  ++notes_.leftOut()["TEL (longer than the 19 characters of PHO:PHONENUMBER)"];
+  return std::nullopt;
 }
 
 OlsRecord ContactStorer::service(const ContactService& service) {

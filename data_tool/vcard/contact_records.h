@@ -2,6 +2,7 @@
 // their texts in UTF-8 (data_tool/vcard/contact.h).
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,6 +50,7 @@ ContactService serviceInBuffer();
 // its phones and services without their links.
 struct StoredContact {
   std::string label;  // of its card, for messages
+  std::string uid;    // of its card
   std::string record;
   std::string memo;
   std::vector<PhoRecord> phones;
@@ -78,7 +80,9 @@ class ContactStorer {
 
  private:
   std::string text(std::string_view utf8, std::string_view field, FieldRoom room, bool memo);
-  PhoRecord phone(const ContactPhone& phone);
+  // The phone with its extension; nothing when they do not fit, counted.
+  std::optional<PhoRecord> phone(const ContactPhone& phone);
+  std::optional<PhoRecord> tooLong();
   OlsRecord service(const ContactService& service);
 
   const ContactFile& file_;

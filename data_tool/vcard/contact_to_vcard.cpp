@@ -55,6 +55,10 @@ void addPhone(VcardWriter& card, const ContactPhone& phone) {
 
 void addService(VcardWriter& card, const ContactService& service) {
   if (service.name.empty() && service.userId.empty()) return;
+  if (isEmailService(service.name) && !service.userId.empty()) {
+    card.add("EMAIL", escapeText(service.userId));
+    return;
+  }
   const std::optional<std::string_view> scheme = schemeOfService(service.name);
   if (scheme && !service.userId.empty()) {  // the name is one of a few words, which need no quotes
     card.add("IMPP;X-SERVICE-TYPE=" + service.name,
@@ -78,6 +82,7 @@ std::string vcardOfContact(const Contact& contact, ContactKind kind) {
   for (const ContactPhone& phone : contact.phones) addPhone(card, phone);
   for (const ContactService& service : contact.services) addService(card, service);
   if (!contact.notes.empty()) card.add("NOTE", escapeText(contact.notes));
+  if (!contact.uid.empty()) card.add("UID", contact.uid);
   card.add("END", "VCARD");
   return card.text();
 }

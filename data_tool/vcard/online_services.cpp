@@ -24,7 +24,10 @@ struct ServiceProperty {
   std::string_view service;
 };
 
+constexpr std::string_view kEmail = "E-mail";
+
 constexpr ServiceProperty kProperties[] = {
+    {"EMAIL", kEmail},
     {"X-JABBER", "Jabber"}, {"X-AIM", "AIM"},     {"X-ICQ", "ICQ"},
     {"X-MSN", "MSN"},       {"X-YAHOO", "Yahoo"}, {"X-SKYPE", "Skype"},
 };
@@ -48,6 +51,8 @@ int hexValue(char c) {
 }
 
 }  // namespace
+
+bool isEmailService(std::string_view serviceName) { return equalNoCase(serviceName, kEmail); }
 
 std::optional<std::string_view> schemeOfService(std::string_view serviceName) {
   for (const ServiceScheme& known : kSchemes) {

@@ -7,6 +7,7 @@
 // else under the name of its scheme (xmpp: XMPP, sip: SIP, any other the
 // scheme as written), the user id percent-decoded. The instant-messaging
 // properties other address books write (X-JABBER, X-AIM, ...) come back too.
+// EMAIL is the service E-mail, the address its user id, both ways.
 #pragma once
 
 #include <optional>
@@ -14,6 +15,9 @@
 #include <string_view>
 
 namespace vx::data_tool {
+
+// The service E-mail (in any letter case), which goes out as EMAIL.
+bool isEmailService(std::string_view serviceName);
 
 // "xmpp" for "XMPP" (in any letter case); nullopt when the service has none.
 std::optional<std::string_view> schemeOfService(std::string_view serviceName);

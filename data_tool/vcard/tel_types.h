@@ -7,7 +7,7 @@
 //   Work         work,voice       work
 //   Other        voice            anything else, or no TYPE (voice, pager, ...)
 //
-// A type other than the five (only a CSV load can store one) is written as
+// A type other than the five (which an earlier version's load could store) is written as
 // voice, and so comes back as Other.
 #pragma once
 

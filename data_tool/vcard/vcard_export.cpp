@@ -9,6 +9,7 @@
 #include "data_tool/text/record_text.h"
 #include "data_tool/vcard/contact_records.h"
 #include "data_tool/vcard/contact_to_vcard.h"
+#include "data_tool/vcard/contact_uid.h"
 
 namespace vx::data_tool {
 namespace {
@@ -41,6 +42,7 @@ std::string forEachAttached(KeyedFile& file, isam::LongField& link, int key, int
 std::string readContact(const ContactFile& contacts, Contact& contact) {
   contact = contactInBuffer(contacts);
   const int32_t number = numberInBuffer(contacts.entry());
+  contact.uid = contactUid(contacts.entry().file->fileId(), number, contacts.entry().file->pointer());
   std::string problem = forEachAttached(PHONES, contacts.phoneLink, contacts.phoneKey, number,
                                         [&] { contact.phones.push_back(phoneInBuffer()); });
   if (problem.empty()) {

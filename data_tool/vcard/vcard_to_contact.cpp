@@ -15,7 +15,9 @@ namespace {
 bool aboutTheFile(const std::string& name) { return name == "PRODID"; }
 
 // The properties of which a contact takes only the first.
-bool takenOnce(const std::string& name) { return name == "N" || name == "FN" || name == "ORG" || name == "NOTE"; }
+bool takenOnce(const std::string& name) {
+  return name == "N" || name == "FN" || name == "ORG" || name == "NOTE" || name == "UID";
+}
 
 bool isService(const std::string& name) {
   return name == "IMPP" || name == "X-VEXLOR-SERVICE" || !serviceOfProperty(name).empty();
@@ -134,6 +136,7 @@ class CardMapper {
     if (const VcardProperty* org = first("ORG")) organisation(*org);
     if (address != nullptr) this->address(*address);
     if (const VcardProperty* note = first("NOTE")) contact_.notes = memoText(text(*note));
+    if (const VcardProperty* uid = first("UID")) contact_.uid = text(*uid);
     return contact_;
   }
 

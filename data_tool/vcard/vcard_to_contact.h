@@ -14,7 +14,9 @@
 // lines are joined into ADDRESS. Phones: every TEL, its TYPE as
 // data_tool/vcard/tel_types.h says, "tel:" taken off. Services: IMPP,
 // X-VEXLOR-SERVICE and the properties of data_tool/vcard/online_services.h. Notes:
-// the first NOTE. Everything else is left out and counted.
+// the first NOTE. The card's UID: the first UID (the import leaves a card
+// alone whose UID is a contact's of the file). Everything else is left out
+// and counted.
 #pragma once
 
 #include <map>

@@ -133,6 +133,13 @@ struct Key {
   int number;
 };
 
+// The names of the files the manager keeps for a declared file: NAME.DAT,
+// NAME.MEM (when it has a memo), NAME.K01 ..., and what a key rebuild and a
+// salvage make beside them (NAME.K01.$$$ ..., NAME.BAD).
+std::vector<std::string> fileNamesOf(const FileDecl& decl);
+// The files a directory holds beside those of its declared files: the log.
+std::vector<std::string> directoryFileNames();
+
 // Direction for clearBuffer: lowest possible values, blanks and zeros, highest.
 enum class Clear { Lowest = -1, Blank = 0, Highest = 1 };
 
@@ -205,6 +212,9 @@ class KeyedFile {
   bool readPastDamage() const;
 
   int32_t pointer() const;  // current record's position, 0 when none
+  // The random id the data file got when it was made: another file, made
+  // anew under the same name, has another. 0 when the file is not open.
+  uint64_t fileId() const;
   RecordIdentity identity() const;  // the current record's; {} when none
   std::string position();    // text locating the current record in record order; "" when none
   void reset(std::string_view position);
@@ -230,6 +240,15 @@ void setFrom(Key key);                    // at the buffer's key value: next rea
                                           // not less, previous the last entry not greater
 void setAt(Key key, int32_t pointer);     // at exactly (buffer's value, pointer): next reads the
                                           // first entry not less, previous the last not greater
+// Type-ahead: reads the first record in key order whose first key component
+// starts with `typed`, compared as the key compares it (a text key that folds
+// letter case ignores it; a number's first component starts with the digits
+// of its decimal form). False, with 33, when no record does: then the buffer
+// is as it was and nothing is current.
+bool readFirstStartingWith(Key key, std::string_view typed);
+// The record in the buffer has an entry in the key: an optional key leaves out
+// a record whose components are all empty.
+bool inKey(Key key);
 bool duplicate(Key key);                  // another record holds the buffer's value (unique key)
 bool exists(Key key);                     // some record, the current one too, holds the buffer's value
 // The very record `id` names is still in the file, and holds the buffer's

@@ -21,7 +21,9 @@ bool TextFile::open(const std::string& name) {
   close();
   error_.clear();
   errorNumber_ = 0;
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  // Never waits: a FIFO opens at once and reads as what it holds now (a
+  // report printed into one is gone to its reader), a device as what it has.
+  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     fail(errno);
     return false;

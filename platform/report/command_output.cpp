@@ -1,6 +1,7 @@
 #include "platform/report/command_output.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,6 +15,8 @@ extern char** environ;
 
 namespace vx::report {
 namespace {
+
+constexpr int kReapStepMs = 5;
 
 // SIGPIPE ignored while it lives; the disposition before is restored after.
 class SigpipeIgnored {
@@ -33,7 +36,9 @@ class SigpipeIgnored {
 };
 
 // The child: input from the pipe, output discarded, errors to the file; the
-// default SIGPIPE and no blocked signals, whatever the program has set.
+// default SIGPIPE and no blocked signals, whatever the program has set; a
+// process group of its own, so that Ctrl-C reaches the program alone and the
+// command can be ended with everything it started.
 int spawnShell(const std::string& command, int input, int errors, pid_t* pid) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -47,7 +52,8 @@ int spawnShell(const std::string& command, int input, int errors, pid_t* pid) {
   posix_spawnattr_setsigmask(&attributes, &signals);
   sigaddset(&signals, SIGPIPE);
   posix_spawnattr_setsigdefault(&attributes, &signals);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
   const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
   int result = posix_spawn(pid, "/bin/sh", &actions, &attributes, const_cast<char* const*>(argv), environ);
   posix_spawnattr_destroy(&attributes);
@@ -55,9 +61,23 @@ int spawnShell(const std::string& command, int input, int errors, pid_t* pid) {
   return result;
 }
 
+// True when the child has ended, its status in *status.
+bool reaped(pid_t pid, int* status) {
+  for (;;) {
+    pid_t got = ::waitpid(pid, status, WNOHANG);
+    if (got == pid) return true;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {  // not our child any more (reaped elsewhere): nothing to wait for
+      *status = 0;
+      return true;
+    }
+    return false;
+  }
+}
+
 }  // namespace
 
-Status CommandOutput::start(const std::string& command, const std::string& label,
+Status CommandOutput::start(const std::string& command, const std::string& label, const OutputWait& wait,
                             std::unique_ptr<Output>* output) {
   auto fail = [&](int error) { return Status::failure("Cannot start " + label + ": " + systemErrorText(error)); };
   std::FILE* errors = std::tmpfile();
@@ -77,18 +97,16 @@ Status CommandOutput::start(const std::string& command, const std::string& label
     std::fclose(errors);
     return fail(error);
   }
-  *output = std::make_unique<CommandOutput>(pid, pipeEnds[1], errors, label);
+  ::fcntl(pipeEnds[1], F_SETFL, O_NONBLOCK);
+  *output = std::make_unique<CommandOutput>(pid, pipeEnds[1], errors, label, wait);
   return Status::ok();
 }
 
-CommandOutput::CommandOutput(pid_t pid, int input, std::FILE* errors, std::string label)
-    : pid_(pid), input_(input, label), errors_(errors), label_(std::move(label)) {}
+CommandOutput::CommandOutput(pid_t pid, int input, std::FILE* errors, std::string label, const OutputWait& wait)
+    : pid_(pid), input_(input, label, wait), errors_(errors), label_(std::move(label)), wait_(wait) {}
 
 CommandOutput::~CommandOutput() {
-  if (pid_ > 0) {
-    (void)input_.close();
-    (void)waitForCommand();
-  }
+  abandon();
   if (errors_ != nullptr) std::fclose(errors_);
 }
 
@@ -99,17 +117,56 @@ Status CommandOutput::write(std::string_view bytes) {
 
 Status CommandOutput::close() {
   Status closed = input_.close();
-  Status waited = waitForCommand();
-  return closed.isOk() ? waited : closed;
+  int status = 0;
+  if (awaitEnd(kEndWait, true, &status)) {
+    pid_ = -1;
+    Status ended = outcome(status);
+    return closed.isOk() ? ended : closed;
+  }
+  const bool stopped = wait_.stopAsked();
+  end();
+  if (stopped) return Status::stopped();
+  return Status::failure(label_ + " did not end within " + std::to_string(kEndWait.count()) +
+                         " seconds and was stopped");
 }
 
-Status CommandOutput::waitForCommand() {
-  int status = 0;
-  pid_t pid = pid_;
-  pid_ = -1;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return Status::failure("Cannot wait for " + label_ + ": " + systemErrorText(errno));
+void CommandOutput::abandon(std::string_view unwritten) {
+  {
+    SigpipeIgnored duringTheWrite;
+    input_.abandon(unwritten);
   }
+  if (pid_ > 0) end();
+}
+
+bool CommandOutput::awaitEnd(std::chrono::steady_clock::duration bound, bool stoppable, int* status) {
+  const auto giveUpAt = std::chrono::steady_clock::now() + bound;
+  auto nextQuestion = std::chrono::steady_clock::now() + OutputWait::kStep;
+  for (;;) {
+    if (reaped(pid_, status)) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= giveUpAt) return false;
+    if (stoppable && now >= nextQuestion) {
+      if (wait_.stopAsked()) return false;
+      nextQuestion = now + OutputWait::kStep;
+    }
+    ::poll(nullptr, 0, kReapStepMs);
+  }
+}
+
+void CommandOutput::end() {
+  int status = 0;
+  ::kill(-pid_, SIGTERM);
+  ::kill(-pid_, SIGCONT);  // a command stopped by the terminal gets its SIGTERM only once it runs
+  if (!awaitEnd(kTermWait, false, &status)) {
+    ::kill(-pid_, SIGKILL);
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  ::kill(-pid_, SIGKILL);  // what the shell started and left behind
+  pid_ = -1;
+}
+
+Status CommandOutput::outcome(int status) {
   std::string said = firstErrorLine();
   if (!said.empty()) said = ": " + said;
   if (WIFSIGNALED(status)) {

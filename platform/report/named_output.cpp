@@ -32,28 +32,29 @@ std::string describe(const Port& port, const PortTarget& target) {
 
 }  // namespace
 
-Status openPortOutput(const Port& port, const std::string& title, std::unique_ptr<Output>* output) {
+Status openPortOutput(const Port& port, const OutputSetting& setting, std::unique_ptr<Output>* output) {
   const PortTarget target = portTarget(port);
   const std::string label = describe(port, target);
   switch (target.kind) {
     case PortTarget::Kind::kQueue:
-      return QueueOutput::open(target.where, label, title, output);
+      return QueueOutput::open(target.where, label, setting.title, output);
     case PortTarget::Kind::kCommand:
-      return CommandOutput::start(target.where, label, output);
+      return CommandOutput::start(target.where, label, setting.wait, output);
     case PortTarget::Kind::kPath:
       break;
   }
-  return DescriptorOutput::openPortPath(target.where, label, output);
+  return DescriptorOutput::openPortPath(target.where, label, setting.wait, setting.refusal, output);
 }
 
-Status openNamedOutput(std::string_view name, const std::string& title, std::unique_ptr<Output>* output) {
+Status openNamedOutput(std::string_view name, const OutputSetting& setting, std::unique_ptr<Output>* output) {
   name = withoutPadding(name);
-  if (name.empty()) return openPortOutput(kDefaultPrinter, title, output);
-  if (std::optional<Port> port = portNamed(name)) return openPortOutput(*port, title, output);
-  Status created = DescriptorOutput::createFile(std::string(name), output);
-  if (created.isOk()) return created;
-  Status fallback = openPortOutput(kDefaultPrinter, title, output);
-  if (fallback.isOk()) return fallback;
+  if (name.empty()) return openPortOutput(kDefaultPrinter, setting, output);
+  if (std::optional<Port> port = portNamed(name)) return openPortOutput(*port, setting, output);
+  if (hasPortForm(name)) return Status::refused("Cannot open " + noSuchPort(name));
+  Status created = DescriptorOutput::createFile(std::string(name), setting.wait, setting.refusal, output);
+  if (created.isOk() || created.isStopped() || created.isRefused()) return created;
+  Status fallback = openPortOutput(kDefaultPrinter, setting, output);
+  if (fallback.isOk() || fallback.isStopped()) return fallback;
   return Status::failure(created.text() + ", and the default printer failed too: " + fallback.text());
 }
 

@@ -5,16 +5,26 @@
 #include <string>
 #include <string_view>
 
+#include "platform/report/file_refusal.h"
 #include "platform/report/output.h"
+#include "platform/report/output_wait.h"
 #include "platform/report/ports.h"
 
 namespace vx::report {
 
-// A port name goes where the port is mapped; anything else is a file,
-// created or emptied. A blank name, or a file that cannot be created, falls
-// back to the default printer LPT1. The title names a print queue's job.
-Status openNamedOutput(std::string_view name, const std::string& title, std::unique_ptr<Output>* output);
+// What every output is opened with: its wait, and the files it must not write into.
+struct OutputSetting {
+  const OutputWait& wait;
+  const FileRefusal& refusal;
+  std::string title;  // names a print queue's job
+};
 
-Status openPortOutput(const Port& port, const std::string& title, std::unique_ptr<Output>* output);
+// A port name goes where the port is mapped; a name of a port's form that is
+// no port (COM9) is refused; anything else is a file, created or emptied. A
+// blank name, or a file that cannot be created, falls back to the default
+// printer LPT1; a refused file does not.
+Status openNamedOutput(std::string_view name, const OutputSetting& setting, std::unique_ptr<Output>* output);
+
+Status openPortOutput(const Port& port, const OutputSetting& setting, std::unique_ptr<Output>* output);
 
 }  // namespace vx::report

@@ -12,10 +12,16 @@ class Output {
  public:
   virtual ~Output() = default;
 
+  // Hands the bytes on; a slow output is waited for (output_wait.h).
   virtual Status write(std::string_view bytes) = 0;
   // Delivers what was written (a print queue submits its job, a command is
   // waited for) and releases the output; nothing is written after it.
   virtual Status close() = 0;
+  // Releases the output at once and delivers nothing more: a print queue's
+  // job is cancelled, a command is ended. Of the bytes not written yet, a
+  // file, device or pipe gets what it takes without waiting; what it has
+  // taken stays there.
+  virtual void abandon(std::string_view unwritten = {}) = 0;
 };
 
 }  // namespace vx::report

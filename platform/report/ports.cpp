@@ -59,12 +59,23 @@ std::optional<Port> portNamed(std::string_view text) {
   return std::nullopt;
 }
 
+bool hasPortForm(std::string_view text) {
+  return text.size() == 4 && std::isdigit(static_cast<unsigned char>(text[3])) &&
+         (equalsIgnoringCase(text.substr(0, 3), "LPT") || equalsIgnoringCase(text.substr(0, 3), "COM"));
+}
+
+std::string noSuchPort(std::string_view text) {
+  std::string name(text);
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name + ": no such port";
+}
+
 PortTarget portTarget(const Port& port) {
   if (std::optional<PortTarget> set = targetFromEnvironment(port)) return *set;
   return defaultTarget(port);
 }
 
-bool portReady(const Port& port) {
+Status portReady(const Port& port) {
   PortTarget target = portTarget(port);
   switch (target.kind) {
     case PortTarget::Kind::kQueue:
@@ -72,9 +83,14 @@ bool portReady(const Port& port) {
     case PortTarget::Kind::kPath:
       return DescriptorOutput::portPathReady(target.where);
     case PortTarget::Kind::kCommand:
-      return true;
+      return Status::ok();
   }
-  return false;
+  return Status::failure(port.name() + ": no such port");
+}
+
+Status portReady(std::string_view name) {
+  if (std::optional<Port> port = portNamed(name)) return portReady(*port);
+  return Status::failure(noSuchPort(name));
 }
 
 }  // namespace vx::report

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/report/status.h"
+
 namespace vx::report {
 
 enum class PortKind { kLpt, kCom };
@@ -30,6 +32,13 @@ struct Port {
 // them; nothing for any other text.
 std::optional<Port> portNamed(std::string_view text);
 
+// LPT or COM, in any case, and a digit: the form of a port's name, though
+// only 1 to 4 are ports ("LPT5" is a port that this machine has not).
+bool hasPortForm(std::string_view text);
+
+// "LPT5: no such port": why a name of a port's form is no port.
+std::string noSuchPort(std::string_view text);
+
 struct PortTarget {
   enum class Kind { kQueue, kPath, kCommand };
   Kind kind;
@@ -41,7 +50,12 @@ PortTarget portTarget(const Port& port);
 
 // Whether the port can take output now: a queue that exists, accepts jobs and
 // is not stopped; a device or file that can be opened for writing; a command
-// (always). Never waits long for a print server that does not answer.
-bool portReady(const Port& port);
+// (always). Never waits long for a print server that does not answer. The
+// failure says what is not ready and why: "office: paper jam", "office is
+// not accepting jobs", "no queue \"nope\"", "/dev/lp0: permission denied".
+Status portReady(const Port& port);
+// The same for a port's name; a name of a port's form that is no port is
+// not ready (noSuchPort).
+Status portReady(std::string_view name);
 
 }  // namespace vx::report

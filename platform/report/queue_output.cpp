@@ -51,6 +51,7 @@ Status QueueOutput::write(std::string_view bytes) {
 }
 
 Status QueueOutput::close() {
+  closed_ = true;
   http_t* http = connection_->http();
   if (!documentStarted_) {
     // The server refuses a job without a document and would keep it waiting for one.
@@ -63,6 +64,17 @@ Status QueueOutput::close() {
     return Status::failure("Cannot submit the job to " + label_ + ": " + connection_->failure());
   }
   return Status::ok();
+}
+
+QueueOutput::~QueueOutput() { abandon(); }
+
+void QueueOutput::abandon(std::string_view) {
+  if (closed_) return;
+  closed_ = true;
+  // A document under way holds its connection in the middle of a request:
+  // that one is dropped, and the job cancelled on a new one.
+  if (documentStarted_) connection_ = std::make_unique<CupsConnection>();
+  if (connection_->isConnected()) (void)cupsCancelJob2(connection_->http(), queue_.c_str(), job_, 0);
 }
 
 }  // namespace vx::report

@@ -1,7 +1,7 @@
 // An output that is a job on a print queue of the print server: created when
 // the output opens, its text sent as it is written (one text/plain document),
 // submitted at close. A report that wrote nothing prints nothing: its job is
-// cancelled.
+// cancelled, as is the job of a report abandoned.
 #pragma once
 
 #include <memory>
@@ -19,9 +19,11 @@ class QueueOutput : public Output {
 
   QueueOutput(std::unique_ptr<CupsConnection> connection, std::string queue, int job, std::string label,
               std::string title);
+  ~QueueOutput() override;
 
   Status write(std::string_view bytes) override;
   Status close() override;
+  void abandon(std::string_view unwritten = {}) override;
 
  private:
   std::unique_ptr<CupsConnection> connection_;
@@ -30,6 +32,7 @@ class QueueOutput : public Output {
   std::string label_;
   std::string title_;
   bool documentStarted_ = false;
+  bool closed_ = false;
 };
 
 }  // namespace vx::report

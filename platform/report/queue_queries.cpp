@@ -22,17 +22,30 @@ std::optional<std::string> defaultQueue(const CupsConnection& connection) {
   return std::string(ippGetString(name, 0, nullptr));
 }
 
-bool queueTakesJobs(const CupsConnection& connection, const std::string& queue) {
-  if (!connection.isConnected() || queue.empty()) return false;
+Status queueTakesJobs(const CupsConnection& connection, const std::string& queue) {
+  if (!connection.isConnected()) return Status::failure(connection.failure());
+  if (queue.empty()) return Status::failure("no print queue is named");
   ipp_t* request = newQueueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queue);
-  const char* const wanted[] = {"printer-state", "printer-is-accepting-jobs"};
-  askFor(request, 2, wanted);
+  const char* const wanted[] = {"printer-state", "printer-state-message", "printer-is-accepting-jobs"};
+  askFor(request, 3, wanted);
   IppResponse response(send(connection, request));
-  if (!response.isOk()) return false;
+  if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return Status::failure("no queue \"" + queue + "\"");
+  if (!response.isOk()) {
+    // No answer in time names the server; a refusal of the request the queue.
+    const bool answered = httpError(connection.http()) == 0;
+    return Status::failure(answered ? queue + ": " + connection.failure() : connection.failure());
+  }
   ipp_attribute_t* state = response.find("printer-state", IPP_TAG_ENUM);
+  ipp_attribute_t* message = response.find("printer-state-message", IPP_TAG_TEXT);
   ipp_attribute_t* accepting = response.find("printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
-  return state != nullptr && ippGetInteger(state, 0) != IPP_PSTATE_STOPPED && accepting != nullptr &&
-         ippGetBoolean(accepting, 0) != 0;
+  const std::string said = message == nullptr ? "" : ippGetString(message, 0, nullptr);
+  if (state == nullptr || ippGetInteger(state, 0) == IPP_PSTATE_STOPPED) {
+    return Status::failure(said.empty() ? queue + " is stopped" : queue + ": " + said);
+  }
+  if (accepting == nullptr || ippGetBoolean(accepting, 0) == 0) {
+    return Status::failure(queue + " is not accepting jobs" + (said.empty() ? "" : ": " + said));
+  }
+  return Status::ok();
 }
 
 }  // namespace vx::report

@@ -34,9 +34,13 @@ struct Report::Layout {
 Report::Report(const ReportDefinition& definition)
     : definition_(definition), layout_(std::make_unique<Layout>(definition)) {}
 
-Report::~Report() { (void)close(); }
+Report::~Report() { abandon(); }
 
 void Report::bind(std::vector<std::span<const char>> fields) { fields_ = std::move(fields); }
+
+void Report::whileWaiting(OutputWait::StopAsked stopAsked) { wait_.setStopAsked(std::move(stopAsked)); }
+
+void Report::refuseWritingInto(FileRefusal refusal) { refusal_ = std::move(refusal); }
 
 bool Report::isOpen() const { return output_ != nullptr; }
 
@@ -46,17 +50,18 @@ bool Report::open(std::string_view outputName) {
     return false;
   }
   error_.clear();
+  stopped_ = false;
   unsent_.clear();
   pageOpen_ = false;
   page_ = 0;
   line_ = 0;
   linesOnPage_ = 0;
-  Status opened = openNamedOutput(outputName, kJobTitle, &output_);
+  Status opened = openNamedOutput(outputName, OutputSetting{wait_, refusal_, kJobTitle}, &output_);
   if (!opened.isOk()) {
     output_.reset();
-    error_ = opened.text();
+    return failed(opened);
   }
-  return opened.isOk();
+  return true;
 }
 
 bool Report::printBand(int n) {
@@ -79,12 +84,31 @@ bool Report::printBand(int n) {
 bool Report::close() {
   if (!output_) return true;
   bool ended = (!pageOpen_ || endPage()) && flush();
+  if (!ended && stopped_) {
+    unsent_.clear();  // a wait was stopped: nothing more
+    abandon();
+    return false;
+  }
   std::string pageError = ended ? std::string() : error_;
   Status closed = output_->close();
   output_.reset();
   if (ended && closed.isOk()) return true;
+  if (closed.isStopped()) return failed(closed);
   error_ = pageError;
   if (!closed.isOk()) error_ += (error_.empty() ? "" : "; ") + closed.text();
+  return false;
+}
+
+void Report::abandon() {
+  pageOpen_ = false;
+  if (output_) output_->abandon(unsent_);
+  output_.reset();
+  unsent_.clear();
+}
+
+bool Report::failed(const Status& status) {
+  stopped_ = status.isStopped();
+  error_ = status.text();
   return false;
 }
 
@@ -110,10 +134,7 @@ bool Report::printLines(const Band& band) {
   for (int line = 1; line <= plan.lines(); ++line) {
     const BandPlan::Line& laidOut = plan.line(line);
     Status status = layout_->writer.write(laidOut, definition_.printerType, fields_, &unsent_);
-    if (!status.isOk()) {
-      error_ = status.text();
-      return false;
-    }
+    if (!status.isOk()) return failed(status);
     if (laidOut.movesPaper) {
       ++linesOnPage_;
       line_ = linesOnPage_ % kLineCounterModulus;
@@ -127,8 +148,7 @@ bool Report::flush() {
   if (unsent_.empty()) return true;
   Status written = output_->write(unsent_);
   unsent_.clear();
-  if (!written.isOk()) error_ = written.text();
-  return written.isOk();
+  return written.isOk() || failed(written);
 }
 
 }  // namespace vx::report

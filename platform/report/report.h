@@ -18,11 +18,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/report/file_refusal.h"
+#include "platform/report/output_wait.h"
 
 namespace vx::report {
 
@@ -71,7 +75,7 @@ class Output;
 class Report {
  public:
   explicit Report(const ReportDefinition& definition);
-  ~Report();  // closes what is still open
+  ~Report();  // abandons what is still open
   Report(const Report&) = delete;
   Report& operator=(const Report&) = delete;
 
@@ -79,13 +83,22 @@ class Report {
   // (field 1 first). Each is the text the field shows, as code page 437
   // bytes; the report reads them when a band is printed.
   void bind(std::vector<std::span<const char>> fields);
+  // Asked every few milliseconds while an output waits (a device, FIFO or
+  // command slow to take the bytes or to end); true stops the wait, and the
+  // operation fails with stopped(). A signal that tells the program to end
+  // stops every wait too.
+  void whileWaiting(OutputWait::StopAsked stopAsked);
+  // The files no output may write into: an output name (or a port's path)
+  // that leads to one is refused, and the file is not touched.
+  void refuseWritingInto(FileRefusal refusal);
 
   // Opens the output named (blanks around the name are padding): a port name
   // (any case, "LPT1" to "LPT4", "COM1" to "COM4") goes where that port is
-  // mapped (ports.h), any other name is a file, created or emptied. A blank
-  // name, or a file that cannot be created, falls back to the default printer
-  // (LPT1). False when no output could be opened at all, or the report is
-  // open already (error() says why). The counters start again.
+  // mapped (ports.h); a name of a port's form that is no port ("COM9") is
+  // refused; any other name is a file, created or emptied. A blank name, or
+  // a file that cannot be created, falls back to the default printer (LPT1);
+  // a refused one does not. False when no output could be opened at all, or
+  // the report is open already (error() says why). The counters start again.
   bool open(std::string_view outputName);
   bool isOpen() const;
   // Prints detail band n (from 1): the page header first when a page starts,
@@ -96,6 +109,11 @@ class Report {
   // Ends the page under way (its footer) and closes the output: for a print
   // queue this submits the job. Harmless when nothing is open.
   bool close();
+  // Ends the report at once (Esc): what was not handed to the output yet is
+  // dropped, a print queue's job is cancelled, a command is ended.
+  void abandon();
+  // The last failure was a wait that was stopped (see whileWaiting).
+  bool stopped() const { return stopped_; }
 
   int page() const { return page_; }  // the page under way, from 1; 0 before any
   // Lines printed on the page under way, header included, lines of controls
@@ -108,11 +126,14 @@ class Report {
   struct Layout;  // the bands sorted into lines once, and the buffers that lay them out
   bool printLines(const Band& band);
   bool flush();
+  bool failed(const Status& status);  // keeps its text; false
   bool startPage();
   bool endPage();
 
   const ReportDefinition& definition_;
   std::unique_ptr<Layout> layout_;
+  OutputWait wait_;
+  FileRefusal refusal_;
   std::vector<std::span<const char>> fields_;
   std::unique_ptr<Output> output_;
   std::string unsent_;  // written, not yet handed to the output: it gets the bytes in large pieces
@@ -120,6 +141,7 @@ class Report {
   int page_ = 0;
   int line_ = 0;
   int linesOnPage_ = 0;
+  bool stopped_ = false;
   std::string error_;
 };
 

@@ -20,9 +20,7 @@ Status SheetOutput::open(const SheetText& text, std::string_view printerType, co
   return Status::ok();
 }
 
-SheetOutput::~SheetOutput() {
-  if (!closed_) (void)close();
-}
+SheetOutput::~SheetOutput() { abandon(); }
 
 Status SheetOutput::write(std::string_view bytes) {
   if (closed_) return Status::failure("The sheet output is closed");
@@ -38,6 +36,12 @@ Status SheetOutput::close() {
   if (!fed.isOk()) return fed;
   if (!finished.isOk()) return finished;
   return delivered;
+}
+
+void SheetOutput::abandon(std::string_view) {
+  if (closed_) return;
+  closed_ = true;
+  pdf_->abandon();
 }
 
 }  // namespace vx::report

@@ -25,6 +25,9 @@ class SheetOutput final : public Output {
   Status write(std::string_view bytes) override;
   // Prints what is under way, ends the PDF and closes the PDF's output.
   Status close() override;
+  // Abandons the PDF's output: a queue's job is cancelled, a file keeps the
+  // PDF as far as it was written.
+  void abandon(std::string_view unwritten = {}) override;
 
   int labels() const { return renderer_->labels(); }
   int sheets() const { return renderer_->sheets(); }

@@ -1,5 +1,9 @@
 // The result of an output operation: ok, or a failure with a text that names
-// what failed and why, ready to be shown to the user.
+// what failed and why, ready to be shown to the user. Two failures are of a
+// kind of their own: a stop the user asked for (Esc while an output waited;
+// nothing to tell), and a refusal (the output is there but must not or cannot
+// take a report: a data file, a FIFO nobody reads), which no fallback to
+// another output may hide.
 #pragma once
 
 #include <string>
@@ -9,17 +13,21 @@ namespace vx::report {
 
 class Status {
  public:
-  static Status ok() { return Status(); }
-  static Status failure(std::string text) { return Status(std::move(text)); }
+  static Status ok() { return Status(Kind::kOk, {}); }
+  static Status failure(std::string text) { return Status(Kind::kFailure, std::move(text)); }
+  static Status stopped() { return Status(Kind::kStopped, "stopped"); }
+  static Status refused(std::string text) { return Status(Kind::kRefused, std::move(text)); }
 
-  bool isOk() const { return !failed_; }
+  bool isOk() const { return kind_ == Kind::kOk; }
+  bool isStopped() const { return kind_ == Kind::kStopped; }
+  bool isRefused() const { return kind_ == Kind::kRefused; }
   const std::string& text() const { return text_; }
 
  private:
-  Status() = default;
-  explicit Status(std::string text) : failed_(true), text_(std::move(text)) {}
+  enum class Kind { kOk, kFailure, kStopped, kRefused };
+  Status(Kind kind, std::string text) : kind_(kind), text_(std::move(text)) {}
 
-  bool failed_ = false;
+  Kind kind_;
   std::string text_;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/report/system_error.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -12,8 +13,11 @@ std::string systemErrorText(int error) {
       return "the disk is full";
     case EPIPE:
       return "nothing reads the output any more";
-    default:
-      return std::strerror(error);
+    default: {
+      std::string text = std::strerror(error);
+      if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+      return text;
+    }
   }
 }
 

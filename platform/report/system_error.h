@@ -5,8 +5,9 @@
 
 namespace vx::report {
 
-// strerror's text, except where a plainer one says what to do about it:
-// a full disk (ENOSPC, EDQUOT) and a reader that went away (EPIPE).
+// strerror's text in lower case ("no such file or directory"), so that it
+// goes on after a colon, except where a plainer one says what to do about
+// it: a full disk (ENOSPC, EDQUOT) and a reader that went away (EPIPE).
 std::string systemErrorText(int error);
 
 }  // namespace vx::report

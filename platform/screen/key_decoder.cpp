@@ -333,8 +333,12 @@ KeyDecoder::KeyDecoder(int escDelayMs, bool linuxConsole)
     : escDelayMs_(escDelayMs < 0 ? 0 : escDelayMs), linuxConsole_(linuxConsole) {}
 
 std::vector<KeyEvent> KeyDecoder::feed(std::string_view bytes, int64_t nowMs) {
-  // Bytes that come after the Esc delay do not belong to what was waiting.
-  std::vector<KeyEvent> out = poll(nowMs);
+  // However late they are read, bytes join what is waiting: a burst the
+  // program reads in pieces while it works through the keys before them
+  // would otherwise have its sequences cut where a read ended. Only the
+  // caller knows that nothing more came in time, and says so with poll().
+  std::vector<KeyEvent> out;
+  nowMs_ = nowMs;
   if (!bytes.empty()) lastByteMs_ = nowMs;
   pending_.append(bytes);
   decode(out, false);
@@ -355,26 +359,31 @@ std::optional<int64_t> KeyDecoder::deadline() const {
 }
 
 void KeyDecoder::decode(std::vector<KeyEvent>& out, bool timedOut) {
-  while (!pending_.empty()) {
+  // The decoded bytes are dropped once at the end: a large burst is read in
+  // one pass, not moved down after every key.
+  std::size_t done = 0;
+  while (done < pending_.size()) {
+    std::string_view rest = std::string_view(pending_).substr(done);
     if (discarding_) {
-      uint8_t b = byteAt(pending_, 0);
+      uint8_t b = byteAt(rest, 0);
       if (b < 0x20 || b > 0x7E) {
         discarding_ = false;
         continue;
       }
-      pending_.erase(0, 1);
+      ++done;
       if (b >= 0x40) discarding_ = false;
       continue;
     }
-    Match match = parseOne(pending_);
+    Match match = parseOne(rest);
     if (match.length == 0) {
-      if (!timedOut) return;
-      match = expire(pending_);
+      if (!timedOut) break;
+      match = expire(rest);
     }
-    pending_.erase(0, match.length);
+    done += match.length;
     discarding_ = match.runaway;
     if (match.event.code != kNoKey) emit(out, match.event, nowMs_);
   }
+  pending_.erase(0, done);
 }
 
 void KeyDecoder::emit(std::vector<KeyEvent>& out, KeyEvent event, int64_t nowMs) {

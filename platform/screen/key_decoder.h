@@ -37,9 +37,11 @@ class KeyDecoder {
   explicit KeyDecoder(int escDelayMs = kDefaultEscDelayMs, bool linuxConsole = false);
 
   // Decodes what can be decoded; an incomplete sequence waits for more bytes
-  // or for poll() after deadline().
+  // or for poll() after deadline(). Bytes fed late still join the sequence
+  // waiting: how long they sat unread says nothing about when they came.
   std::vector<KeyEvent> feed(std::string_view bytes, int64_t nowMs);
   // Ends a sequence that has waited past the deadline (a lone Esc, Alt-O).
+  // For the caller that has found nothing more to read.
   std::vector<KeyEvent> poll(int64_t nowMs);
   // When poll() must be called, if bytes are waiting.
   std::optional<int64_t> deadline() const;

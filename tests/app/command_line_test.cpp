@@ -34,9 +34,13 @@ TEST(CommandLine, WhatEachArgumentDoes) {
       {{"--help"}, 0, "", "Usage: vexlor [OPTIONS]", ""},
       {{"-h"}, 0, "", "-C DIR", ""},
       {{"--version"}, 0, "", version, ""},
-      {{"--bogus"}, 2, "", "", "vexlor: The following argument was not expected: --bogus"},
-      {{"stray"}, 2, "", "", "stray"},
-      {{"-C"}, 2, "", "", "-C"},
+      // One line, and nothing done, whatever comes with it.
+      {{"--bogus"}, 2, "", "", "vexlor: unknown option --bogus (try --help)\n"},
+      {{"--version", "--bogus"}, 2, "", "", "vexlor: unknown option --bogus (try --help)\n"},
+      {{"--help", "-x"}, 2, "", "", "vexlor: unknown option -x (try --help)\n"},
+      {{"stray"}, 2, "", "", "vexlor: unexpected argument stray (try --help)\n"},
+      {{"--version", "stray"}, 2, "", "", "vexlor: unexpected argument stray (try --help)\n"},
+      {{"-C"}, 2, "", "", "vexlor: option -C needs a value (try --help)\n"},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv{"vexlor"};
@@ -52,13 +56,17 @@ TEST(CommandLine, WhatEachArgumentDoes) {
     } else {
       EXPECT_NE(out.str().find(c.out), std::string::npos) << what << ": " << out.str();
     }
-    if (c.err.empty()) {
-      EXPECT_EQ(err.str(), "") << what;
-    } else {
-      EXPECT_NE(err.str().find(c.err), std::string::npos) << what << ": " << err.str();
-      EXPECT_NE(err.str().find("Usage: vexlor [OPTIONS]"), std::string::npos) << what << ": no usage";
-    }
+    EXPECT_EQ(err.str(), c.err) << what;
   }
+}
+
+TEST(CommandLine, TheHelpFitsEightyColumns) {
+  std::vector<const char*> argv{"vexlor", "--help"};
+  std::ostringstream out;
+  std::ostringstream err;
+  parseCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
+  std::istringstream lines(out.str());
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
 struct ProgramRun {
@@ -110,10 +118,9 @@ TEST(CommandLine, ADirectoryThatCannotBeEnteredAndAnUnknownOptionExitWith2) {
     EXPECT_EQ(run.err, c.err) << c.arguments;
     EXPECT_EQ(run.out, "") << c.arguments;
   }
-  ProgramRun unknown = runProgram("--colour");
+  ProgramRun unknown = runProgram("--version --colour");
   EXPECT_EQ(unknown.exitCode, 2);
-  EXPECT_NE(unknown.err.find("--colour"), std::string::npos) << unknown.err;
-  EXPECT_NE(unknown.err.find("Usage: vexlor [OPTIONS]"), std::string::npos) << unknown.err;
+  EXPECT_EQ(unknown.err, "vexlor: unknown option --colour (try --help)\n");
   EXPECT_EQ(unknown.out, "");
 }
 

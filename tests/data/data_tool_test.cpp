@@ -14,6 +14,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "build_info.h"
@@ -54,6 +55,8 @@ TEST_F(DataToolTest, LoadThenDumpRoundTrips) {
 }
 
 TEST_F(DataToolTest, PhoneNumbersRoundTripInBothForms) {
+  ASSERT_EQ(run("load BUSINESS", "BUS:BUSINESSNUMBER\n1\n3\n").exitCode, 0);
+  ASSERT_EQ(run("load PERSONAL", "PER:PERSONALNUMBER\n2\n").exitCode, 0);
   const std::string csv =
       "PHO:BUSCONTROLNUMBER,PHO:PERCONTROLNUMBER,PHO:PHONETYPE,PHO:LOCATION,PHO:PHONENUMBER\r\n"
       "1,0,Work,D,(555)123-4567\r\n"
@@ -96,7 +99,8 @@ TEST_F(DataToolTest, BadRowsAreNamedAndNothingIsLoaded) {
        "short row\n",
        {"line 4: BUS:LASTNAME: longer than 20 columns", "line 6: BUS:BUSINESSNUMBER: not a whole number",
         "line 7: 1 fields where the header has 3"}},
-      {"a number twice", "BUS:LASTNAME,BUS:BUSINESSNUMBER\nx,4\ny,5\nz,4\n", {"line 4: Creates Duplicate Key"}},
+      {"a number twice", "BUS:LASTNAME,BUS:BUSINESSNUMBER\nx,4\ny,5\nz,4\n",
+       {"line 4: BUS:BUSINESSNUMBER: 4 is the number of line 2 too"}},
       {"bad quoting", "BUS:LASTNAME\nok\n\"open\n", {"line 3: quoted field not closed"}},
   };
   for (const Case& c : cases) {
@@ -112,6 +116,48 @@ TEST_F(DataToolTest, BadRowsAreNamedAndNothingIsLoaded) {
       EXPECT_EQ(std::count(dump.out.begin(), dump.out.end(), '\n'), 1) << dump.out;  // the header only
     }
   }
+}
+
+// What the program could not show or link is refused too, every row named
+// with its line and field; nothing is loaded.
+TEST_F(DataToolTest, RowsTheProgramCouldNotShowOrLinkAreRefused) {
+  ASSERT_EQ(run("load BUSINESS", "BUS:LASTNAME,BUS:BUSINESSNUMBER\nAdams,1\nBaker,2\n").exitCode, 0);
+  ASSERT_EQ(run("load PERSONAL", "PER:LASTNAME,PER:PERSONALNUMBER\nClay,1\n").exitCode, 0);
+  struct Case {
+    const char* file;
+    const char* csv;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"PHONES", "PHO:BUSCONTROLNUMBER,PHO:PHONETYPE\n1,Pager\n",
+       "line 2: PHO:PHONETYPE: \"Pager\" is none of the form's choices (Work, Cellular, FAX, Other, Home)"},
+      {"PHONES", "PHO:BUSCONTROLNUMBER,PHO:PHONETYPE\n1,work\n",
+       "line 2: PHO:PHONETYPE: \"work\" is none of the form's choices (Work, Cellular, FAX, Other, Home)"},
+      {"PHONES", "PHO:BUSCONTROLNUMBER,PHO:LOCATION\n1,X\n",
+       "line 2: PHO:LOCATION: \"X\" is none of the form's choices (D, I)"},
+      {"SENATE", "SEN:LASTNAME,SEN:PARTY\nRoe,Q\n", "line 2: SEN:PARTY: \"Q\" is none of the form's choices (D, R, I, L)"},
+      {"HOUSE", "HOU:LASTNAME,HOU:PARTY\nRoe,d\n", "line 2: HOU:PARTY: \"d\" is none of the form's choices (D, R, I, L)"},
+      {"PHONES", "PHO:BUSCONTROLNUMBER,PHO:PERCONTROLNUMBER\n1,0\n7,0\n",
+       "line 3: PHO:BUSCONTROLNUMBER: no business contact has number 7"},
+      {"PHONES", "PHO:BUSCONTROLNUMBER,PHO:PERCONTROLNUMBER\n0,0\n",
+       "line 2: PHO:BUSCONTROLNUMBER, PHO:PERCONTROLNUMBER: it is linked to no contact"},
+      {"OLS", "OLS:PEROLSNUMBER,OLS:SERVICENAME\n1,ok\n2,BBS\n",
+       "line 3: OLS:PEROLSNUMBER: no personal contact has number 2"},
+      {"BUSINESS", "BUS:LASTNAME,BUS:BUSINESSNUMBER\nCole,2\n",
+       "line 2: BUS:BUSINESSNUMBER: BUSINESS has a record numbered 2 already"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const std::string before = run(std::string("dump ") + c.file).out;
+    ToolResult load = run(std::string("load ") + c.file, c.csv);
+    EXPECT_EQ(load.exitCode, 1);
+    EXPECT_EQ(load.err, std::string(c.message) + "\nvexlor-data: nothing was loaded into " + c.file + "\n");
+    EXPECT_EQ(run(std::string("dump ") + c.file).out, before);
+  }
+  // Blank is no choice, as a new record has; and a phone of either kind of contact.
+  ToolResult good = run("load PHONES", "PHO:BUSCONTROLNUMBER,PHO:PERCONTROLNUMBER,PHO:PHONETYPE,PHO:LOCATION\n"
+                                       "2,0,Cellular,I\n0,1,,\n");
+  EXPECT_EQ(good.exitCode, 0) << good.err;
 }
 
 TEST_F(DataToolTest, GovernmentNumbersStopAtThreeDigits) {
@@ -146,6 +192,35 @@ TEST_F(DataToolTest, VersionNeedsNoCommand) {
   EXPECT_EQ(version.exitCode, 0) << version.err;
   EXPECT_EQ(version.out, "vexlor-data " + std::string(vx::build::kVersion) + "\n");
   EXPECT_EQ(version.err, "");
+}
+
+// Every help within 80 columns; a command line that cannot be taken is one
+// line on standard error and exit code 2, also beside --version or --help.
+TEST_F(DataToolTest, HelpFitsEightyColumnsAndABadCommandLineIsOneLine) {
+  for (const char* command : {"", "verify ", "rebuild ", "dump ", "load ", "export-vcard ", "import-vcard ",
+                              "upgrade ", "stock ", "stock test "}) {
+    ToolResult help = run(std::string(command) + "--help");
+    EXPECT_EQ(help.exitCode, 0) << command << help.err;
+    EXPECT_NE(help.out.find("Usage: "), std::string::npos) << command;
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << command << ": " << line;
+  }
+  struct Case {
+    const char* arguments;
+    const char* err;
+  };
+  for (const Case& c : {Case{"--bogus", "vexlor-data: unknown option --bogus (try --help)\n"},
+                        {"--version --bogus", "vexlor-data: unknown option --bogus (try --help)\n"},
+                        {"--help --bogus", "vexlor-data: unknown option --bogus (try --help)\n"},
+                        {"verify --bogus", "vexlor-data: unknown option --bogus (try vexlor-data verify --help)\n"},
+                        {"load BUSINESS extra", "vexlor-data: unexpected argument extra (try vexlor-data load --help)\n"},
+                        {"-C", "vexlor-data: option -C needs a value (try --help)\n"},
+                        {"", "vexlor-data: a command is needed (try --help)\n"}}) {
+    ToolResult result = run(c.arguments);
+    EXPECT_EQ(result.exitCode, 2) << c.arguments;
+    EXPECT_EQ(result.err, c.err) << c.arguments;
+    EXPECT_EQ(result.out, "") << c.arguments;
+  }
 }
 
 TEST_F(DataToolTest, UnknownNamesAndOptionsExitWithTwo) {
@@ -354,26 +429,48 @@ TEST_F(DataToolTest, SalvageDumpWritesEveryRecordWhileTheKeysAreOutOfStep) {
 }
 
 // Contacts 1 and 2 in BUSINESS, 1 in PERSONAL; the phones and services
-// below link to them or to nothing.
+// below link to them or to nothing. A load refuses orphans: they are
+// written as earlier versions left them, record by record.
 class OrphanTest : public DataToolTest {
  protected:
   void SetUp() override {
     ASSERT_EQ(run("load BUSINESS", "BUS:LASTNAME\nAdams\nBaker\n").exitCode, 0);
     ASSERT_EQ(run("load PERSONAL", "PER:LASTNAME\nClay\n").exitCode, 0);
-    ASSERT_EQ(run("load PHONES", kPhones).exitCode, 0);
-    ASSERT_EQ(run("load OLS", "OLS:BUSOLSNUMBER,OLS:PEROLSNUMBER,OLS:SERVICENAME\n0,5,gone\n2,0,kept\n").exitCode, 0);
+    const std::vector<std::tuple<int, int, const char*>> phones = {
+        {1, 0, "kept"}, {7, 0, "gone"}, {0, 1, "kept"}, {0, 9, "gone"}, {0, 0, "gone"}, {2, 0, "kept"},
+        {5, 1, "kept"},  // names both kinds: its personal contact still lists it
+        {5, 6, "gone"},
+    };
+    writeRecords(PHONES, phones.size(), [&](std::size_t i) {
+      auto [business, personal, type] = phones[i];
+      PHO.BUSCONTROLNUMBER = business;
+      PHO.PERCONTROLNUMBER = personal;
+      PHO.PHONETYPE = type;
+    });
+    const std::vector<std::tuple<int, int, const char*>> services = {{0, 5, "gone"}, {2, 0, "kept"}};
+    writeRecords(OLS, services.size(), [&](std::size_t i) {
+      auto [business, personal, name] = services[i];
+      OLS.BUSOLSNUMBER = business;
+      OLS.PEROLSNUMBER = personal;
+      OLS.SERVICENAME = name;
+    });
   }
 
-  static constexpr char kPhones[] =
-      "PHO:BUSCONTROLNUMBER,PHO:PERCONTROLNUMBER,PHO:PHONETYPE\n"
-      "1,0,kept\n"
-      "7,0,gone\n"
-      "0,1,kept\n"
-      "0,9,gone\n"
-      "0,0,gone\n"
-      "2,0,kept\n"
-      "5,1,kept\n"  // names both kinds: its personal contact still lists it
-      "5,6,gone\n";
+  // Creates the file and adds the records that fill gives, one by one.
+  static void writeRecords(vx::isam::KeyedFile& file, std::size_t count, const std::function<void(std::size_t)>& fill) {
+    file.create();
+    ASSERT_EQ(vx::isam::errorCode(), 0) << file.name();
+    file.open(vx::isam::kReadWriteDenyWrite);
+    ASSERT_EQ(vx::isam::errorCode(), 0) << file.name();
+    for (std::size_t i = 0; i < count; ++i) {
+      file.clearBuffer();
+      fill(i);
+      file.add();
+      ASSERT_EQ(vx::isam::errorCode(), 0) << file.name() << " " << i;
+    }
+    file.close();
+  }
+
   static constexpr char kPhoneOrphans[] =
       "PHONES: record 2 is an orphan: business link 7, personal link 0; no business contact has number 7\n"
       "PHONES: record 4 is an orphan: business link 0, personal link 9; no personal contact has number 9\n"

@@ -33,8 +33,13 @@ TEST_F(DataToolTest, EverySampleFileLoadsAndVerifies) {
   const std::vector<std::filesystem::path> tables = samples(".csv"), cards = samples(".vcf");
   ASSERT_FALSE(tables.empty());
   ASSERT_FALSE(cards.empty());
-  // The CSV files first: their phones and services name the contacts' numbers.
-  for (const std::filesystem::path& csv : tables) {
+  // The CSV files first: their phones and services name the contacts'
+  // numbers, so the contacts come before them, as the samples' README says.
+  std::vector<std::filesystem::path> ordered = tables;
+  std::ranges::stable_partition(ordered, [](const std::filesystem::path& csv) {
+    return csv.stem() == "business" || csv.stem() == "personal";
+  });
+  for (const std::filesystem::path& csv : ordered) {
     SCOPED_TRACE(csv.filename());
     ToolResult load = run("load " + upper(csv.stem()), readFile(csv));
     EXPECT_EQ(load.exitCode, 0) << load.err;

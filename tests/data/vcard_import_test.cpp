@@ -67,9 +67,8 @@ const char kVcard21[] =
 TEST_F(DataToolTest, ImportReadsVcard21) {
   ToolResult imported = run("import-vcard business", kVcard21);
   ASSERT_EQ(imported.exitCode, 0) << imported.err;
-  EXPECT_EQ(imported.out, "BUSINESS: 1 contact imported, with 4 phones in PHONES and 0 on-line services in OLS\n");
+  EXPECT_EQ(imported.out, "BUSINESS: 1 contact imported, with 4 phones in PHONES and 1 on-line service in OLS\n");
   EXPECT_EQ(imported.err,
-            "EMAIL: 1 left out, no field holds it\n"
             "N (honorific prefixes): 1 left out, no field holds it\n"
             "NOTE: 1 left out, no field holds it\n"
             "ORG (units): 1 left out, no field holds it\n"
@@ -131,20 +130,20 @@ TEST_F(DataToolTest, ImportReadsManyVcard40CardsAndNumbersThemAboveTheHighest) {
   ASSERT_EQ(run("load PERSONAL", "PER:LASTNAME,PER:PERSONALNUMBER\nAdams,7\n").exitCode, 0);
   ToolResult imported = run("import-vcard personal", kVcard40);
   ASSERT_EQ(imported.exitCode, 0) << imported.err;
-  EXPECT_EQ(imported.out, "PERSONAL: 3 contacts imported, with 2 phones in PHONES and 3 on-line services in OLS\n");
+  EXPECT_EQ(imported.out, "PERSONAL: 3 contacts imported, with 2 phones in PHONES and 5 on-line services in OLS\n");
   EXPECT_EQ(imported.err,
             "BDAY: 1 left out, no field holds it\n"
-            "EMAIL: 2 left out, no field holds them\n"
             "URL: 1 left out, no field holds it\n"
-            "PER:LASTNAME: 1 text cut to 20 columns\n"
-            "PHO:INTLPHONE: 1 text cut to 19 columns\n");
+            "PER:LASTNAME: 1 text cut to 20 columns\n");
   EXPECT_EQ(rows(run("dump PERSONAL --key PER:PERSONALNOKEY")),
             ",,Adams,,,,,,7,\r\n"
             "Ann,Marie,Zed,,,,,,8,\r\n"
             "Bob,Lee,Zed,,,,,,9,\r\n"
             ",,Wolkenkratzer-Hochha,,,,,,10,\r\n");
-  EXPECT_EQ(rows(run("dump PHONES")), "0,8,Home,D,(614)555-0120\r\n0,8,Other,I,+1-614-555-0121;ext\r\n");
-  EXPECT_EQ(rows(run("dump OLS")), "0,8,XMPP,ann zed@example.org\r\n0,8,gg,5550122\r\n0,9,BBS,bob;z\r\n");
+  EXPECT_EQ(rows(run("dump PHONES")), "0,8,Home,D,(614)555-0120\r\n0,8,Other,D,(614)555-0121 x5\r\n");
+  EXPECT_EQ(rows(run("dump OLS")),
+            "0,8,XMPP,ann zed@example.org\r\n0,8,gg,5550122\r\n0,8,E-mail,ann@example.com\r\n"
+            "0,8,E-mail,zed@example.org\r\n0,9,BBS,bob;z\r\n");
 }
 
 TEST_F(DataToolTest, NamesComeFromFnWhenNIsMissingOrEmpty) {
@@ -161,15 +160,123 @@ TEST_F(DataToolTest, NamesComeFromFnWhenNIsMissingOrEmpty) {
             ",Cher,,,,,,,,3,\r\n"
             ",,Acme Ltd,,,,,,,4,\r\n"
             "Jo,Roe,,,,,,,,5,\r\n");
+  // A personal contact has no company: the company's card would be one no list shows.
   ToolResult personal = run("import-vcard personal", cards);
-  ASSERT_EQ(personal.exitCode, 0);
-  EXPECT_EQ(personal.err, "ORG: 1 left out, no field holds it\n");
-  EXPECT_EQ(rows(run("dump PERSONAL")),
-            "Ann,Marie,Zed,,,,,,1,\r\n"
-            "Bob,,Zed,,,,,,2,\r\n"
-            ",,Cher,,,,,,3,\r\n"
-            ",,,,,,,,4,\r\n"
-            "Jo,,Roe,,,,,,5,\r\n");
+  EXPECT_EQ(personal.exitCode, 1);
+  EXPECT_EQ(personal.err,
+            "card 4 (Acme Ltd): no name but its company's (ORG), which a personal contact has no place for; no "
+            "list would show it\n"
+            "vexlor-data: nothing was imported\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "PERSONAL.DAT"));
+}
+
+// What an import keeps that a field of its own does not hold: an e-mail
+// address as the on-line service E-mail, a phone's extension after the
+// number; and names from FN when N is empty. A number is never cut.
+TEST_F(DataToolTest, ImportKeepsAddressesAndExtensions) {
+  struct Case {
+    const char* what;
+    const char* property;  // of a card of Ann Zed
+    const char* phones;    // the rows of PHONES, or of OLS for an e-mail
+    const char* err;
+  };
+  const Case cases[] = {
+      {"an e-mail address", "EMAIL;TYPE=work:ann@example.com", "1,0,E-mail,ann@example.com\r\n", ""},
+      {"a tel: URI with its extension", "TEL;VALUE=uri:tel:+1-614-555-0177;ext=12",
+       "1,0,Other,D,(614)555-0177 x12\r\n", ""},
+      {"other parameters of the URI", "TEL;VALUE=uri:tel:+1-614-555-0177;phone-context=example.com",
+       "1,0,Other,D,(614)555-0177\r\n", ""},
+      {"an extension written after a number", "TEL;TYPE=work:614.555.0100 ext. 7",
+       "1,0,Work,D,(614)555-0100 x7\r\n", ""},
+      {"five digits fill the room", "TEL:(614) 555-0100 x12345", "1,0,Other,D,(614)555-0100x12345\r\n", ""},
+      {"an international number", "TEL:+44 20 7946 095 x12", "1,0,Other,I,+44 20 7946 095 x12\r\n", ""},
+      {"without the blank where it is short of room", "TEL:+44 20 7946 0958 x12",
+       "1,0,Other,I,+44 20 7946 0958x12\r\n", ""},
+      {"too long for the domestic form", "TEL:614-555-0100 x123456", "",
+       "TEL (longer than the 19 characters of PHO:PHONENUMBER): 1 left out, no field holds it\n"},
+      {"too long an international number", "TEL:+44 20 7946 0958 1234", "",
+       "TEL (longer than the 19 characters of PHO:PHONENUMBER): 1 left out, no field holds it\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_.path() / "one");
+    std::filesystem::create_directory(dir_.path() / "one");
+    const std::string card = std::string("BEGIN:VCARD\nVERSION:4.0\nFN:Ann Zed\n") + c.property + "\nEND:VCARD\n";
+    ToolResult imported = run("-C one import-vcard business", card);
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    EXPECT_EQ(imported.err, c.err);
+    const bool email = std::string(c.property).starts_with("EMAIL");
+    EXPECT_EQ(rows(run(std::string("-C one dump ") + (email ? "OLS" : "PHONES"))), c.phones);
+    // And back out as they came in.
+    const std::string exported = run("-C one export-vcard business").out;
+    if (email) {
+      EXPECT_NE(exported.find("\r\nEMAIL:ann@example.com\r\n"), std::string::npos) << exported;
+    }
+    if (!email && *c.phones != '\0') {
+      std::filesystem::remove_all(dir_.path() / "two");
+      std::filesystem::create_directory(dir_.path() / "two");
+      ASSERT_EQ(run("-C two import-vcard business", exported).exitCode, 0);
+      EXPECT_EQ(rows(run("-C two dump PHONES")), c.phones) << exported;
+    }
+  }
+  // An N of empty components is no N: the names come from FN.
+  ASSERT_EQ(run("import-vcard personal", "BEGIN:VCARD\nVERSION:4.0\nFN:Ann Zed\nN:\nEND:VCARD\n").exitCode, 0);
+  EXPECT_EQ(rows(run("dump PERSONAL")), "Ann,,Zed,,,,,,1,\r\n");
+}
+
+void deleteBusinessContact(int32_t number) {
+  BUSINESS.open(vx::isam::kReadWriteDenyNone);
+  BUSINESS.clearBuffer();
+  BUS.BUSINESSNUMBER = number;
+  vx::isam::setFrom(BUS.BUSINESSNOKEY);
+  BUSINESS.next();
+  ASSERT_EQ(BUS.BUSINESSNUMBER.get(), number);
+  BUSINESS.erase();
+  ASSERT_EQ(vx::isam::errorCode(), 0);
+  BUSINESS.close();
+}
+
+std::vector<std::string> uidsOf(const std::string& cards) {
+  std::vector<std::string> uids;
+  for (std::size_t at = 0; (at = cards.find("\r\nUID:", at)) != std::string::npos; ++at) {
+    uids.push_back(cards.substr(at + 6, cards.find("\r\n", at + 2) - at - 6));
+  }
+  return uids;
+}
+
+// A contact's UID stays from one export to the next; a contact that later
+// gets a deleted contact's number gets another. An import leaves alone the
+// cards whose UID is a contact's of the file, and imports the rest.
+TEST_F(DataToolTest, AContactKeepsItsUidAndASecondImportLeavesItAlone) {
+  ASSERT_EQ(run("load BUSINESS", "BUS:LASTNAME,BUS:BUSINESSNUMBER\nAdams,1\nBaker,2\nClay,3\n").exitCode, 0);
+  const std::string first = run("export-vcard business").out;
+  const std::vector<std::string> uids = uidsOf(first);
+  ASSERT_EQ(uids.size(), 3u) << first;
+  for (const std::string& uid : uids) {
+    EXPECT_TRUE(uid.starts_with("urn:uuid:")) << uid;
+    EXPECT_EQ(uid.size(), 9u + 36u) << uid;
+  }
+  EXPECT_NE(uids[0], uids[1]);
+  EXPECT_EQ(run("export-vcard business").out, first) << "the same again";
+
+  deleteBusinessContact(3);
+  ASSERT_EQ(run("load BUSINESS", "BUS:LASTNAME,BUS:BUSINESSNUMBER\nDale,3\n").exitCode, 0);
+  const std::vector<std::string> later = uidsOf(run("export-vcard business").out);
+  ASSERT_EQ(later.size(), 3u);
+  EXPECT_EQ(later[0], uids[0]);
+  EXPECT_EQ(later[1], uids[1]);
+  EXPECT_NE(later[2], uids[2]) << "Dale is not Clay, though both were number 3";
+
+  // Adams and Baker are here; Clay is not any more, and comes back.
+  ToolResult again = run("import-vcard business", first);
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(again.out, "BUSINESS: 1 contact imported, with 0 phones in PHONES and 0 on-line services in OLS\n");
+  EXPECT_EQ(again.err, "2 cards already here (same UID), left alone\n");
+  EXPECT_EQ(rows(run("dump BUSINESS")), ",Adams,,,,,,,,1,\r\n,Baker,,,,,,,,2,\r\n,Dale,,,,,,,,3,\r\n,Clay,,,,,,,,4,\r\n");
+  // Into another directory every card is new.
+  std::filesystem::create_directory(dir_.path() / "elsewhere");
+  EXPECT_EQ(run("-C elsewhere import-vcard business", first).out,
+            "BUSINESS: 3 contacts imported, with 0 phones in PHONES and 0 on-line services in OLS\n");
 }
 
 TEST_F(DataToolTest, ImportTakesCrLfAndLfAlike) {

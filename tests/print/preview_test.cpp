@@ -297,13 +297,13 @@ TEST_F(PreviewTest, PrintAsksForThePortFirstAndPrintsOnceItIsChosen) {
     exitColour = colour(24, 70);
   });
   EXPECT_FALSE(preview("REPORT.TXT", Keys() << sc::altLetter('p') << " " << sc::altLetter('p')));
-  EXPECT_EQ(choosing.substr(6, 9), "Print to:");
-  EXPECT_EQ(choosing.substr(16, 8), "( ) LPT1");
+  // Nothing of the status line between the choice's texts, colour or none.
+  EXPECT_EQ(choosing.substr(0, 24), "      Print to: ( ) LPT1");
   EXPECT_EQ(optionColour, 0x7E);  // LPT1 has the focus while none is chosen
   EXPECT_EQ(exitColour, 0x18);    // Esc leaves the choice, not the preview
   EXPECT_EQ(readFile("lpt1.prn"), printedPages(lines));
   // Printed, the choice is cleared: the next Print asks again.
-  EXPECT_EQ(row(23).substr(16, 8), "( ) LPT1");
+  EXPECT_EQ(row(23).substr(0, 24), "      Print to: ( ) LPT1");
   EXPECT_EQ(colour(23, 17), 0x7E);
   EXPECT_EQ(colour(23, 1), 0x77);  // the status line under the choice is hidden
 }

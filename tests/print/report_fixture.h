@@ -154,13 +154,15 @@ class ReportTest : public ::testing::Test {
     for (const DataFile& f : DataFiles()) f.file->close();
   }
 
-  // Runs the report with `selection` keys for its selection list, then Ok in
-  // the destination dialog, which still holds the file name of the run
-  // before; the preview that follows is left with Esc. The report's bytes.
+  // Runs the report with `selection` keys for its selection list, then FILE
+  // in the destination dialog, report.txt typed and Ok; the preview that
+  // follows is left with Esc. The report's bytes.
   std::string print(void (*procedure)(), const std::vector<sc::KeyStep>& selection = {}) {
-    ReportDestination = "report.txt";
     std::filesystem::remove("report.txt");
     terminal.addKeys(selection);
+    for (int i = 0; i < 8; ++i) terminal.addKey(sc::kDown);  // to FILE
+    terminal.addKey(' ');
+    terminal.addKeys(sc::textKeys("report.txt"));
     terminal.addKey(kOk);
     terminal.actWhenKeysLeft(0, [this] { terminal.addKey(sc::kEsc); });  // in the preview, after printing
     try {

@@ -57,6 +57,22 @@ TEST_F(ReportsTest, HouseLabels) {
   EXPECT_EQ(print(RepPrintOneLabel, {kDown, kDown, kEnter}), pace);
 }
 
+// A member with blank state, district and last name has no entry in the
+// state order of the labels, but is in the name list: chosen, it is printed,
+// once.
+TEST_F(ReportsTest, AChosenRecordMissingFromTheLabelOrderIsPrinted) {
+  HOUSE.clearBuffer();
+  HOU.HOUSENUMBER = 4;
+  HOU.FIRSTNAME = "Cher";
+  HOU.PARTY = "I";
+  HOU.ZIP_4 = "7777";
+  HOUSE.add();
+  ASSERT_EQ(isam::errorCode(), 0);
+  // First in name order: the blank last name sorts first.
+  EXPECT_EQ(print(RepPrintOneLabel, {kEnter}),
+            "\n\nHonorable Cher\nUnited States House of Representatives\nWashington DC 20515-7777\n\n");
+}
+
 const std::string kCardStart = "\x1b" "C\x12";
 const std::string kCardEnd = "\f";
 

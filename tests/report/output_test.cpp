@@ -1,8 +1,10 @@
 // Where a report goes: a file, a port mapped to a file, a device or a
 // command, and the fallback to LPT1.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -65,13 +67,18 @@ TEST_F(OutputTest, APortMappedToAFileCollectsWhatIsSent) {
   EXPECT_FALSE(std::ifstream("LPT2").good()) << "a port name is not a file";
 }
 
-TEST_F(OutputTest, ANameThatOnlyLooksLikeAPortIsAFile) {
+// LPTX is a file; COM9 has a port's form, and is a port this machine has
+// not: refused, as a missing device is, and no file of that name is made.
+TEST_F(OutputTest, ANameThatOnlyLooksLikeAPortIsAFileAndAMissingPortIsNone) {
   env_.set("VEXLOR_LPT1", "printer.out");
   ASSERT_TRUE(print("LPTX")) << error_;
-  ASSERT_TRUE(print("LPT5")) << error_;
   EXPECT_EQ(readFile("LPTX"), kPrinted);
-  EXPECT_EQ(readFile("LPT5"), kPrinted);
-  EXPECT_EQ(readFile("printer.out"), "");
+  for (const char* name : {"LPT5", "com9", "LPT0"}) {
+    EXPECT_FALSE(print(name)) << name;
+    EXPECT_FALSE(std::filesystem::exists(name)) << name;
+  }
+  EXPECT_EQ(error_, "Cannot open LPT0: no such port");
+  EXPECT_EQ(readFile("printer.out"), "") << "no fallback to LPT1";
 }
 
 TEST_F(OutputTest, ACommandReceivesTheBytesOnItsInput) {
@@ -120,10 +127,10 @@ TEST_F(OutputTest, WhenTheFallbackFailsTooOpenSaysBoth) {
   env_.set("VEXLOR_LPT1", "/dev/vexlor-no-such-printer");
   EXPECT_FALSE(print("no/such/directory/labels.txt"));
   EXPECT_EQ(error_,
-            "Cannot create file \"no/such/directory/labels.txt\": No such file or directory, and the default "
-            "printer failed too: Cannot open LPT1 (/dev/vexlor-no-such-printer): No such file or directory");
+            "Cannot create file \"no/such/directory/labels.txt\": no such file or directory, and the default "
+            "printer failed too: Cannot open LPT1 (/dev/vexlor-no-such-printer): no such file or directory");
   EXPECT_FALSE(print(""));
-  EXPECT_EQ(error_, "Cannot open LPT1 (/dev/vexlor-no-such-printer): No such file or directory");
+  EXPECT_EQ(error_, "Cannot open LPT1 (/dev/vexlor-no-such-printer): no such file or directory");
 }
 
 TEST_F(OutputTest, AFullDiskIsNamed) {
@@ -136,8 +143,50 @@ TEST_F(OutputTest, AFullDiskIsNamed) {
 TEST_F(OutputTest, APortThatIsNotThereFailsTheOpen) {
   env_.set("VEXLOR_LPT2", "/dev/vexlor-no-such-printer");
   EXPECT_FALSE(print("LPT2"));
-  EXPECT_EQ(error_, "Cannot open LPT2 (/dev/vexlor-no-such-printer): No such file or directory");
+  EXPECT_EQ(error_, "Cannot open LPT2 (/dev/vexlor-no-such-printer): no such file or directory");
   EXPECT_FALSE(std::ifstream("/dev/vexlor-no-such-printer").good()) << "a device is never created";
+}
+
+// Esc: the bands printed so far are in the file, and the page under way
+// gets no footer.
+TEST_F(OutputTest, AnAbandonedReportLeavesInAFileWhatWasPrinted) {
+  const Item footer[] = {control(1, 1, "FORMFEED")};
+  const Band footerBand{1, footer};
+  const Item line[] = {text(1, 1, "label")};
+  const Band bands[] = {{1, line}};
+  const ReportDefinition definition{"GENERIC PRINTER", 0, nullptr, &footerBand, bands};
+  Report report(definition);
+  ASSERT_TRUE(report.open("labels.txt")) << report.error();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(report.printBand(1)) << report.error();
+  report.abandon();
+  EXPECT_FALSE(report.isOpen());
+  EXPECT_EQ(readFile("labels.txt"), "label\nlabel\nlabel\n");
+}
+
+// A file the report is told to refuse, by its device and inode: under any
+// name or link, as a file or as a port's path, it is refused and left as it
+// was, and the refusal is no reason to fall back to LPT1.
+TEST_F(OutputTest, ARefusedFileIsNeverWrittenWhateverLeadsToIt) {
+  writeFile("kept.dat", "the data\n");
+  std::filesystem::create_directory("sub");
+  std::filesystem::create_symlink("../kept.dat", "sub/link");
+  std::filesystem::create_hard_link("kept.dat", "hard");
+  struct stat kept {};
+  ASSERT_EQ(::stat("kept.dat", &kept), 0);
+  env_.set("VEXLOR_LPT1", "lpt1.out");
+  env_.set("VEXLOR_LPT2", "sub/../kept.dat");
+  for (const char* name : {"kept.dat", "./sub/link", "hard", "LPT2"}) {
+    Report report(kDefinition);
+    report.refuseWritingInto([&](const FileIdentity& file) -> std::optional<std::string> {
+      if (file == FileIdentity{kept.st_dev, kept.st_ino}) return "kept.dat is a data file";
+      return std::nullopt;
+    });
+    EXPECT_FALSE(report.open(name)) << name;
+    EXPECT_FALSE(report.stopped());
+    EXPECT_NE(report.error().find("kept.dat is a data file"), std::string::npos) << report.error();
+  }
+  EXPECT_EQ(readFile("kept.dat"), "the data\n");
+  EXPECT_EQ(readFile("lpt1.out"), "");
 }
 
 }  // namespace

@@ -82,25 +82,37 @@ TEST_F(PortTargetTest, TheEnvironmentSetsOnePort) {
 TEST_F(PortTargetTest, APathIsReadyWhenItCanBeOpenedForWritingNow) {
   std::ofstream("existing.out") << "x";
   std::filesystem::create_directory("a-directory");
+  std::filesystem::create_directory("locked");
+  std::ofstream("locked/lpt.out") << "x";
+  ::chmod("locked/lpt.out", 0444);
   ASSERT_EQ(::mkfifo("a-fifo", 0600), 0);
   struct Case {
     std::string value;
-    bool ready;
+    std::string why;  // empty: ready
   };
+  const bool root = ::geteuid() == 0;  // who may write into anything
   const std::vector<Case> cases = {
-      {"existing.out", true},
-      {(dir_.path() / "not-yet.out").string(), true},
-      {"not-yet-either.out", true},
-      {"no/such/directory/lpt.out", false},
-      {"a-directory", false},
-      {"a-fifo", false},  // nobody reads it: opening it would wait
-      {"/dev/vexlor-no-such-printer", false},
-      {"|cat >/dev/null", true},
+      {"existing.out", ""},
+      {(dir_.path() / "not-yet.out").string(), ""},
+      {"not-yet-either.out", ""},
+      {"no/such/directory/lpt.out", "no/such/directory/lpt.out: no such file or directory"},
+      {"a-directory", "a-directory: is a directory"},
+      {"a-fifo", "a-fifo: nothing reads it"},  // opening it would wait
+      {"/dev/vexlor-no-such-printer", "/dev/vexlor-no-such-printer: no such file or directory"},
+      {"locked/lpt.out", root ? "" : "locked/lpt.out: permission denied"},
+      {"|cat >/dev/null", ""},
   };
   const Port lpt2{PortKind::kLpt, 2};
   for (const Case& c : cases) {
     env_.set("VEXLOR_LPT2", c.value);
-    EXPECT_EQ(portReady(lpt2), c.ready) << c.value;
+    Status ready = portReady(lpt2);
+    EXPECT_EQ(ready.isOk(), c.why.empty()) << c.value;
+    EXPECT_EQ(ready.text(), c.why) << c.value;
+  }
+  // A port's form, but no port of the program's.
+  for (auto [name, why] : {std::pair{"LPT5", "LPT5: no such port"}, {"com9", "COM9: no such port"},
+                           {"LPT0", "LPT0: no such port"}}) {
+    EXPECT_EQ(portReady(std::string_view(name)).text(), why);
   }
   EXPECT_FALSE(std::filesystem::exists("not-yet.out")) << "asking does not create the file";
 }

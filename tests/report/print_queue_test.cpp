@@ -81,15 +81,45 @@ TEST_F(PrintQueueTest, Lpt1GoesToTheServersDefaultQueue) {
   EXPECT_EQ(readFile(server_->directory() + "/out/other"), "");
 }
 
-TEST_F(PrintQueueTest, AQueueIsReadyWhileItIsEnabledAndAcceptsJobs) {
-  for (const char* queue : {"working", "stopped", "rejecting"}) {
+// Ready while it is enabled and accepts jobs; otherwise the ready test says
+// which queue and why, in the scheduler's words where it has some.
+TEST_F(PrintQueueTest, AQueueThatIsNotReadySaysWhy) {
+  for (const char* queue : {"working", "jammed", "stopped", "rejecting", "closed"}) {
     ASSERT_FALSE(server_->addQueue(queue).empty()) << server_->problem();
   }
+  ASSERT_TRUE(server_->disable("jammed", "paper jam")) << server_->problem();
   ASSERT_TRUE(server_->disable("stopped")) << server_->problem();
   ASSERT_TRUE(server_->reject("rejecting")) << server_->problem();
-  for (auto [queue, ready] : {std::pair{"working", true}, {"stopped", false}, {"rejecting", false}, {"missing", false}}) {
-    env_.set("VEXLOR_LPT1", std::string("cups:") + queue);
-    EXPECT_EQ(portReady(kLpt1), ready) << queue;
+  ASSERT_TRUE(server_->reject("closed", "out for repair")) << server_->problem();
+  struct Case {
+    const char* queue;
+    const char* why;  // empty: ready
+  };
+  // Without a reason of its own the scheduler says "Paused" and "Rejecting Jobs".
+  for (const Case& c : {Case{"working", ""}, {"jammed", "jammed: paper jam"}, {"stopped", "stopped: Paused"},
+                        {"rejecting", "rejecting is not accepting jobs: Rejecting Jobs"},
+                        {"closed", "closed is not accepting jobs: out for repair"}, {"nope", "no queue \"nope\""}}) {
+    env_.set("VEXLOR_LPT1", std::string("cups:") + c.queue);
+    Status ready = portReady(kLpt1);
+    EXPECT_EQ(ready.isOk(), *c.why == '\0') << c.queue;
+    EXPECT_EQ(ready.text(), c.why) << c.queue;
+  }
+}
+
+// Esc, or a report that fails on its way, leaves no job: the queue cancels it.
+TEST_F(PrintQueueTest, AnAbandonedReportLeavesNoJob) {
+  const std::string output = server_->addQueue("cards");
+  ASSERT_FALSE(output.empty()) << server_->problem();
+  env_.set("VEXLOR_LPT1", "cups:cards");
+  std::ofstream(output) << "the last job\n";
+  for (int bands : {0, 1, 5000}) {  // 5,000 cards, 100 KB: a document under way
+    Report report(kCard);
+    report.bind({std::span<const char>(kFirst.data(), kFirst.size()), std::span<const char>(kLast.data(), kLast.size())});
+    ASSERT_TRUE(report.open("LPT1")) << report.error();
+    for (int i = 0; i < bands; ++i) ASSERT_TRUE(report.printBand(1)) << report.error();
+    report.abandon();
+    ASSERT_TRUE(server_->waitUntilIdle("cards")) << bands << ": " << server_->problem();
+    EXPECT_EQ(readFile(output), "the last job\n") << bands << " bands abandoned";
   }
 }
 
@@ -159,7 +189,7 @@ TEST(NoPrintServerTest, AQueueIsNotReadyAndNothingWaitsLong) {
     const std::string server = (dir.path() / c.socket).string();
     env.set("CUPS_SERVER", server);
     auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(portReady(kLpt1)) << c.socket;
+    EXPECT_EQ(portReady(kLpt1).text(), "the print server at " + server + " does not answer" + c.why) << c.socket;
     EXPECT_LT(since(start), c.bound) << c.socket << ": the ready test";
     start = std::chrono::steady_clock::now();
     Report report(kCard);

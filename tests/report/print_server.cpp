@@ -63,8 +63,10 @@ std::string PrintServer::addQueue(const std::string& name) {
 }
 
 bool PrintServer::makeDefault(const std::string& name) { return run("default", {name}); }
-bool PrintServer::disable(const std::string& name) { return run("disable", {name}); }
-bool PrintServer::reject(const std::string& name) { return run("reject", {name}); }
+bool PrintServer::disable(const std::string& name, const std::string& reason) {
+  return run("disable", {name, reason});
+}
+bool PrintServer::reject(const std::string& name, const std::string& reason) { return run("reject", {name, reason}); }
 
 bool PrintServer::waitUntilIdle(const std::string& name, int seconds) {
   return run("wait", {name, std::to_string(seconds)});

@@ -36,8 +36,9 @@ class PrintServer {
   // file returned (each job overwrites it); empty when it failed (problem()).
   std::string addQueue(const std::string& name);
   bool makeDefault(const std::string& name);
-  bool disable(const std::string& name);  // stopped: holds its jobs
-  bool reject(const std::string& name);   // refuses new jobs
+  // Stopped: holds its jobs; the reason, when given, is the queue's state message.
+  bool disable(const std::string& name, const std::string& reason = "");
+  bool reject(const std::string& name, const std::string& reason = "");  // refuses new jobs
   // Until the queue has no job left to print, at most the seconds given.
   bool waitUntilIdle(const std::string& name, int seconds = 10);
 

@@ -12,8 +12,9 @@
 #                                          jobs; prints the file its jobs go to
 #                                          (each job overwrites it)
 #   print_server.sh default DIR NAME       make NAME the server's default queue
-#   print_server.sh disable DIR NAME       stop NAME (cupsdisable)
-#   print_server.sh reject DIR NAME        make NAME refuse jobs (cupsreject)
+#   print_server.sh disable DIR NAME [WHY] stop NAME (cupsdisable), with the
+#                                          reason WHY when given
+#   print_server.sh reject DIR NAME [WHY]  make NAME refuse jobs (cupsreject)
 #   print_server.sh wait DIR NAME [SECS]   wait until NAME has no jobs left
 #   print_server.sh stop DIR               stop the scheduler (SIGTERM, wait)
 #
@@ -199,8 +200,8 @@ case "$command" in
   stop) stop ;;
   add-queue) add_queue "${3:-}" ;;
   default) lpadmin -h "$socket" -d "${3:?queue name}" ;;
-  disable) cupsdisable -h "$socket" "${3:?queue name}" ;;
-  reject) cupsreject -h "$socket" "${3:?queue name}" ;;
+  disable) cupsdisable -h "$socket" ${4:+-r "$4"} "${3:?queue name}" ;;
+  reject) cupsreject -h "$socket" ${4:+-r "$4"} "${3:?queue name}" ;;
   wait) wait_idle "${3:-}" "${4:-10}" ;;
   *) fail "unknown command $command" ;;
 esac

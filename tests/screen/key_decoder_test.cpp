@@ -119,7 +119,8 @@ TEST(KeyDecoder, EscAltAndTiming) {
       {"lone Esc waits for the delay", {at(0, E), pollAt(29)}, {}},
       {"lone Esc after the delay", {at(0, E), pollAt(29), pollAt(30)}, {kEsc}},
       {"ESC ESC is Esc at once", {at(0, E + E)}, {kEsc}},
-      {"Esc before a late key", {at(0, E), at(100, "x")}, {kEsc, 'x'}},
+      {"Esc before a late key", {at(0, E), pollAt(100), at(100, "x")}, {kEsc, 'x'}},
+      {"the rest of a sequence read late is still its rest", {at(0, E), at(500, "[6~")}, {kPgDn}},
       {"Alt letters and digits", {at(0, E + "x" + E + "X" + E + "0" + E + "9")},
        {altLetter('x'), altLetter('x'), kAlt0, kAlt0 + 9}},
       {"Alt-O is known only by the pause", {at(0, E + "O"), pollAt(30)}, {altLetter('o')}},
@@ -130,6 +131,41 @@ TEST(KeyDecoder, EscAltAndTiming) {
       {"Alt with punctuation is nothing of ours", {at(0, E + "." + E + "é" + "q")}, {'q'}},
       {"Alt-Enter and Alt-Backspace", {at(0, E + "\r" + E + "\x7f")}, {kEnter, kBackspace}},
   });
+}
+
+// A burst typed ahead (keys held down, a paste) reaches the program in reads
+// of any size, each long after the one before while the program works
+// through the keys: exactly the keys sent come out, whatever the cut.
+TEST(KeyDecoder, ABurstComesOutWholeInReadsOfEverySize) {
+  std::string pageDowns;
+  for (int i = 0; i < 20'000; ++i) pageDowns += E + "[6~";
+  std::string paste;  // 100 KB of text with a line end now and then
+  for (int i = 0; paste.size() < 100 * 1024; ++i) paste += i % 9 == 8 ? '\r' : static_cast<char>('a' + i % 26);
+  std::vector<int> sizes;
+  for (int size = 1; size <= 8; ++size) sizes.push_back(size);
+  for (int power = 16; power <= 64 * 1024; power *= 2) {
+    for (int size : {power - 1, power, power + 1}) sizes.push_back(size);
+  }
+  sizes.push_back(0);  // reads growing by a byte each: 1, 2, 3, ...
+  for (const std::string* burst : {&pageDowns, &paste}) {
+    std::vector<int> expected;
+    for (const KeyEvent& event : KeyDecoder().feed(*burst, 0)) expected.push_back(event.code);
+    ASSERT_EQ(expected.size(), burst == &pageDowns ? 20'000u : paste.size());
+    for (int size : sizes) {
+      KeyDecoder decoder;
+      std::vector<int> codes;
+      int64_t now = 0;
+      std::size_t step = size == 0 ? 1 : static_cast<std::size_t>(size);
+      for (std::size_t at = 0; at < burst->size(); at += step, step += size == 0 ? 1 : 0) {
+        now += 1000;  // far past the Esc delay: the program was busy, not the terminal idle
+        for (const KeyEvent& event : decoder.feed(std::string_view(*burst).substr(at, step), now)) {
+          codes.push_back(event.code);
+        }
+      }
+      for (const KeyEvent& event : decoder.poll(now + 1000)) codes.push_back(event.code);
+      EXPECT_EQ(codes, expected) << "reads of " << size << " bytes";
+    }
+  }
 }
 
 TEST(KeyDecoder, EscDelayIsConfigurable) {

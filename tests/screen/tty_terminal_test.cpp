@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -306,6 +307,38 @@ TEST(TtyTerminal, KeysThroughTheDecoder) {
       });
   EXPECT_TRUE(run.exited());
   EXPECT_EQ(run.exitCode(), 0);
+}
+
+// Keys typed ahead faster than the program takes them: it reads them in
+// pieces, each long after the one before while it works through the keys
+// read, and a sequence cut by a read is joined, not taken for Esc.
+TEST(TtyTerminal, ABurstOfKeysArrivesWhole) {
+  constexpr int kKeys = 4000;  // 24,000 bytes: reads of the terminal's 4 KB cut sequences
+  bool typed = false;
+  PtyRun run = runOnPty(
+      [](TtyTerminal& tty) {
+        for (int i = 0; i < kKeys; ++i) {
+          if (tty.readKey(2000) != kCtrlPgDn) return 1;
+          if (i % 500 == 0) usleep(60'000);  // busy: twice the Esc delay
+        }
+        return 0;
+      },
+      [&](int master, pid_t, const std::string& out) {
+        if (typed || !ready(out)) return;
+        std::string keys;
+        for (int i = 0; i < kKeys; ++i) keys += "\x1b[6;5~";
+        // A child that gave up reads no more: the writes must not wait for it.
+        for (std::string_view left = keys; !left.empty();) {
+          pollfd writable{master, POLLOUT, 0};
+          if (poll(&writable, 1, 3000) <= 0) break;
+          ssize_t n = write(master, left.data(), std::min<std::size_t>(left.size(), 512));
+          if (n <= 0) break;
+          left.remove_prefix(static_cast<std::size_t>(n));
+        }
+        typed = true;
+      });
+  EXPECT_TRUE(run.exited());
+  EXPECT_EQ(run.exitCode(), 0) << "a key other than Ctrl-PgDn came out";
 }
 
 TEST(TtyTerminal, SmallTerminalShowsTheNoticeAndComesBackWhole) {

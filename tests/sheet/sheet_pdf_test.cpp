@@ -37,6 +37,7 @@ class StringOutput final : public Output {
     return Status::ok();
   }
   Status close() override { return Status::ok(); }
+  void abandon(std::string_view) override {}
 
  private:
   std::string* bytes_;
@@ -311,6 +312,7 @@ class FullOutput final : public Output {
     return taken_ > 20000 ? Status::failure("No space left on device") : Status::ok();
   }
   Status close() override { return Status::ok(); }
+  void abandon(std::string_view) override {}
 
  private:
   size_t taken_ = 0;
