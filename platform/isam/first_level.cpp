@@ -17,12 +17,19 @@ bool isMark(char32_t c) {
   return category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK;
 }
 
+// A letter with accents is its first code point once decomposed; a Hangul
+// syllable, which decomposes into letters, stays whole.
 char32_t computeFirstLevel(char32_t c) {
   UErrorCode error = U_ZERO_ERROR;
   const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(error);
   icu::UnicodeString decomposed;
   if (U_SUCCESS(error) && nfd->getDecomposition(static_cast<UChar32>(c), decomposed) && decomposed.length() > 0) {
-    c = static_cast<char32_t>(decomposed.char32At(0));
+    const UChar32 base = decomposed.char32At(0);
+    bool marksAfter = true;
+    for (int32_t i = U16_LENGTH(base); i < decomposed.length(); i += U16_LENGTH(decomposed.char32At(i))) {
+      marksAfter = marksAfter && isMark(static_cast<char32_t>(decomposed.char32At(i)));
+    }
+    if (marksAfter) c = static_cast<char32_t>(base);
   }
   return static_cast<char32_t>(u_toupper(static_cast<UChar32>(c)));
 }

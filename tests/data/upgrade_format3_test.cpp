@@ -146,6 +146,29 @@ class Format3UpgradeTest : public DataToolTest {
   }
 };
 
+// The layout of formats 2 and 3, worked out from today's declarations: the
+// record lengths and the phone number's views those files were written with.
+TEST(LegacyLayoutTest, GivesTheRecordLayoutOfTheOldFormats) {
+  const std::map<std::string, int> lengths = {{"BUSINESS", 191}, {"EXECUTIVE", 85}, {"HOUSE", 92}, {"OLS", 55},
+                                              {"PERSONAL", 136}, {"PHONES", 36}, {"SENATE", 90}};
+  for (const DataFile& entry : DataFiles()) {
+    SCOPED_TRACE(std::string(entry.name));
+    const LegacyLayout layout(entry.file->decl());
+    EXPECT_EQ(layout.decl().recordLength, lengths.at(std::string(entry.name)));
+    EXPECT_EQ(layout.decl().memoLength, entry.memo != nullptr ? 400 : 0);
+    EXPECT_TRUE(layout.decl().formatThree);
+  }
+  const LegacyLayout phones(FindDataFile("PHONES")->file->decl());
+  std::map<std::string, std::pair<int, int>> places;
+  for (const vx::isam::FieldDecl& field : phones.decl().fields) places[std::string(field.name)] = {field.offset, field.width};
+  EXPECT_EQ(places["PHO:LOCATION"], std::make_pair(16, 1));
+  EXPECT_EQ(places["PHO:PHONENUMBER"], std::make_pair(17, 19));
+  EXPECT_EQ(places["PHO:AREACODE"], std::make_pair(17, 5));
+  EXPECT_EQ(places["PHO:PHONE"], std::make_pair(22, 8));
+  EXPECT_EQ(places["PHO:PADDING"], std::make_pair(30, 6));
+  EXPECT_EQ(places["PHO:INTLPHONE"], std::make_pair(17, 19));
+}
+
 TEST_F(Format3UpgradeTest, CodePage437BecomesUtf8AndTheSetFormat4) {
   makeSet("three");
   ASSERT_EQ(formatVersion(at("three") / "BUSINESS.DAT"), vx::isam::kCodePageFormatVersion);

@@ -124,6 +124,8 @@ TEST(FirstLevelText, CaseAndAccentsDoNotCount) {
       {"王", "王小明", true},
       {"小明", "王小明", true},
       {"xyz", "王小明", false},
+      {"김민준", "김민준", true},
+      {"김", "각", false},                    // a syllable is not its first letter
       {"555-01", "(614)555-0142", true},
       {"", "anything", true},
       {"longer than it", "long", false},
