@@ -11,16 +11,10 @@
 
 #include "platform/report/report.h"
 #include "platform/report/sheet/sheet_renderer.h"
-#include "platform/report/sheet/stock_settings.h"
+#include "platform/report/sheet_print.h"
 #include "platform/report/status.h"
 
 namespace vx::report {
-
-// How a report's text falls into labels.
-struct SheetText {
-  sheet::SheetKind kind = sheet::SheetKind::kLabels;
-  int linesPerLabel = 6;  // labels only
-};
 
 // A report whose page ends with a form feed is a card report; any other is
 // a label report of its first band's lines.
