@@ -18,6 +18,7 @@
 #include "shell/file_open.h"
 #include "shell/globals.h"
 #include "tests/data/temp_dir.h"
+#include "tests/report/scoped_environment.h"
 #include "tests/screen/station_terminal.h"
 
 namespace vx::print::testing {
@@ -85,6 +86,11 @@ inline const Phone kPhones[] = {
 class ReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // No sheet stock from the settings of the machine: the reports print as text.
+    env.set("XDG_CONFIG_HOME", (dir.path() / "config").string());
+    for (const char* name : {"VEXLOR_LABEL_STOCK", "VEXLOR_CARD_STOCK", "VEXLOR_STOCK_OFFSET", "VEXLOR_PDF_PORTS"}) {
+      env.unset(name);
+    }
     ClearRecordBuffers();
     ReportDestination.clear();
     for (const DataFile& f : DataFiles()) EnsureFileOpen(*f.file);
@@ -174,6 +180,7 @@ class ReportTest : public ::testing::Test {
   }
 
   vx::testing::TempDir dir;
+  vx::testing::ScopedEnvironment env;
   vx::testing::StationTerminal terminal{25, 80};
   ui::Runtime runtime{terminal};
 };
