@@ -23,7 +23,7 @@ SheetText sheetTextOf(const ReportDefinition& definition);
 class SheetFeed {
  public:
   // The printer type names the controls the text may hold ("GENERIC PRINTER").
-  SheetFeed(const SheetText& text, std::string_view printerType, sheet::SheetRenderer& renderer);
+  SheetFeed(const SheetText& text, std::string_view printerType, sheet::LabelPrinter& printer);
 
   Status write(std::string_view bytes);
   // Prints the label or card still under way, if any.
@@ -38,7 +38,7 @@ class SheetFeed {
   SheetText text_;
   std::string formFeed_;
   std::vector<std::string> controls_;  // left out of every line
-  sheet::SheetRenderer& renderer_;
+  sheet::LabelPrinter& printer_;
   std::string unread_;  // bytes not yet part of a whole line (labels) or card (cards)
   std::vector<std::string> lines_;      // the label or card under way
   std::vector<std::string_view> views_;

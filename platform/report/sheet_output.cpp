@@ -7,7 +7,7 @@ Status SheetOutput::open(const SheetText& text, std::string_view printerType, co
                          std::unique_ptr<Output>* output) {
   std::unique_ptr<SheetOutput> sheets(new SheetOutput(std::move(pdf)));
   Output* destination = sheets->pdf_.get();
-  Status opened = sheet::SheetRenderer::open(
+  Status opened = sheet::SheetPrinter::open(
       stock, options, [destination](std::string_view bytes) { return destination->write(bytes); },
       &sheets->renderer_);
   if (!opened.isOk()) {

@@ -318,9 +318,13 @@ class FullOutput final : public Output {
   size_t taken_ = 0;
 };
 
+// The sheets are drawn in runs: the failure comes once the runs before it
+// are joined, here after a few sheets of runs of one sheet.
 TEST_F(SheetTest, AnOutputThatFailsStopsThePrintingWithItsReason) {
   std::unique_ptr<Output> output;
-  ASSERT_TRUE(SheetOutput::open({SheetKind::kLabels, 6}, "GENERIC PRINTER", stockNamed("5160"), {},
+  sheet::SheetOptions options;
+  options.sheetsPerRun = 1;
+  ASSERT_TRUE(SheetOutput::open({SheetKind::kLabels, 6}, "GENERIC PRINTER", stockNamed("5160"), options,
                                 std::make_unique<FullOutput>(), &output)
                   .isOk());
   const std::string text = reportText(businessLabels(3000), SheetKind::kLabels);
