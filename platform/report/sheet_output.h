@@ -23,7 +23,8 @@ class SheetOutput final : public Output {
   ~SheetOutput() override;
 
   Status write(std::string_view bytes) override;
-  // Prints what is under way, ends the PDF and closes the PDF's output.
+  // Prints what is under way, ends the PDF and closes the PDF's output; a
+  // PDF that fails on the way is abandoned instead.
   Status close() override;
   // Abandons the PDF's output: a queue's job is cancelled, a file keeps the
   // PDF as far as it was written.
