@@ -15,6 +15,7 @@
 #include "build_info.h"
 #include "data/upgrade_marker.h"
 #include "platform/os/usage_error.h"
+#include "data_tool/recover/recover_command.h"
 #include "data_tool/records/commands.h"
 #include "data_tool/stock/stock_command.h"
 #include "data_tool/upgrade/upgrade_command.h"
@@ -40,8 +41,8 @@ struct Request {
 
 constexpr int kOptionColumn = 20;
 
-constexpr const char* kCommands[] = {"verify",       "rebuild",      "dump",    "load",
-                                     "export-vcard", "import-vcard", "upgrade", "stock"};
+constexpr const char* kCommands[] = {"verify",       "rebuild", "dump",    "load",  "export-vcard",
+                                     "import-vcard", "upgrade", "recover", "stock"};
 
 // CLI11 reports an unknown command only as a missing one; name it instead.
 bool knownCommand(int argc, char** argv, std::ostream& err) {
@@ -56,7 +57,7 @@ bool knownCommand(int argc, char** argv, std::ostream& err) {
       if (arg == command) return true;
     }
     err << "vexlor-data: unknown command " << arg
-        << " (the commands are verify, rebuild, dump, load, export-vcard, import-vcard, upgrade, stock)\n";
+        << " (the commands are verify, rebuild, dump, load, export-vcard, import-vcard, upgrade, recover, stock)\n";
     return false;
   }
   return true;
@@ -91,6 +92,7 @@ int run(CLI::App& app, const Request& request) {
     std::cerr << "vexlor-data: " << UpgradeUnderWayMessage(request.directory) << "\n";
     return kExitProblem;
   }
+  if (app.got_subcommand("recover")) return recoverFiles(std::cout, std::cerr);
   if (app.got_subcommand("verify")) return verifyFiles(request.files, request.removeOrphans, std::cout, std::cerr);
   if (app.got_subcommand("rebuild")) return rebuildFile(request.file, request.salvage, std::cout, std::cerr);
   if (app.got_subcommand("dump")) return flushed(dumpFile(request.file, request.dump, std::cout, std::cerr), "CSV");
@@ -159,6 +161,24 @@ void addVcardCommands(CLI::App& app, Request& request, HelpFlags& help) {
       "a control character refuses the import, naming the card and line.\n"
       "Standard error counts what was left out and the texts cut to their field,\n"
       "and lists the characters stored as '?' (refused with --strict).");
+}
+
+void addRecoverCommand(CLI::App& app, HelpFlags& help) {
+  CLI::App* recover = help.add(app.add_subcommand(
+      "recover", "Bring back a directory whose log cannot be applied"));
+  recover->footer(
+      "For a directory that vexlor and the other commands refuse with \"run\n"
+      "vexlor-data recover\": a log damaged after its commit point, cut short, or\n"
+      "copied in from another directory. Every record the files and the log hold\n"
+      "is kept. The log is checked against each file set and written into a set\n"
+      "only where it puts it further on: a set that matches the log gets the log's\n"
+      "whole commits; a set that holds part of the commit the log cannot give back\n"
+      "whole (the files often hold the newest data already) gets what is intact of\n"
+      "that commit, and nothing older; any other set is kept as it is. The files\n"
+      "are synced, and the log is set aside as VEXLOR.WAL.BAD (the next open\n"
+      "starts a new one). Then every set is checked, and one that does not check\n"
+      "out is rebuilt as rebuild --salvage does: what cannot be read goes to\n"
+      "NAME.BAD. Needs the files to itself.");
 }
 
 void addUpgradeCommand(CLI::App& app, Request& request, HelpFlags& help) {
@@ -263,6 +283,7 @@ int main(int argc, char** argv) {
 
   addVcardCommands(app, request, help);
   addUpgradeCommand(app, request, help);
+  addRecoverCommand(app, help);
   addStockCommand(app, request, help);
 
   if (!knownCommand(argc, argv, std::cerr)) return kExitUsage;

@@ -1,6 +1,5 @@
 #include "forms/contact_link.h"
 
-#include "shell/file_open.h"
 #include "forms/form_messages.h"
 #include "forms/form_transaction.h"
 
@@ -8,11 +7,12 @@ namespace vx::forms {
 
 namespace isam = vx::isam;
 
-WriteResult writeAttached(const ContactLink& contact, isam::KeyedFile& file, vx::ui::Window& window, bool add) {
-  EnsureFileOpen(*contact.contactFile);
-  if (!beginOrSayWhy(window, {contact.contactFile, &file})) return WriteResult::refused();
+WriteResult writeAttached(const ContactLink& contact, const isam::RecordIdentity& contactRecord, isam::KeyedFile& file,
+                          vx::ui::Window& window, bool add) {
+  if (auto notBegun = beginOrSayWhy(window, {contact.contactFile, &file})) return *notBegun;
   // Inside the transaction no station can delete the contact before the commit.
-  const bool there = contact.number->get() != 0 && contact.holdsContact() && isam::exists(contact.numberKey);
+  const bool there =
+      contact.number->get() != 0 && contact.holdsContact() && isam::holds(contact.numberKey, contactRecord);
   if (const int code = isam::errorCode(); code != 0) {
     isam::rollback();
     return WriteResult::tried(code);

@@ -22,8 +22,12 @@ struct ContactLink {
 
 // Adds the attached record in file's buffer (add) or puts it over the
 // current one, in one transaction with the contact's file, in which the
-// contact is looked for first: when it is gone (another station deleted it)
-// nothing is written, the user is told, and the form is to leave.
-WriteResult writeAttached(const ContactLink& contact, vx::isam::KeyedFile& file, vx::ui::Window& window, bool add);
+// contact is looked for first: the very record `contactRecord` names (the
+// one the attached list was opened for), not just one with its number. When
+// it is gone (another station deleted it, and maybe gave its number to
+// another contact) nothing is written, the user is told, and the form is to
+// leave.
+WriteResult writeAttached(const ContactLink& contact, const vx::isam::RecordIdentity& contactRecord,
+                          vx::isam::KeyedFile& file, vx::ui::Window& window, bool add);
 
 }  // namespace vx::forms

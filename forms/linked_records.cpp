@@ -1,6 +1,5 @@
 #include "forms/linked_records.h"
 
-#include "shell/file_open.h"
 #include "forms/form_messages.h"
 #include "forms/form_transaction.h"
 
@@ -9,7 +8,7 @@ namespace vx::forms {
 namespace isam = vx::isam;
 
 WriteResult LinkedRecords::restrictedChange(vx::ui::Window& window) {
-  if (!begin(window)) return WriteResult::refused();
+  if (auto notBegun = begin(window)) return *notBegun;
   if (number_.get() != savedNumber_ && anyReferenced()) {
     number_.set(savedNumber_);
     window.display();
@@ -21,7 +20,7 @@ WriteResult LinkedRecords::restrictedChange(vx::ui::Window& window) {
 }
 
 WriteResult LinkedRecords::restrictedDelete(vx::ui::Window& window) {
-  if (!begin(window)) return WriteResult::refused();
+  if (auto notBegun = begin(window)) return *notBegun;
   if (anyReferenced()) {
     refuse();
     return WriteResult::refused();
@@ -30,8 +29,7 @@ WriteResult LinkedRecords::restrictedDelete(vx::ui::Window& window) {
   return finish();
 }
 
-bool LinkedRecords::begin(vx::ui::Window& window) {
-  for (const AttachedFile& attached : attached_) EnsureFileOpen(*attached.file);
+std::optional<WriteResult> LinkedRecords::begin(vx::ui::Window& window) {
   return beginOrSayWhy(window, {&contactFile_, attached_[0].file, attached_[1].file});
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "forms/record_numbering.h"
 #include "forms/write_result.h"
@@ -38,7 +39,7 @@ class LinkedRecords {
   WriteResult restrictedDelete(vx::ui::Window& window);
 
  private:
-  bool begin(vx::ui::Window& window);
+  std::optional<WriteResult> begin(vx::ui::Window& window);  // nothing: begun
   // Whether an attached record carries the saved number (its buffer then holds it).
   bool referenced(const AttachedFile& attached);
   bool anyReferenced();

@@ -41,6 +41,7 @@ class RecordForm {
   bool completed();  // true: leave the form
   WriteResult write();
   bool tellOfOtherStation(int code);  // true: leave the form
+  bool stayForRetry();
   bool sameRecord() const;
   void showDuplicateKey();
   void showWriteError(int code);
@@ -57,6 +58,7 @@ class RecordForm {
   isam::StringField<30> actionMessage_;
   int action_ = kNoAction;
   int64_t number_ = 0;  // numbered forms: the number of the record the form works on
+  isam::RecordIdentity contactRecord_;  // attached forms: the contact the list was opened for
   std::optional<RecordNumbering> numbering_;
   std::optional<LinkedRecords> links_;
 };
@@ -75,8 +77,10 @@ bool RecordForm::start() {
   actionMessage_.clear();
   action_ = kNoAction;
   form_.bind(window_, actionMessage_);
-  EnsureFileOpen(form_.file);
+  if (!EnsureFileOpen(form_.file)) return false;
   if (links_) links_->saveNumber();
+  // The attached list leaves its contact current in the contact's file.
+  if (form_.contact) contactRecord_ = form_.contact->contactFile->identity();
   if (!chooseAction()) return false;
   if (form_.number) number_ = form_.number->field.get();
   window_.open();
@@ -169,6 +173,7 @@ bool RecordForm::completed() {
     window_.select(cancelField(window_));
     return false;
   }
+  if (result.kind == WriteResult::Kind::kInUse) return stayForRetry();
   const int code = result.code;
   if (code == 0) {
     if (numbering_) numbering_->dropPreAdded();
@@ -183,22 +188,30 @@ bool RecordForm::completed() {
   if (code == isam::kRecordChanged || code == isam::kRecordNotFound) return tellOfOtherStation(code);
   if (code == isam::kFileLocked) {
     showLockedLines();
-  } else {
-    showWriteError(code);
+    return stayForRetry();
   }
+  showWriteError(code);
   leaveOnlyCancel(window_);
+  return false;
+}
+
+// Another station held a file past the wait: nothing was written, and what
+// was typed stays, with Ok ready to be pressed again.
+bool RecordForm::stayForRetry() {
+  window_.select(okField(window_));
+  window_.display();
   return false;
 }
 
 WriteResult RecordForm::write() {
   switch (action_) {
     case kAdd:
-      if (form_.contact) return writeAttached(*form_.contact, form_.file, window_, true);
+      if (form_.contact) return writeAttached(*form_.contact, contactRecord_, form_.file, window_, true);
       form_.file.add();
       break;
     case kChange:
       if (contactChange()) return links_->restrictedChange(window_);
-      if (form_.contact) return writeAttached(*form_.contact, form_.file, window_, false);
+      if (form_.contact) return writeAttached(*form_.contact, contactRecord_, form_.file, window_, false);
       form_.file.put();
       break;
     default:

@@ -80,7 +80,9 @@ void Run::perform() {
   if (description_.choose && !description_.choose()) return;
   PrintDestination();
   if (!chooseOutput() || !chooseSheet()) return;
-  for (isam::KeyedFile* file : description_.files) EnsureFileOpen(*file);
+  for (isam::KeyedFile* file : description_.files) {
+    if (!EnsureFileOpen(*file)) return;  // in use by another station: nothing is printed
+  }
   if (!openOutput()) return;
   {
     isam::ReadBurst burst;  // nothing in the loop waits for the user

@@ -4,6 +4,7 @@
 
 #include "shell/globals.h"
 #include "shell/messages.h"
+#include "platform/isam/errors.h"
 #include "platform/ui/halt.h"
 
 namespace isam = vx::isam;
@@ -28,12 +29,21 @@ void showLines(std::string_view line1, std::string_view line2, std::string_view 
   ShowMessage();
 }
 
-void createFile(isam::KeyedFile& file) {
+// Another program held the file past the lock wait, or Esc ended the wait.
+bool tellInUse(isam::KeyedFile& file) {
+  FileErrorDialog(file.name() + " is in use by another station; try again");
+  return false;
+}
+
+bool createFile(isam::KeyedFile& file) {
   file.create();
   int code = isam::errorCode();
+  if (code == isam::kFileLocked) return tellInUse(file);
   if (code != 0) showLines("The creation of " + file.name(), "failed.  The error received was:", codeAndText(code));
   file.open(kSharedReadWrite);
+  if (isam::errorCode() == isam::kFileLocked) return tellInUse(file);
   if (isam::errorCode() != 0) returnToDos(isam::errorCode());
+  return true;
 }
 
 bool heldByOtherStations(int code) { return code == isam::kAccessDenied || code == isam::kFileLocked; }
@@ -68,6 +78,14 @@ void rebuildKeys(isam::KeyedFile& file) {
   file.open(kSharedReadWrite);
 }
 
+// The directory's log cannot be applied to its files: nothing was written,
+// and only the data tool brings the directory back.
+[[noreturn]] void logRefused() {
+  showLines("The log of this directory cannot be applied", "Run vexlor-data recover in this directory",
+            "Press OK to return to DOS");
+  returnToDos(isam::kDataFileDamaged);
+}
+
 // A file set of an earlier format is converted by the data tool, never read
 // here; any other 47 is a declaration this program does not know.
 [[noreturn]] void invalidDeclaration(isam::KeyedFile& file) {
@@ -83,15 +101,16 @@ void rebuildKeys(isam::KeyedFile& file) {
 
 }  // namespace
 
-void EnsureFileOpen(isam::KeyedFile& file) {
+bool EnsureFileOpen(isam::KeyedFile& file) {
   file.open(kSharedReadWrite);
+  // A directory this user may only read is read (every write gives 5).
+  if (isam::lackedWriteAccess()) file.open(isam::kReadOnlyDenyNone);
   switch (isam::errorCode()) {
     case isam::kNoError:
     case isam::kFileAlreadyOpen:
-      return;
+      return true;
     case isam::kFileNotFound:
-      createFile(file);
-      return;
+      return createFile(file);
     case isam::kKeyFileMustBeRebuilt:
       rebuildKeys(file);
       break;
@@ -100,7 +119,10 @@ void EnsureFileOpen(isam::KeyedFile& file) {
     default:
       break;
   }
+  if (isam::errorCode() == isam::kFileLocked) return tellInUse(file);
+  if (isam::logRefusedTheFiles()) logRefused();
   // A reported failure ends the program with the file manager's code, never 0.
   int code = isam::errorCode();
   if (FileErrorDialog(file.name() + " File could not be opened")) returnToDos(code);
+  return true;
 }

@@ -33,7 +33,7 @@ ListSession::ListSession(const ui::ScreenStructure& structure, int listField)
 }
 
 void ListSession::run(isam::KeyedFile& file, isam::Key key, std::string (*row)(), const Perform& perform) {
-  EnsureFileOpen(file);
+  if (!EnsureFileOpen(file)) return;  // in use by another station: the user is back where the list was called
   rows_.clear();
   window_.open();
   window_.display();

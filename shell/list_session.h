@@ -28,7 +28,8 @@ class ListSession {
   ListSession& operator=(const ListSession&) = delete;
 
   // Opens the file, shows the window and steps the driver until perform
-  // returns false; the row queue is empty again when it returns.
+  // returns false; the row queue is empty again when it returns. A file
+  // another station holds past the lock wait is not shown at all.
   void run(isam::KeyedFile& file, isam::Key key, std::string (*row)(), const Perform& perform);
 
   ui::Window& window() { return window_; }

@@ -41,6 +41,19 @@ std::string forEachRecord(isam::KeyedFile& file, const std::function<void(int32_
   return "it counts " + std::to_string(counted) + " records but " + std::to_string(read) + " could be read";
 }
 
+// forEachRecord in one read transaction of the open file, beside a running
+// program: its commits are seen whole or not at all, so the count and the
+// records read agree. Inside a unit of work already begun, as it is.
+std::string forEachRecordAtOnce(isam::KeyedFile& file, bool inUnit,
+                                const std::function<void(int32_t position)>& visit) {
+  if (inUnit) return forEachRecord(file, visit);
+  isam::beginTransaction(2, {&file});
+  if (isam::errorCode() != isam::kNoError) return lastError();
+  std::string problem = forEachRecord(file, visit);
+  isam::rollback();
+  return problem;
+}
+
 // After an open for reading: "" when the file can be read in record order,
 // which is all the orphan check reads and which key files out of step leave
 // possible; else why not, the file closed.
@@ -80,9 +93,10 @@ std::string openForRemoval(isam::KeyedFile& file) {
 
 // The orphans of the attached file, which is open, in position order; "" or
 // why the search stopped.
-std::string findOrphans(const AttachedFile& attached, const Contacts& contacts, std::vector<Orphan>* orphans) {
+std::string findOrphans(const AttachedFile& attached, const Contacts& contacts, std::vector<Orphan>* orphans,
+                        bool inUnit) {
   orphans->clear();
-  return forEachRecord(*attached.file, [&](int32_t position) {
+  return forEachRecordAtOnce(*attached.file, inUnit, [&](int32_t position) {
     const Orphan links{position, attached.businessLink->get(), attached.personalLink->get()};
     if (!belongs(links.businessLink, contacts.business) && !belongs(links.personalLink, contacts.personal)) {
       orphans->push_back(links);
@@ -97,6 +111,21 @@ std::string whyOrphaned(int32_t businessLink, int32_t personalLink, const Contac
   if (businessLink != 0 && personalLink != 0) why += " and ";
   if (personalLink != 0) why += missing("personal", personalLink, contacts.personal, PERSONAL);
   return why.empty() ? "it is linked to no contact" : why;
+}
+
+// Beside a running program a contact and its phone may be added together
+// while the attached file is read: against the contacts read before, the
+// phone would look orphaned. An orphan's contact is in neither those nor
+// the contacts read after the attached file.
+std::string dropAddedMeanwhile(std::vector<Orphan>* orphans) {
+  if (orphans->empty()) return "";
+  Contacts after;
+  std::string problem = after.read(false);
+  if (!problem.empty()) return problem;
+  std::erase_if(*orphans, [&](const Orphan& orphan) {
+    return belongs(orphan.businessLink, after.business) || belongs(orphan.personalLink, after.personal);
+  });
+  return "";
 }
 
 // "record 3 is an orphan: business link 7, personal link 0; no business contact has number 7"
@@ -124,8 +153,8 @@ OrphanReport reportOf(const std::vector<Orphan>& orphans, const Contacts& contac
 std::string removeInUnit(const AttachedFile& attached, int* removed) {
   Contacts contacts;
   std::vector<Orphan> orphans;
-  std::string problem = contacts.read();
-  if (problem.empty()) problem = findOrphans(attached, contacts, &orphans);
+  std::string problem = contacts.read(true);
+  if (problem.empty()) problem = findOrphans(attached, contacts, &orphans, true);
   if (problem.empty()) problem = eraseAll(*attached.file, orphans);
   if (!problem.empty()) {
     isam::rollback();
@@ -153,7 +182,7 @@ std::string orphanReason(const AttachedFile& attached, const Contacts& contacts)
   return whyOrphaned(business, personal, contacts);
 }
 
-std::string ContactNumbers::read(isam::KeyedFile& file, const isam::LongField& number) {
+std::string ContactNumbers::read(isam::KeyedFile& file, const isam::LongField& number, bool inUnit) {
   numbers_.clear();
   file.open(isam::kReadOnlyDenyNone);
   present_ = isam::errorCode() != isam::kFileNotFound;
@@ -161,7 +190,7 @@ std::string ContactNumbers::read(isam::KeyedFile& file, const isam::LongField& n
   std::string problem = readableAfterOpen(file);
   if (!problem.empty()) return problem;
   file.memoOff();
-  problem = forEachRecord(file, [&](int32_t) { numbers_.push_back(number.get()); });
+  problem = forEachRecordAtOnce(file, inUnit, [&](int32_t) { numbers_.push_back(number.get()); });
   file.memoOn();
   file.close();
   std::sort(numbers_.begin(), numbers_.end());
@@ -172,16 +201,16 @@ bool ContactNumbers::contains(int32_t number) const {
   return std::binary_search(numbers_.begin(), numbers_.end(), number);
 }
 
-std::string Contacts::read() {
-  std::string problem = business.read(BUSINESS, BUS.BUSINESSNUMBER);
+std::string Contacts::read(bool inUnit) {
+  std::string problem = business.read(BUSINESS, BUS.BUSINESSNUMBER, inUnit);
   if (!problem.empty()) return "BUSINESS cannot be read completely: " + problem;
-  problem = personal.read(PERSONAL, PER.PERSONALNUMBER);
+  problem = personal.read(PERSONAL, PER.PERSONALNUMBER, inUnit);
   if (!problem.empty()) return "PERSONAL cannot be read completely: " + problem;
   return "";
 }
 
 OrphanReport OrphanCheck::look(const AttachedFile& attached) {
-  if (!contactsRead_) contactProblem_ = contacts_.read();
+  if (!contactsRead_) contactProblem_ = contacts_.read(false);
   contactsRead_ = true;
   std::vector<Orphan> orphans;
   std::string problem = contactProblem_;
@@ -190,9 +219,10 @@ OrphanReport OrphanCheck::look(const AttachedFile& attached) {
     problem = readableAfterOpen(*attached.file);
   }
   if (problem.empty()) {
-    problem = findOrphans(attached, contacts_, &orphans);
+    problem = findOrphans(attached, contacts_, &orphans, false);
     attached.file->close();
   }
+  if (problem.empty()) problem = dropAddedMeanwhile(&orphans);
   return reportOf(orphans, contacts_, problem);
 }
 

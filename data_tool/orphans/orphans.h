@@ -33,8 +33,10 @@ class ContactNumbers {
  public:
   // Reads them from the data records alone, so that key files out of step do
   // not matter; a record that cannot be read does, since its phones would
-  // look orphaned. "" when done (a missing file holds no contact), else why not.
-  std::string read(isam::KeyedFile& file, const isam::LongField& number);
+  // look orphaned. In one read transaction of the file, unless inUnit: a unit
+  // of work is under way. "" when done (a missing file holds no contact),
+  // else why not.
+  std::string read(isam::KeyedFile& file, const isam::LongField& number, bool inUnit);
   bool present() const { return present_; }
   bool contains(int32_t number) const;
 
@@ -48,7 +50,7 @@ struct Contacts {
   ContactNumbers personal;
 
   // Both files, opened for reading beside a running program; "" or why not.
-  std::string read();
+  std::string read(bool inUnit);
 };
 
 // "" when the record in the attached file's buffer belongs to a contact;

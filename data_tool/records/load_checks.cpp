@@ -33,7 +33,7 @@ bool checkLinks(const DataFile& entry, const std::vector<LoadRow>& rows, std::ve
   const AttachedFile* attached = findAttachedFile(entry.file);
   if (attached == nullptr || rows.empty()) return true;
   Contacts contacts;
-  if (std::string problem = contacts.read(); !problem.empty()) {
+  if (std::string problem = contacts.read(false); !problem.empty()) {
     errors.push_back("vexlor-data: the contacts of the " + entry.file->name() + " rows cannot be checked: " + problem);
     return false;
   }

@@ -6,6 +6,7 @@
 #include "platform/isam/crc32c.h"
 #include "platform/isam/errors.h"
 #include "platform/isam/keyed_file.h"
+#include "platform/isam/paths.h"
 
 namespace vx::isam {
 
@@ -52,12 +53,37 @@ bool BlockFile::trailerValid(const uint8_t* block) {
   return loadLe32(block + kTrailerOffset) == crc32c(block, kTrailerOffset);
 }
 
+void BlockFile::readThrough(BlockSource* source, uint64_t fileId) {
+  source_ = source;
+  sourceFileId_ = fileId;
+  sourceName_ = baseName(path_);
+}
+
+Status BlockFile::sourceImage(uint32_t block, uint8_t* image, bool* found) {
+  *found = false;
+  return source_ ? source_->image(sourceFileId_, sourceName_, block, image, found) : Status::ok();
+}
+
+Status BlockFile::readUncached(uint32_t block, uint8_t* image) {
+  bool found = false;
+  Status s = sourceImage(block, image, &found);
+  if (!s.isOk() || found) return s;
+  size_t got = 0;
+  s = file_->read(uint64_t(block) * kBlockSize, kBlockSize, reinterpret_cast<char*>(image), &got);
+  if (s.isOk() && got < kBlockSize) s = Status(kDataFileDamaged, path_ + ": short read");
+  return s;
+}
+
 Status BlockFile::init() {
   uint64_t bytes = 0;
   Status s = file_->size(&bytes);
   if (!s.isOk()) return s;
   if (bytes / kBlockSize > UINT32_MAX - 1) return Status(kDataFileDamaged, path_ + ": too large");
   committedBlocks_ = blockCount_ = static_cast<uint32_t>(bytes / kBlockSize);
+  // Blocks a commit added that the file does not hold yet are in the log.
+  if (source_) {
+    committedBlocks_ = blockCount_ = std::max(blockCount_, source_->blocksWithImages(sourceFileId_, sourceName_));
+  }
   ++generation_;
   blocks_.clear();
   blocks_.resize(blockCount_);
@@ -78,6 +104,19 @@ Status BlockFile::load(uint32_t block) {
   size_t got = 0;
   Status s = file_->read(uint64_t(block) * kBlockSize, buffer.size(), reinterpret_cast<char*>(buffer.data()), &got);
   if (!s.isOk()) return s;
+  if (source_) {
+    // The log's images take the place of the file's; they may lie past its end.
+    for (uint32_t i = 0; i < run; ++i) {
+      bool found = false;
+      s = sourceImage(block + i, buffer.data() + size_t(i) * kBlockSize, &found);
+      if (!s.isOk()) return s;
+      if (!found && got < size_t(i + 1) * kBlockSize) {
+        run = i;
+        break;
+      }
+    }
+    got = size_t(run) * kBlockSize;
+  }
   if (got < kBlockSize) return Status(kDataFileDamaged, path_ + ": short read");
   run = static_cast<uint32_t>(got / kBlockSize);
   for (uint32_t i = 0; i < run; ++i) {

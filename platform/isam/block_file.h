@@ -24,6 +24,18 @@ enum class Trailers {
   kHeaderBlock,  // block 0 only; its reader checks it
 };
 
+// Where a reader that reads the files and the log together finds a block's
+// newest committed image while its file may not hold it yet (the log's
+// index, for a reader without write access).
+class BlockSource {
+ public:
+  virtual ~BlockSource() = default;
+  // *found false: the file holds the block's newest image.
+  virtual Status image(uint64_t fileId, const std::string& name, uint32_t block, uint8_t* image, bool* found) = 0;
+  // One past the highest block of the file it has an image of; 0 when none.
+  virtual uint32_t blocksWithImages(uint64_t fileId, const std::string& name) = 0;
+};
+
 class BlockFile {
  public:
   BlockFile(std::unique_ptr<EnvFile> file, std::string path, Trailers trailers);
@@ -32,6 +44,12 @@ class BlockFile {
   BlockFile& operator=(const BlockFile&) = delete;
 
   Status init();  // learns the file's size; call once after opening
+  // Every block read from now on comes from the source when it has an
+  // image of it (fileId: the id of the file's data file); call before init.
+  void readThrough(BlockSource* source, uint64_t fileId);
+  // The block's newest committed image, from the source or the file, past
+  // the cache (what another process may have written since).
+  Status readUncached(uint32_t block, uint8_t* image);
   const std::string& path() const { return path_; }
   EnvFile* file() { return file_.get(); }
 
@@ -83,6 +101,7 @@ class BlockFile {
  private:
   struct Block;
   Status load(uint32_t block);
+  Status sourceImage(uint32_t block, uint8_t* image, bool* found);
   Status writeDirty(uint32_t from, uint32_t to);
   void seal(uint32_t block);
 
@@ -99,6 +118,9 @@ class BlockFile {
   uint32_t lastMiss_ = UINT32_MAX - 1;
   size_t clockHand_ = 0;
   uint64_t generation_ = 1;
+  BlockSource* source_ = nullptr;
+  uint64_t sourceFileId_ = 0;
+  std::string sourceName_;  // the file's name in the directory, as the log names it
 };
 
 }  // namespace vx::isam

@@ -9,6 +9,7 @@
 
 #include "platform/isam/env.h"
 #include "platform/isam/errors.h"
+#include "platform/isam/log_standing.h"
 #include "platform/isam/table.h"
 
 namespace vx::isam {
@@ -486,6 +487,12 @@ void KeyedFile::erase() {
 
 int32_t KeyedFile::pointer() const { return static_cast<int32_t>(impl_->current); }
 uint64_t KeyedFile::fileId() const { return impl_->table ? impl_->table->header().fileId : 0; }
+
+RecordIdentity KeyedFile::identity() const {
+  const Impl& f = *impl_;
+  if (!f.table || f.current == 0) return {};
+  return {f.table->header().fileId, f.current};
+}
 bool KeyedFile::readPastDamage() const { return impl_->pastDamage; }
 
 std::string KeyedFile::position() {
@@ -609,6 +616,25 @@ bool keyHeldApartFrom(Key key, uint32_t self) {
 bool duplicate(Key key) { return keyHeldApartFrom(key, implOf(key) ? implOf(key)->current : 0); }
 bool exists(Key key) { return keyHeldApartFrom(key, 0); }
 
+bool holds(Key key, const RecordIdentity& id) {
+  Impl* f = keyTarget(key);
+  if (!f) return false;
+  Status s = f->table->startRead();
+  bool same = false;
+  if (s.isOk() && id.position != 0 && id.file == f->table->header().fileId) {
+    f->stored.resize(f->decl.recordLength);
+    bool live = false;
+    s = f->table->readRecord(id.position, f->stored.data(), &live);
+    const KeyCodec& codec = f->table->codec(key.number - 1);
+    std::vector<uint8_t> stored(codec.keyWidth()), wanted(codec.keyWidth());
+    same = s.isOk() && live && codec.encode(f->stored.data(), stored.data()) == codec.encode(f->record, wanted.data()) &&
+           stored == wanted;
+  }
+  f->table->finishRead();
+  report(s, f->decl.name);
+  return s.isOk() && same;
+}
+
 std::string position(Key key) {
   Impl* f = keyTarget(key);
   if (!f) return "";
@@ -708,6 +734,15 @@ std::string errorText() { return std::string(errorTextFor(g().code)); }
 std::string errorFile() { return g().code == 0 ? "" : g().file; }
 std::string errorDetail() { return g().code == 0 ? "" : g().detail; }
 void reportError(int code, std::string_view file) { report(code, file); }
+
+bool lackedWriteAccess() {
+  return g().code == kAccessDenied && g().detail.find(kNoPermissionToWrite) != std::string::npos;
+}
+
+bool logRefusedTheFiles() {
+  return g().code == kDataFileDamaged && g().detail.starts_with(kLogName) &&
+         g().detail.ends_with(kRecoverAdvice);
+}
 
 void setEnv(Env* env) { g().env = env; }
 Env* currentEnv() { return g().env ? g().env : posixEnv(); }

@@ -99,6 +99,18 @@ struct SalvageReport {
   bool clean() const { return unreadableRecords.empty() && lostMemos.empty(); }
 };
 
+// Which record a file holds, told apart from any record that comes later:
+// the data file's id and the record's position. In a file without the
+// reclaim attribute a position is never given to another record, so a
+// record deleted and another added in its stead (with the same number, say)
+// have other identities. (In a file with it a deleted record's position is
+// taken again; there the identity names the place, not the record.)
+struct RecordIdentity {
+  uint64_t file = 0;
+  uint32_t position = 0;
+  friend bool operator==(const RecordIdentity&, const RecordIdentity&) = default;
+};
+
 // A key of a file, addressed by its number (1 = first declared key).
 struct Key {
   KeyedFile* file;
@@ -187,6 +199,7 @@ class KeyedFile {
   // The random id the data file got when it was made: another file, made
   // anew under the same name, has another. 0 when the file is not open.
   uint64_t fileId() const;
+  RecordIdentity identity() const;  // the current record's; {} when none
   std::string position();    // text locating the current record in record order; "" when none
   void reset(std::string_view position);
   // Following reads skip the memo until memoOn(). A put writes the memo only
@@ -213,6 +226,9 @@ void setAt(Key key, int32_t pointer);     // at exactly (buffer's value, pointer
                                           // first entry not less, previous the last not greater
 bool duplicate(Key key);                  // another record holds the buffer's value (unique key)
 bool exists(Key key);                     // some record, the current one too, holds the buffer's value
+// The very record `id` names is still in the file, and holds the buffer's
+// value in the key (not just some record with that value).
+bool holds(Key key, const RecordIdentity& id);
 std::string position(Key key);            // current record's key position; "" when none
 void reset(Key key, std::string_view position);
 
@@ -252,6 +268,13 @@ std::string errorFile();  // "" when the last error names no file
 // What the last error was about, with the files named relative to their
 // directory ("PEOPLE.DAT: checksum of record 85"); "" when there is nothing more.
 std::string errorDetail();
+// The last error was an open refused for want of write access to the file
+// (not another program's share mode): it may still be opened for reading.
+bool lackedWriteAccess();
+// The last error was the directory's log refusing the files (92): its
+// commits cannot be written into them, or it is not theirs. Nothing was
+// written; `vexlor-data recover` brings the directory back.
+bool logRefusedTheFiles();
 // Leaves the error of one of the program's other files (a text file it could
 // not open) as the last error, for the same reports to show.
 void reportError(int code, std::string_view file);

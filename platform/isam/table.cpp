@@ -143,6 +143,7 @@ Status Table::openMemo(std::string* outOfStep) {
   Status s = env_->open(path, mode_.write ? OpenHow::ReadWrite : OpenHow::ReadOnly, &file);
   if (!s.isOk()) return s;
   memo_ = std::make_unique<BlockFile>(std::move(file), path, Trailers::kHeaderBlock);
+  readThroughLog(memo_.get());
   s = memo_->init();
   std::string why;
   if (s.isOk()) s = memos_.open(memo_.get(), decl_->memoLength, header_.fileId, &why);
@@ -167,6 +168,7 @@ Status Table::openKeys(std::string* outOfStep) {
     Status s = env_->open(path, mode_.write ? OpenHow::ReadWrite : OpenHow::ReadOnly, &file);
     if (!s.isOk()) return s;
     keyFiles_[k] = std::make_unique<BlockFile>(std::move(file), path, Trailers::kEveryBlock);
+    readThroughLog(keyFiles_[k].get());
     s = keyFiles_[k]->init();
     if (!s.isOk()) return s;
     auto tree = std::make_unique<BTree>(keyFiles_[k].get(), codecs_[k].entryWidth());
@@ -260,7 +262,23 @@ uint32_t formatVersionIn(EnvFile* file) {
   return loadLe32(head + 8);
 }
 
+// The file id in a data file's header block as the file holds it (a commit
+// never changes it); 0 when the header does not read.
+uint64_t fileIdIn(EnvFile* file) {
+  uint8_t block[kBlockSize];
+  size_t got = 0;
+  if (!file->read(0, kBlockSize, reinterpret_cast<char*>(block), &got).isOk() || got < kBlockSize ||
+      std::memcmp(block, kDataMagic, 8) != 0 || !BlockFile::trailerValid(block)) {
+    return 0;
+  }
+  return loadLe64(block + 32);
+}
+
 }  // namespace
+
+void Table::readThroughLog(BlockFile* file) {
+  if (logSource_) file->readThrough(logSource_, logFileId_);
+}
 
 uint32_t Table::storedFormatVersion(Env* env, const std::string& directory, const FileDecl& decl) {
   const std::string path = dataPath(directory, decl);
@@ -286,7 +304,7 @@ Status Table::open(Env* env, const std::string& directory, const FileDecl& decl,
   std::unique_ptr<EnvFile> file;
   s = env->open(path, t->mode_.write ? OpenHow::ReadWrite : OpenHow::ReadOnly, &file);
   if (s.code() == kAccessDenied) {
-    return Status(kAccessDenied, path + ": no permission to " + (t->mode_.write ? "write" : "read") + " it");
+    return Status(kAccessDenied, path + ": " + (t->mode_.write ? kNoPermissionToWrite : "no permission to read it"));
   }
   if (!s.isOk()) return s;
   s = acquireShareMode(file.get(), t->mode_);
@@ -304,6 +322,9 @@ Status Table::open(Env* env, const std::string& directory, const FileDecl& decl,
   s = WriteAheadLog::attach(env, directory, t->mode_.write, &t->log_);
   if (s.isOk()) s = t->log_->catchUp();
   if (!s.isOk()) return s;
+  t->logSource_ = t->log_->readThrough();
+  t->logFileId_ = fileIdIn(t->data_->file());
+  t->readThroughLog(t->data_.get());
   s = t->data_->init();
   if (!s.isOk()) return s;
   s = t->loadHeader();
@@ -347,6 +368,12 @@ std::vector<BlockFile*> Table::blockFiles() {
   return files;
 }
 
+std::vector<CommitFile> Table::commitFiles() {
+  std::vector<CommitFile> files;
+  for (BlockFile* f : blockFiles()) files.push_back({f, header_.fileId});
+  return files;
+}
+
 Status Table::checkStillOurs() {
   FileIdentity now;
   Status s = env_->identity(data_->path(), &now);
@@ -369,10 +396,9 @@ Status Table::refreshIfChanged() {
   Status s = checkStillOurs();
   if (!s.isOk()) return s;
   uint8_t block[kBlockSize];
-  size_t got = 0;
-  s = data_->file()->read(0, kBlockSize, reinterpret_cast<char*>(block), &got);
-  if (!s.isOk()) return s;
-  const bool intact = got == kBlockSize && BlockFile::trailerValid(block);
+  s = data_->readUncached(0, block);  // through the log, for a reader that reads it too
+  if (!s.isOk() && s.code() != kDataFileDamaged) return s;
+  const bool intact = s.isOk() && BlockFile::trailerValid(block);
   if (intact && loadLe64(block + 32) != header_.fileId) {
     return damaged(data_->path() + ": holds another file set since this program opened it");
   }
@@ -517,13 +543,13 @@ void Table::rollbackUnit(bool fromDisk) {
 
 Status Table::commitUnit(const std::vector<Table*>& tables) {
   if (tables.empty()) return Status::ok();
-  std::vector<BlockFile*> files;
+  std::vector<CommitFile> files;
   bool sync = false;
   Status s;
   for (Table* t : tables) {
     if (s.isOk() && t->data_->hasChanges()) s = t->checkStillOurs();
     if (s.isOk()) s = t->prepareCommit();
-    auto f = t->blockFiles();
+    auto f = t->commitFiles();
     files.insert(files.end(), f.begin(), f.end());
     sync = sync || t->sync_;
   }

@@ -110,6 +110,8 @@ class Table {
   // Units of work (several tables may share one).
   Status prepareCommit();
   std::vector<BlockFile*> blockFiles();
+  // The block files with the id their frames in the log carry.
+  std::vector<CommitFile> commitFiles();
   void committed();
   // fromDisk: a write-out failed part way, so the cache no longer matches the
   // files; drop it and read them again (finishing the commit from the log if still needed).
@@ -130,6 +132,8 @@ class Table {
   // as its header says: no write may land in a file replaced or cut short
   // under this table.
   Status checkStillOurs();
+  // A reader without write access reads its blocks through the log.
+  void readThroughLog(BlockFile* file);
   Status checkSeen(uint32_t pointer, const SlotImage& seen, uint8_t* old, MemoRef* ref);
   Status slotFor(uint32_t pointer, const uint8_t** slot);
   Status writeSlot(uint32_t pointer, uint8_t state, const uint8_t* record, MemoRef memo = {});
@@ -175,6 +179,8 @@ class Table {
   std::chrono::steady_clock::time_point readLockedAt_;
   DataHeader header_;
   std::shared_ptr<WriteAheadLog> log_;
+  BlockSource* logSource_ = nullptr;
+  uint64_t logFileId_ = 0;  // the data file's id as its header on disk has it
   std::unique_ptr<BlockFile> data_;
   std::unique_ptr<BlockFile> memo_;
   MemoStore memos_;
@@ -189,6 +195,8 @@ class Table {
   std::vector<uint8_t> cutOff_;  // the last block read past the end of a file cut short
   uint32_t cutOffBlock_ = UINT32_MAX;
 };
+
+inline constexpr const char* kNoPermissionToWrite = "no permission to write it";
 
 std::string dataPath(const std::string& directory, const FileDecl& decl);
 std::string memoPath(const std::string& directory, const FileDecl& decl);

@@ -239,7 +239,7 @@ Status Table::buildKeys(bool salvage, SalvageReport* report) {
     s = env_->rename(temporaries[k], keyPath(directory_, *decl_, k));
   }
   if (s.isOk()) s = env_->syncDirectory(directory_);
-  if (s.isOk()) s = log_->commit(blockFiles(), true);
+  if (s.isOk()) s = log_->commit(commitFiles(), true);
   if (!s.isOk()) {
     for (const std::string& temporary : temporaries) env_->remove(temporary);
     rollbackUnit();

@@ -18,6 +18,9 @@ Status Table::verify(std::vector<std::string>* problems) {
   std::vector<uint8_t> state(size_t(header_.highest) + 1, 0);
   std::vector<uint32_t> links(size_t(header_.highest) + 1, 0);
   const std::string& path = data_->path();
+  // A reader sees what the log could not give back of this set: the files as they are.
+  const std::string logProblem = log_->problemOf(baseName(path));
+  if (!logProblem.empty()) problem(logProblem);
   if (data_->blockCount() < dataBlocksNeeded()) {
     problem(path + ": cut short, " + std::to_string(data_->blockCount()) + " blocks where its header calls for " +
             std::to_string(dataBlocksNeeded()));

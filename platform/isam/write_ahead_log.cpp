@@ -2,35 +2,26 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <random>
 #include <tuple>
 
-#include "platform/isam/crc32c.h"
 #include "platform/isam/errors.h"
-#include "platform/isam/paths.h"
 #include "platform/isam/key_codec.h"
 #include "platform/isam/keyed_file.h"
 #include "platform/isam/lock_wait.h"
+#include "platform/isam/paths.h"
 
 namespace vx::isam {
 
-// The layout of docs/file-formats.md: two copies of the checkpoint header
-// (blocks 0 and 1, written with a sync at checkpoints only), the applied
-// mark (block 2, rewritten without a sync after every commit), then frames.
+// The layout of docs/file-formats.md (log_format.h): two copies of the
+// checkpoint header (blocks 0 and 1, written with a sync at checkpoints
+// only), the applied mark (block 2, rewritten without a sync after every
+// commit), then frames.
 namespace {
 
-constexpr char kMagic[8] = {'V', 'X', 'W', 'A', 'L', 0, 0, 1};
-constexpr char kMarkMagic[8] = {'V', 'X', 'W', 'A', 'M', 0, 0, 1};
-constexpr uint32_t kVersion = 1;
-constexpr uint64_t kMarkBlock = 2;
-constexpr uint64_t kFramesStart = 3 * kBlockSize;
-constexpr size_t kFrameHeader = 64;
-constexpr size_t kFrameSize = kFrameHeader + kBlockSize;
-constexpr size_t kFrameNameWidth = 32;
-constexpr size_t kMarkNameWidth = 48;
-constexpr size_t kMaxNames = 64;
 constexpr uint64_t kCheckpointAt = 4u << 20;
 // The log grows in zero-filled steps synced ahead of the frames: a frame
 // that overwrites allocated bytes costs its sync no change of the file's
@@ -39,7 +30,8 @@ constexpr uint64_t kFirstGrowth = 1u << 20;
 constexpr uint64_t kLargestLog = kCheckpointAt + (1u << 20);
 constexpr uint64_t kCommitByte = 0;
 constexpr uint64_t kCreationByte = 1;
-constexpr uint64_t kPresenceByte = 2;
+constexpr uint64_t kWriterByte = 2;  // held shared by every process that writes in the directory
+constexpr int kReadThroughTries = 3;
 
 uint64_t newSalt() {
   static std::mt19937_64 generator{std::random_device{}()};
@@ -48,88 +40,19 @@ uint64_t newSalt() {
 
 Status damaged(const std::string& what) { return Status(kDataFileDamaged, std::string(kLogName) + ": " + what); }
 
-struct FrameHeader {
-  uint64_t salt = 0;
-  uint64_t sequence = 0;
-  uint32_t index = 0;
-  uint32_t count = 0;
-  uint32_t block = 0;
-  std::string name;
-};
-
-void encodeFrame(const FrameHeader& f, const uint8_t* image, uint8_t* out) {
-  std::memset(out, 0, kFrameHeader);
-  storeLe64(out, f.salt);
-  storeLe64(out + 8, f.sequence);
-  storeLe32(out + 16, f.index);
-  storeLe32(out + 20, f.count);
-  storeLe32(out + 24, f.block);
-  std::memcpy(out + 28, f.name.data(), std::min(f.name.size(), kFrameNameWidth - 1));
-  std::memcpy(out + kFrameHeader, image, kBlockSize);
-  storeLe32(out + 60, crc32c(out + kFrameHeader, kBlockSize, crc32c(out, 60)));
+void touch(AppliedMark* mark, const std::string& name) {
+  if (std::find(mark->names.begin(), mark->names.end(), name) == mark->names.end()) mark->names.push_back(name);
 }
 
-FrameHeader decodeFrameHeader(const uint8_t* in) {
-  FrameHeader f;
-  f.salt = loadLe64(in);
-  f.sequence = loadLe64(in + 8);
-  f.index = loadLe32(in + 16);
-  f.count = loadLe32(in + 20);
-  f.block = loadLe32(in + 24);
-  const char* name = reinterpret_cast<const char*>(in + 28);
-  f.name.assign(name, strnlen(name, kFrameNameWidth));
-  return f;
-}
-
-bool frameIntact(const uint8_t* frame) {
-  return loadLe32(frame + 60) == crc32c(frame + kFrameHeader, kBlockSize, crc32c(frame, 60));
-}
-
-// The change counter of a data file, at its place in the file's header
-// block: the log checks with it that no file holds a commit the log lost.
-constexpr size_t kCounterOffset = 40;
-bool isDataFile(const std::string& name) { return name.size() > 4 && name.ends_with(".DAT"); }
-
-struct Checkpoint {
-  uint64_t generation = 0;
-  uint64_t salt = 0;
-  uint64_t base = 0;  // the sequence before the first commit after it
-  std::map<std::string, uint64_t> counters;  // of the data files, as they were synced
-};
-
-void encodeCheckpoint(const Checkpoint& c, uint8_t* block) {
-  std::memset(block, 0, kBlockSize);
-  std::memcpy(block, kMagic, 8);
-  storeLe32(block + 8, kVersion);
-  storeLe64(block + 16, c.generation);
-  storeLe64(block + 24, c.salt);
-  storeLe64(block + 32, c.base);
-  storeLe32(block + 40, static_cast<uint32_t>(std::min(c.counters.size(), kMaxNames)));
-  size_t i = 0;
-  for (const auto& [name, counter] : c.counters) {
-    if (i == kMaxNames) break;
-    uint8_t* entry = block + 48 + i++ * (kFrameNameWidth + 8);
-    std::memcpy(entry, name.data(), std::min(name.size(), kFrameNameWidth - 1));
-    storeLe64(entry + kFrameNameWidth, counter);
-  }
-  BlockFile::sealTrailer(block);
-}
-
-bool decodeCheckpoint(const uint8_t* block, Checkpoint* c) {
-  if (std::memcmp(block, kMagic, 8) != 0 || !BlockFile::trailerValid(block) || loadLe32(block + 8) != kVersion) {
+// The frame at the start of the commit after the mark, if one starts there.
+bool commitStartsAt(EnvFile* log, const LogHeader& h, uint64_t at, uint64_t sequence) {
+  uint8_t probe[kFrameHeaderSize];
+  size_t got = 0;
+  if (!log->read(at, kFrameHeaderSize, reinterpret_cast<char*>(probe), &got).isOk() || got < kFrameHeaderSize) {
     return false;
   }
-  c->generation = loadLe64(block + 16);
-  c->salt = loadLe64(block + 24);
-  c->base = loadLe64(block + 32);
-  const uint32_t n = std::min<uint32_t>(loadLe32(block + 40), kMaxNames);
-  c->counters.clear();
-  for (uint32_t i = 0; i < n; ++i) {
-    const uint8_t* entry = block + 48 + i * (kFrameNameWidth + 8);
-    const char* name = reinterpret_cast<const char*>(entry);
-    c->counters[std::string(name, strnlen(name, kFrameNameWidth))] = loadLe64(entry + kFrameNameWidth);
-  }
-  return true;
+  const FrameHeader next = decodeFrameHeader(probe, h.checkpoint.version);
+  return next.salt == h.checkpoint.salt && next.sequence == sequence && next.index == 0;
 }
 
 // A registry of the logs of this process, so that the tables of a directory
@@ -150,17 +73,6 @@ Registry& registry() {
 }
 
 }  // namespace
-
-struct WriteAheadLog::Header {
-  Checkpoint checkpoint;
-  uint64_t applied = 0;                // the last commit written into the files
-  uint64_t appliedEnd = kFramesStart;  // where it ends in the log
-  std::vector<std::string> names;      // the files written since the checkpoint
-
-  void touch(const std::string& name) {
-    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-  }
-};
 
 WriteAheadLog::WriteAheadLog(Env* env, std::string directory, std::unique_ptr<EnvFile> file, bool writable)
     : env_(env), directory_(std::move(directory)), file_(std::move(file)), writable_(writable) {}
@@ -187,36 +99,76 @@ Status WriteAheadLog::attach(Env* env, const std::string& directory, bool writab
   return Status::ok();
 }
 
-// The first process in the directory trusts no mark: it brings the files up
-// to date with every whole commit and checkpoints. Every process then holds
-// the presence byte shared while it has files of the directory open.
+// The first writer in the directory trusts no mark: it checks the log whole,
+// brings the files up to date with every whole commit and checkpoints. Every
+// writer then holds the writer byte shared while it has files of the
+// directory open. A reader takes no lock here: it reads the log as it is.
 Status WriteAheadLog::enterDirectory() {
   if (!file_) return Status::ok();
-  if (!writable_) return lockBefore(file_.get(), kPresenceByte, 1, LockKind::Shared, lockDeadline());
-  Status s = lockCommits();
+  Status s = file_->identity(&identity_);
   if (!s.isOk()) return s;
-  const bool alone = file_->lock(kPresenceByte, 1, LockKind::Exclusive, false).isOk();
-  Header h;
+  if (!writable_) return refreshIndex();
+  s = lockCommits();
+  if (!s.isOk()) return s;
+  const bool alone = file_->lock(kWriterByte, 1, LockKind::Exclusive, false).isOk();
+  LogHeader h;
   s = readHeader(&h);
-  if (s.isOk() && alone) {
-    s = redo(kFramesStart, h.checkpoint.base + 1, &h, true);
-    if (s.isOk()) s = checkpointLocked(&h);
+  if (s.isOk() && !alone && (h.blank || h.checkpoint.version != kLogVersion)) {
+    // Another program writes here: a header gone under it, or one of an
+    // earlier version, is not one this program can write after.
+    s = damaged(h.blank ? "its header was wiped under another program" : "another program writes it in an earlier version");
+  } else if (s.isOk() && h.blank) {
+    s = startLog(&h);
+  } else if (s.isOk() && alone) {
+    s = recoverAtOpen(&h);
   }
   if (s.isOk()) {
-    s = alone ? file_->lock(kPresenceByte, 1, LockKind::Shared, false)
-              : lockBefore(file_.get(), kPresenceByte, 1, LockKind::Shared, lockDeadline());
+    s = alone ? file_->lock(kWriterByte, 1, LockKind::Shared, false)
+              : lockBefore(file_.get(), kWriterByte, 1, LockKind::Shared, lockDeadline());
+  } else if (alone) {
+    file_->lock(kWriterByte, 1, LockKind::Unlock, false);
   }
   unlockCommits();
+  entered_ = s.isOk();
+  return s;
+}
+
+// Recovery, in the order of docs/file-formats.md: the whole log is read and
+// checked, and the files against it, before anything is written; then the
+// whole commits, in order; the files are synced, and only then the log
+// starts again. A refusal writes nothing, in the files or the log.
+Status WriteAheadLog::recoverAtOpen(LogHeader* h) {
+  LogScan scan;
+  Status s = scanLog(file_.get(), h->checkpoint, kLogFramesStart, h->checkpoint.base + 1, &scan);
+  if (!s.isOk()) return s;
+  const LogStanding standing = judgeLog(env_, directory_, *h, scan, true);
+  if (!standing.verdict.isOk()) return standing.verdict;
+  s = writeCommits(scan.commits, h);
+  // A commit cut off (or damaged) stays where it is: the log keeps its length.
+  if (s.isOk()) s = checkpointLocked(h, !scan.brokenCommit);
+  return s;
+}
+
+// A log just made, or one without header or frames: its first checkpoint.
+Status WriteAheadLog::startLog(LogHeader* h) {
+  h->checkpoint = Checkpoint{kLogVersion, 1, newSalt(), 0, {}};
+  h->mark = AppliedMark{h->checkpoint.salt, 0, kLogFramesStart, {}};
+  h->blank = false;
+  Status s = writeHeader(*h, true);
+  if (s.isOk()) sawHeader_ = true;
   return s;
 }
 
 WriteAheadLog::~WriteAheadLog() {
-  if (!file_ || !writable_) return;
-  // The only process left with the directory: the files are synced and the log emptied.
+  if (!file_ || !writable_ || !entered_ || !lost_.empty()) return;
+  // The last writer in the directory: the files are synced and the log emptied.
   if (!lockCommits().isOk()) return;
-  if (file_->lock(kPresenceByte, 1, LockKind::Exclusive, false).isOk()) {
-    Header h;
-    if (readHeader(&h).isOk() && checkpointLocked(&h).isOk()) (void)cutBack(kFramesStart, kFramesStart);
+  LogHeader h;
+  bool broken = false;
+  if (checkStillOurs().isOk() && file_->lock(kWriterByte, 1, LockKind::Exclusive, false).isOk() &&
+      readHeader(&h).isOk() && !h.blank && catchUpLocked(&h, &broken).isOk() &&
+      checkpointLocked(&h, !broken).isOk() && !broken) {
+    (void)cutBack(kLogFramesStart, kLogFramesStart);
   }
   unlockCommits();
 }
@@ -227,47 +179,53 @@ Status WriteAheadLog::lockCommits() {
 
 void WriteAheadLog::unlockCommits() { file_->lock(kCommitByte, 1, LockKind::Unlock, false); }
 
-// ---- The header: the checkpoint copies and the applied mark -------------------------
+// ---- The log is still the one opened --------------------------------------------------
 
-Status WriteAheadLog::readHeader(Header* h) {
-  std::vector<uint8_t> blocks(kFramesStart);
-  size_t got = 0;
-  Status s = file_->read(0, blocks.size(), reinterpret_cast<char*>(blocks.data()), &got);
+Status WriteAheadLog::lost(const std::string& what) {
+  lost_ = what;
+  return damaged(what);
+}
+
+// A log removed, replaced or cut short under a running program takes no
+// write through it again: commits written there would be lost, and its
+// frames are not of the files any more.
+Status WriteAheadLog::checkStillOurs() {
+  if (!lost_.empty()) return damaged(lost_);
+  FileIdentity now;
+  Status s = env_->identity(joinPath(directory_, kLogName), &now);
+  if (s.code() == kFileNotFound || (s.isOk() && !(now == identity_))) {
+    return lost("removed or replaced since this program opened it");
+  }
   if (!s.isOk()) return s;
-  if (got == 0) {  // a log just made: its first checkpoint header
-    h->checkpoint = Checkpoint{1, newSalt(), 0, {}};
-    return writable_ ? writeHeader(*h, true) : Status::ok();
-  }
-  Checkpoint copies[2];
-  bool valid[2] = {false, false};
-  for (int i = 0; i < 2; ++i) {
-    if (got >= size_t(i + 1) * kBlockSize) valid[i] = decodeCheckpoint(blocks.data() + i * kBlockSize, &copies[i]);
-  }
-  if (!valid[0] && !valid[1]) return damaged("neither copy of its header can be read");
-  h->checkpoint = !valid[1] || (valid[0] && copies[0].generation >= copies[1].generation) ? copies[0] : copies[1];
-  h->applied = h->checkpoint.base;
-  h->appliedEnd = kFramesStart;
-  h->names.clear();
-  // The mark is a hint, written without a sync; one of another checkpoint is stale.
-  const uint8_t* mark = blocks.data() + kMarkBlock * kBlockSize;
-  if (got == kFramesStart && std::memcmp(mark, kMarkMagic, 8) == 0 && BlockFile::trailerValid(mark) &&
-      loadLe64(mark + 8) == h->checkpoint.salt) {
-    h->applied = loadLe64(mark + 16);
-    h->appliedEnd = loadLe64(mark + 24);
-    const uint32_t n = std::min<uint32_t>(loadLe32(mark + 32), kMaxNames);
-    for (uint32_t i = 0; i < n; ++i) {
-      const char* name = reinterpret_cast<const char*>(mark + 40 + i * kMarkNameWidth);
-      h->names.emplace_back(name, strnlen(name, kMarkNameWidth));
-    }
-  }
+  uint64_t length = 0;
+  s = file_->size(&length);
+  if (!s.isOk()) return s;
+  if (sawHeader_ && length < kLogFramesStart) return lost("cut short since this program opened it");
   return Status::ok();
 }
 
-// sync: the checkpoint copies are written (one, synced, then the other,
-// synced, so a torn write spoils at most one); else only the mark.
-Status WriteAheadLog::writeHeader(const Header& h, bool sync) {
+// ---- The header: the checkpoint copies and the applied mark -------------------------
+
+Status WriteAheadLog::readHeader(LogHeader* h) {
+  Status s = readLogHeader(file_.get(), h);
+  if (!s.isOk()) return s;
+  if (h->blank && sawHeader_ && writable_) return lost("its header was wiped since this program opened it");
+  if (!h->blank) sawHeader_ = true;
+  // The frames the mark says the files hold were cut off (a checkpoint
+  // writes its header before it cuts the log, so it never leaves this).
+  uint64_t length = 0;
+  s = file_->size(&length);
+  if (s.isOk() && entered_ && writable_ && h->marked && length < h->mark.appliedEnd) {
+    return lost("cut short since this program opened it");
+  }
+  return s;
+}
+
+// checkpoint: the checkpoint copies are written (one, synced, then the
+// other, synced, so a torn write spoils at most one); else only the mark.
+Status WriteAheadLog::writeHeader(const LogHeader& h, bool checkpoint) {
   std::vector<uint8_t> block(kBlockSize);
-  if (sync) {
+  if (checkpoint) {
     encodeCheckpoint(h.checkpoint, block.data());
     for (uint64_t copy : {uint64_t(1), uint64_t(0)}) {
       Status s = file_->write(copy * kBlockSize, reinterpret_cast<const char*>(block.data()), kBlockSize);
@@ -275,197 +233,143 @@ Status WriteAheadLog::writeHeader(const Header& h, bool sync) {
       if (!s.isOk()) return s;
     }
   }
-  std::memset(block.data(), 0, kBlockSize);
-  std::memcpy(block.data(), kMarkMagic, 8);
-  storeLe64(block.data() + 8, h.checkpoint.salt);
-  storeLe64(block.data() + 16, h.applied);
-  storeLe64(block.data() + 24, h.appliedEnd);
-  storeLe32(block.data() + 32, static_cast<uint32_t>(std::min(h.names.size(), kMaxNames)));
-  for (size_t i = 0; i < h.names.size() && i < kMaxNames; ++i) {
-    std::memcpy(block.data() + 40 + i * kMarkNameWidth, h.names[i].data(),
-                std::min(h.names[i].size(), kMarkNameWidth - 1));
-  }
-  BlockFile::sealTrailer(block.data());
-  return file_->write(kMarkBlock * kBlockSize, reinterpret_cast<const char*>(block.data()), kBlockSize);
+  encodeMark(h.mark, block.data());
+  return file_->write(kLogMarkBlock * kBlockSize, reinterpret_cast<const char*>(block.data()), kBlockSize);
 }
 
 // ---- Writing commits into the files -------------------------------------------------
 
-// Writes every whole commit from `from` on, the first with this sequence
-// number, into the files. wholeLog: the mark could not be trusted (the first
-// process in the directory), so a commit that cannot be read where the mark
-// says the files hold it is damage.
-Status WriteAheadLog::redo(uint64_t from, uint64_t sequence, Header* h, bool wholeLog) {
-  const uint64_t claimedEnd = h->appliedEnd;
-  std::map<std::string, uint64_t> counters = h->checkpoint.counters;  // what each data file should hold
-  std::map<std::string, std::unique_ptr<EnvFile>> files;
-  uint64_t at = from;
-  std::vector<uint8_t> frames;
-  for (;;) {
-    uint8_t head[kFrameHeader];
-    size_t got = 0;
-    Status s = file_->read(at, kFrameHeader, reinterpret_cast<char*>(head), &got);
-    if (!s.isOk()) return s;
-    if (got < kFrameHeader) break;
-    const FrameHeader first = decodeFrameHeader(head);
-    if (first.salt != h->checkpoint.salt || first.sequence != sequence || first.index != 0 || first.count == 0) break;
-    frames.resize(size_t(first.count) * kFrameSize);
-    s = file_->read(at, frames.size(), reinterpret_cast<char*>(frames.data()), &got);
-    if (!s.isOk()) return s;
-    if (got < frames.size()) break;  // cut off before its commit point
-    bool whole = true;
-    for (uint32_t i = 0; i < first.count && whole; ++i) {
-      const uint8_t* frame = frames.data() + size_t(i) * kFrameSize;
-      const FrameHeader f = decodeFrameHeader(frame);
-      whole = frameIntact(frame) && f.salt == first.salt && f.sequence == sequence && f.index == i &&
-              f.count == first.count;
-    }
-    if (!whole) break;
-    if (!writable_) return Status(kAccessDenied, std::string(kLogName) + ": a commit must still be written into the files, which needs write access");
-    for (uint32_t i = 0; i < first.count; ++i) {
-      const uint8_t* frame = frames.data() + size_t(i) * kFrameSize;
-      const FrameHeader f = decodeFrameHeader(frame);
-      std::unique_ptr<EnvFile>& target = files[f.name];
-      if (!target) {
-        s = env_->open(joinPath(directory_, f.name), OpenHow::CreateReadWrite, &target);
-        if (!s.isOk()) return s;
-      }
-      s = target->write(uint64_t(f.block) * kBlockSize, reinterpret_cast<const char*>(frame + kFrameHeader),
-                        kBlockSize);
+// The commits were checked by a scan under the commit lock; their frames are
+// read again (and checked again) as they are written.
+Status WriteAheadLog::writeCommits(const std::vector<LoggedCommit>& commits, LogHeader* h) {
+  if (commits.empty()) return Status::ok();
+  LogRedo redo(env_, directory_, file_.get());
+  for (const LoggedCommit& commit : commits) {
+    for (const LoggedFrame& f : commit.frames) {
+      Status s = redo.write(f);
       if (!s.isOk()) return s;
-      h->touch(f.name);
-      if (f.block == 0 && isDataFile(f.name)) counters[f.name] = loadLe64(frame + kFrameHeader + kCounterOffset);
+      touch(&h->mark, f.name);
     }
-    at += frames.size();
-    h->applied = sequence++;
-    h->appliedEnd = at;
+    h->mark.applied = commit.sequence;
+    h->mark.appliedEnd = commit.end;
   }
-  if (wholeLog && at < claimedEnd) return damaged("the commit at byte " + std::to_string(at) + " cannot be read");
-  if (wholeLog) {
-    // A data file further on than every commit the log could give back holds
-    // part of one it cannot: the log was damaged after that commit's point.
-    for (const auto& [name, expected] : counters) {
-      uint64_t now = 0;
-      if (dataFileCounter(name, &now) && now > expected) {
-        return damaged("a commit after byte " + std::to_string(at) + " cannot be read, and " + name +
-                       " holds part of it");
-      }
-    }
-  }
-  if (at == from) return Status::ok();
+  h->mark.salt = h->checkpoint.salt;
   return writeHeader(*h, false);
 }
 
-bool WriteAheadLog::dataFileCounter(const std::string& name, uint64_t* counter) {
-  std::unique_ptr<EnvFile> file;
-  if (!env_->exists(joinPath(directory_, name)) ||
-      !env_->open(joinPath(directory_, name), OpenHow::ReadOnly, &file).isOk()) {
-    return false;
-  }
-  uint8_t block[kBlockSize];
-  size_t got = 0;
-  if (!file->read(0, kBlockSize, reinterpret_cast<char*>(block), &got).isOk() || got < kBlockSize ||
-      !BlockFile::trailerValid(block)) {
-    return false;
-  }
-  *counter = loadLe64(block + kCounterOffset);
-  return true;
+// Under the commit lock: the whole commits past the mark (a killed writer's)
+// into the files. *brokenCommit: a commit that is not whole stands after them.
+Status WriteAheadLog::catchUpLocked(LogHeader* h, bool* brokenCommit) {
+  LogScan scan;
+  Status s = scanLog(file_.get(), h->checkpoint, h->mark.appliedEnd, h->mark.applied + 1, &scan);
+  if (!s.isOk()) return s;
+  *brokenCommit = scan.brokenCommit;
+  return writeCommits(scan.commits, h);
 }
 
 Status WriteAheadLog::catchUp() {
   if (!file_) return Status::ok();
-  uint8_t probe[kFrameHeader];
-  size_t got = 0;
-  Header h;
-  Status s = readHeader(&h);
+  Status s = checkStillOurs();
   if (!s.isOk()) return s;
-  s = file_->read(h.appliedEnd, kFrameHeader, reinterpret_cast<char*>(probe), &got);
-  if (!s.isOk() || got < kFrameHeader) return s;
-  const FrameHeader next = decodeFrameHeader(probe);
-  if (next.salt != h.checkpoint.salt || next.sequence != h.applied + 1 || next.index != 0) return Status::ok();
-  if (!writable_) return Status(kAccessDenied, std::string(kLogName) + ": a commit must still be written into the files, which needs write access");
+  if (!writable_) return refreshIndex();
+  LogHeader h;
+  s = readHeader(&h);
+  if (!s.isOk() || !commitStartsAt(file_.get(), h, h.mark.appliedEnd, h.mark.applied + 1)) return s;
+  // A writer killed between its commit point and its mark, or one still
+  // writing its commit into the files: under the commit lock it is known which.
   s = lockCommits();
   if (!s.isOk()) return s;
-  s = readHeader(&h);  // the writer may have been alive after all and finished meanwhile
-  if (s.isOk()) s = redo(h.appliedEnd, h.applied + 1, &h, false);
+  bool broken = false;
+  s = readHeader(&h);
+  if (s.isOk()) s = catchUpLocked(&h, &broken);
   unlockCommits();
   return s;
 }
 
 // ---- Commit ----------------------------------------------------------------------------
 
-Status WriteAheadLog::commit(const std::vector<BlockFile*>& files, bool sync) {
-  std::vector<BlockFile*> changed;
-  for (BlockFile* f : files) {
-    if (f->hasChanges()) changed.push_back(f);
+Status WriteAheadLog::commit(const std::vector<CommitFile>& files, bool sync) {
+  std::vector<CommitFile> changed;
+  for (const CommitFile& f : files) {
+    if (f.file->hasChanges()) changed.push_back(f);
   }
   if (changed.empty()) return Status::ok();
   if (!file_ || !writable_) return Status(kAccessDenied, std::string(kLogName) + ": opened for reading");
-  for (BlockFile* f : changed) {
-    if (baseName(f->path()).size() >= kFrameNameWidth) return Status(kTransactionError, "file name too long");
+  for (const CommitFile& f : changed) {
+    if (baseName(f.file->path()).size() >= kLogNameWidth) return Status(kTransactionError, "file name too long");
   }
   Status s = lockCommits();
   if (!s.isOk()) return s;
-  Header h;
-  // The steps of docs/file-formats.md, "Commit". 1. A killed writer's commit first.
-  s = readHeader(&h);
-  if (s.isOk()) s = redo(h.appliedEnd, h.applied + 1, &h, false);
+  LogHeader h;
+  // The steps of docs/file-formats.md, "Commit". 1. The log is still ours,
+  // and a killed writer's commit goes into the files first.
+  s = checkStillOurs();
+  if (s.isOk()) s = readHeader(&h);
+  bool broken = false;
+  if (s.isOk()) s = catchUpLocked(&h, &broken);
   // 2. The blocks added at the ends of the files: a full disk refuses the unit here.
-  for (BlockFile* f : changed) {
-    if (s.isOk()) s = f->writeAppended();
+  for (const CommitFile& f : changed) {
+    if (s.isOk()) s = f.file->writeAppended();
   }
   // 3. The frames (with sync off, the added blocks are in the files already).
   uint64_t framesBytes = 0;
+  const bool framesTried = s.isOk();
   if (s.isOk()) s = writeFrames(changed, sync, h, &framesBytes);
   // 4. The commit point.
   if (s.isOk() && sync && framesBytes > 0) s = file_->sync();
   if (!s.isOk()) {
-    for (BlockFile* f : changed) f->cutToCommitted();
+    // Frames that are there whole but not durable must not pass for a commit.
+    if (framesTried && lost_.empty()) {
+      const std::vector<char> zeros(kFrameHeaderSize, 0);
+      (void)file_->write(h.mark.appliedEnd, zeros.data(), zeros.size());
+    }
+    for (const CommitFile& f : changed) f.file->cutToCommitted();
     unlockCommits();
     return s;
   }
   // 5. Into the files. The commit is made: a write that fails now is done
   // again from the log by the next catch-up, since the mark is not moved.
   bool written = true;
-  for (BlockFile* f : changed) {
-    written = written && f->writeExisting().isOk();
-    h.touch(baseName(f->path()));
-    f->markWritten();
+  for (const CommitFile& f : changed) {
+    written = written && f.file->writeExisting().isOk();
+    touch(&h.mark, baseName(f.file->path()));
+    f.file->markWritten();
   }
   // 6. The mark, and 7. a checkpoint when the log has grown past its size.
   if (written && framesBytes > 0) {
-    h.applied += 1;
-    h.appliedEnd += framesBytes;
+    h.mark.applied += 1;
+    h.mark.appliedEnd += framesBytes;
   }
   (void)writeHeader(h, false);
-  if (h.appliedEnd > kCheckpointAt) (void)checkpointLocked(&h);
+  if (written && h.mark.appliedEnd > kCheckpointAt) (void)checkpointLocked(&h, true);
   unlockCommits();
   return Status::ok();
 }
 
 // The frames of the commit after h's, at its applied end, written a run at
 // a time: every changed block, or with sync off those that existed before.
-Status WriteAheadLog::writeFrames(const std::vector<BlockFile*>& changed, bool sync, const Header& h,
+Status WriteAheadLog::writeFrames(const std::vector<CommitFile>& changed, bool sync, const LogHeader& h,
                                   uint64_t* bytes) {
   constexpr size_t kFramesPerWrite = 256;
-  FrameHeader frame{h.checkpoint.salt, h.applied + 1, 0, 0, 0, {}};
-  for (BlockFile* f : changed) {
-    f->forEachChanged([&](uint32_t, const uint8_t*, bool appended) { frame.count += sync || !appended; });
+  FrameHeader frame{h.checkpoint.salt, h.mark.applied + 1, 0, 0, 0, 0, {}};
+  for (const CommitFile& f : changed) {
+    f.file->forEachChanged([&](uint32_t, const uint8_t*, bool appended) { frame.count += sync || !appended; });
   }
   *bytes = uint64_t(frame.count) * kFrameSize;
   if (frame.count == 0) return Status::ok();
-  Status s = sync ? makeRoom(h.appliedEnd + *bytes) : Status::ok();
+  Status s = sync ? makeRoom(h.mark.appliedEnd + *bytes) : Status::ok();
   std::vector<uint8_t> run(std::min<size_t>(frame.count, kFramesPerWrite) * kFrameSize);
-  uint64_t at = h.appliedEnd;
+  uint64_t at = h.mark.appliedEnd;
   size_t inRun = 0;
   auto flush = [&] {
     if (s.isOk() && inRun > 0) s = file_->write(at, reinterpret_cast<const char*>(run.data()), inRun * kFrameSize);
     at += inRun * kFrameSize;
     inRun = 0;
   };
-  for (BlockFile* f : changed) {
-    frame.name = baseName(f->path());
-    f->forEachChanged([&](uint32_t block, const uint8_t* image, bool appended) {
+  for (const CommitFile& f : changed) {
+    frame.name = baseName(f.file->path());
+    frame.fileId = f.fileId;
+    f.file->forEachChanged([&](uint32_t block, const uint8_t* image, bool appended) {
       if (!s.isOk() || (!sync && appended)) return;
       frame.block = block;
       encodeFrame(frame, image, run.data() + inRun * kFrameSize);
@@ -510,19 +414,25 @@ Status WriteAheadLog::reserve(size_t blocks) {
   if (!file_ || !writable_) return Status::ok();
   Status s = lockCommits();
   if (!s.isOk()) return s;
-  Header h;
-  s = readHeader(&h);
-  if (s.isOk()) s = makeRoom(h.appliedEnd + blocks * kFrameSize);
+  LogHeader h;
+  s = checkStillOurs();
+  if (s.isOk()) s = readHeader(&h);
+  if (s.isOk()) s = makeRoom(h.mark.appliedEnd + blocks * kFrameSize);
   unlockCommits();
   return s;
 }
 
 // ---- Checkpoint ------------------------------------------------------------------------
 
-Status WriteAheadLog::checkpointLocked(Header* h) {
+// The files hold every whole commit (the caller wrote them there): they are
+// synced, their counters noted, and the log starts again with a new salt.
+// cut: a log that a large unit grew past its usual length is then emptied
+// too, after the new header is durable, so that a crash in between never
+// leaves the old header without the frames the files were synced with.
+Status WriteAheadLog::checkpointLocked(LogHeader* h, bool cut) {
   std::vector<std::unique_ptr<EnvFile>> files;
   std::vector<EnvFile*> toSync;
-  for (const std::string& name : h->names) {
+  for (const std::string& name : h->mark.names) {
     const std::string path = joinPath(directory_, name);
     if (!env_->exists(path)) continue;
     files.emplace_back();
@@ -532,21 +442,19 @@ Status WriteAheadLog::checkpointLocked(Header* h) {
   }
   Status s = env_->syncFiles(toSync);
   if (!s.isOk()) return s;
-  Header fresh;
-  fresh.checkpoint = Checkpoint{h->checkpoint.generation + 1, newSalt(), h->applied, h->checkpoint.counters};
-  for (const std::string& name : h->names) {
-    uint64_t counter = 0;
-    if (isDataFile(name) && dataFileCounter(name, &counter)) fresh.checkpoint.counters[name] = counter;
+  LogHeader fresh;
+  fresh.checkpoint = Checkpoint{kLogVersion, h->checkpoint.generation + 1, newSalt(), h->mark.applied,
+                                h->checkpoint.files};
+  for (const std::string& name : h->mark.names) {
+    if (!isDataFileName(name)) continue;
+    const DataFileHeader header = readDataFileHeader(env_, joinPath(directory_, name));
+    if (header.readable) fresh.checkpoint.files[name] = {header.fileId, header.counter};
   }
-  fresh.applied = h->applied;
-  // The files hold every commit now. A log that a large unit grew past its
-  // usual length is emptied before the header's sync, which so has none of
-  // those frames to write out.
-  s = cutBack(kLargestLog, kFramesStart);
-  if (s.isOk()) s = writeHeader(fresh, true);
+  fresh.mark = AppliedMark{fresh.checkpoint.salt, h->mark.applied, kLogFramesStart, {}};
+  s = writeHeader(fresh, true);
   if (!s.isOk()) return s;
   *h = fresh;
-  return Status::ok();
+  return cut ? cutBack(kLargestLog, kLogFramesStart) : Status::ok();
 }
 
 // Only ever past the header, and only frames the files hold: a cut that is
@@ -560,16 +468,119 @@ Status WriteAheadLog::cutBack(uint64_t longerThan, uint64_t length) {
   return s;
 }
 
-Status WriteAheadLog::checkpoint() {
-  if (!file_ || !writable_) return Status::ok();
-  Status s = lockCommits();
-  if (!s.isOk()) return s;
-  Header h;
-  s = readHeader(&h);
-  if (s.isOk()) s = redo(h.appliedEnd, h.applied + 1, &h, false);
-  if (s.isOk()) s = checkpointLocked(&h);
-  unlockCommits();
-  return s;
+// ---- Reading through the log (a reader without write access) -----------------------
+
+// The reader's scan, standing and index brought up to date: a new
+// checkpoint starts them again; the commits past the mark, which a writer
+// may still replace (its commit failed before its commit point), are
+// checked to be the ones scanned; new commits are added.
+Status WriteAheadLog::refreshIndex() {
+  LogHeader h;
+  Status s = readLogHeader(file_.get(), &h);
+  if (!s.isOk()) {
+    // The files are read as they are; verify reports the log.
+    headerProblem_ = s.detail();
+    index_.clear();
+    scanned_ = LogScan();
+    firstFrames_.clear();
+    standing_ = LogStanding();
+    scannedCheckpoint_ = Checkpoint();
+    return Status::ok();
+  }
+  headerProblem_.clear();
+  if (!h.blank) sawHeader_ = true;
+  bool changed = false;
+  if (h.blank || h.checkpoint.salt != scannedCheckpoint_.salt ||
+      h.checkpoint.generation != scannedCheckpoint_.generation || tentativeCommitsReplaced(h)) {
+    scannedCheckpoint_ = h.blank ? Checkpoint() : h.checkpoint;
+    scanned_ = LogScan();
+    firstFrames_.clear();
+    changed = true;
+  }
+  if (!h.blank) {
+    const uint64_t sequence = h.checkpoint.base + 1 + scanned_.commits.size();
+    if (scanned_.commits.empty() || commitStartsAt(file_.get(), h, scanned_.end, sequence)) {
+      LogScan more;
+      s = scanLog(file_.get(), h.checkpoint, scanned_.end, sequence, &more);
+      if (!s.isOk()) return s;
+      for (LoggedCommit& commit : more.commits) {
+        std::string first(kFrameHeaderSize, '\0');
+        size_t got = 0;
+        s = file_->read(commit.offset, kFrameHeaderSize, first.data(), &got);
+        if (!s.isOk()) return s;
+        firstFrames_.push_back(std::move(first));
+        scanned_.commits.push_back(std::move(commit));
+        changed = true;
+      }
+      scanned_.end = more.end;
+      scanned_.brokenCommit = more.brokenCommit;
+    }
+  }
+  bool allInStep = true;
+  for (const auto& [name, set] : standing_.sets) allInStep = allInStep && set.standing == Standing::kInStep;
+  if (changed || !allInStep) rebuildIndex(h);
+  return Status::ok();
+}
+
+bool WriteAheadLog::tentativeCommitsReplaced(const LogHeader& h) {
+  const uint64_t settled = h.marked ? h.mark.applied : h.checkpoint.base;
+  for (size_t i = 0; i < scanned_.commits.size(); ++i) {
+    if (scanned_.commits[i].sequence <= settled) continue;
+    std::string now(kFrameHeaderSize, '\0');
+    size_t got = 0;
+    if (!file_->read(scanned_.commits[i].offset, kFrameHeaderSize, now.data(), &got).isOk() ||
+        got < kFrameHeaderSize || now != firstFrames_[i]) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void WriteAheadLog::rebuildIndex(const LogHeader& h) {
+  standing_ = judgeLog(env_, directory_, h, scanned_, false);
+  index_.clear();
+  for (const LoggedCommit& commit : scanned_.commits) {
+    index_.add(commit, [&](const LoggedFrame& frame) {
+      auto set = standing_.sets.find(dataFileOf(frame.name));
+      return set != standing_.sets.end() && set->second.standing == Standing::kInStep &&
+             set->second.fileId == frame.fileId;
+    });
+  }
+}
+
+Status WriteAheadLog::image(uint64_t fileId, const std::string& name, uint32_t block, uint8_t* image, bool* found) {
+  *found = false;
+  std::vector<uint8_t> frame(kFrameSize);
+  for (int attempt = 0; attempt < kReadThroughTries; ++attempt) {
+    LogIndex::Entry entry;
+    if (!index_.find(fileId, name, block, &entry)) return Status::ok();
+    size_t got = 0;
+    Status s = file_->read(entry.offset, kFrameSize, reinterpret_cast<char*>(frame.data()), &got);
+    if (!s.isOk()) return s;
+    if (got == kFrameSize && frameIntact(frame.data())) {
+      const FrameHeader f = decodeFrameHeader(frame.data(), scannedCheckpoint_.version);
+      if (f.salt == scannedCheckpoint_.salt && f.sequence == entry.sequence && f.block == block && f.name == name &&
+          (f.fileId == fileId || scannedCheckpoint_.version == 1)) {
+        std::memcpy(image, frame.data() + kFrameHeaderSize, kBlockSize);
+        *found = true;
+        return Status::ok();
+      }
+    }
+    // A checkpoint wrote over the frame meanwhile: the files hold the image now.
+    s = refreshIndex();
+    if (!s.isOk()) return s;
+  }
+  return Status(kFileLocked, std::string(kLogName) + ": the log kept changing while it was read");
+}
+
+uint32_t WriteAheadLog::blocksWithImages(uint64_t fileId, const std::string& name) {
+  return index_.blocksOf(fileId, name);
+}
+
+std::string WriteAheadLog::problemOf(const std::string& dataFile) const {
+  if (!headerProblem_.empty()) return headerProblem_;
+  auto set = standing_.sets.find(dataFile);
+  return set == standing_.sets.end() ? "" : set->second.problem;
 }
 
 Status WriteAheadLog::lockCreation(Env* env, const std::string& directory, bool exclusive,

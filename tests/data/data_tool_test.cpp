@@ -599,32 +599,6 @@ TEST_F(DataToolTest, DumpThatCannotBeWrittenSaysSo) {
 // root, else with the directory and its files made read-only.
 class ReadOnlyDirectoryTest : public DataToolTest {
  protected:
-  static constexpr int kCannotRun = 125;  // no unprivileged user, or it cannot reach the tool
-  ToolResult runReadOnly(const std::vector<std::string>& arguments) {
-    const std::string outPath = (dir_.path() / "out.txt").string(), errPath = (dir_.path() / "err.txt").string();
-    int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      ::dup2(out, 1);
-      ::dup2(err, 2);
-      int none = ::open("/dev/null", O_RDONLY);
-      ::dup2(none, 0);
-      if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(kCannotRun);
-      if (::chdir(dir_.path().c_str()) != 0 || ::access(VEXLOR_DATA_TOOL, X_OK) != 0) ::_exit(kCannotRun);
-      std::vector<char*> argv{const_cast<char*>(VEXLOR_DATA_TOOL)};
-      for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(VEXLOR_DATA_TOOL, argv.data());
-      ::_exit(kCannotRun);
-    }
-    ::close(out);
-    ::close(err);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(outPath), readFile(errPath)};
-  }
-
   void setWritable(bool on) {
     if (::geteuid() == 0) return;
     for (const auto& file : std::filesystem::directory_iterator(dir_.path())) {

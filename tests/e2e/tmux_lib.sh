@@ -19,9 +19,10 @@ fail() {
   exit 1
 }
 
-# Waits up to about five seconds for the pane to show the text.
+# Waits for the pane to show the text: up to about five seconds, or the
+# tenths of a second given second.
 wait_for() {
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 "${2:-50}"); do
     if screen_text 2>/dev/null | grep -qF -- "$1"; then return 0; fi
     sleep 0.1
   done

@@ -116,8 +116,10 @@ TEST_F(LinkedRecordsTest, AChangeIsWrittenAndCommittedThoughAttachedRecordsExist
 
 using vx::testing::Pipe;
 
-// Another process holds a transaction on PHONES, which both contact forms lock.
-TEST_F(LinkedRecordsTest, ALockedFileGivesTheLockedMessageAndLeavesOnlyCancel) {
+// Another process holds a transaction on PHONES, which both contact forms
+// lock: Ok gives the locked message, and the form stays as it was, with Ok
+// to be pressed again; once the other process lets go, Ok goes through.
+TEST_F(LinkedRecordsTest, ALockedFileGivesTheLockedMessageAndOkCanBeTriedAgain) {
   for (const ContactForm* k : {&kBusiness, &kPersonal}) {
     freshFiles();
     k->add(1, "Adams");
@@ -143,18 +145,16 @@ TEST_F(LinkedRecordsTest, ALockedFileGivesTheLockedMessageAndLeavesOnlyCancel) {
 
     handOver(*k, 1);
     EXPECT_FALSE(run(k->form, sc::kDel, {{kOk}, {sc::kEnter}})) << k->name;
-    EXPECT_EQ(cell(k->rows, 80, k->okRow, k->okCol + 2), (sc::Cell{'O', 0x18})) << k->name;  // Ok disabled
-    EXPECT_EQ(cell(k->rows, 80, k->okRow, k->cancelCol).attr, 0x47) << k->name;
-
-    handOver(*k, 1);
-    ASSERT_TRUE(run(k->form, sc::kDel, {{kOk}, {sc::kEnter}, {kOk}, {sc::kEsc}})) << k->name;
+    EXPECT_EQ(cell(k->rows, 80, k->okRow, k->okCol + 2), (sc::Cell{'O', 0x4F})) << k->name;  // the focus on Ok
     EXPECT_EQ(FindDataFile(k->file)->file->records(), 1) << k->name;
 
-    done.send(1);
-    int status = 0;
-    ::waitpid(child, &status, 0);
     handOver(*k, 1);
-    ASSERT_TRUE(run(k->form, sc::kDel, {{kOk}})) << k->name;  // with the lock gone the delete goes through
+    terminal.actWhenKeysLeft(1, [&] {
+      done.send(1);
+      int status = 0;
+      ::waitpid(child, &status, 0);
+    });
+    ASSERT_TRUE(run(k->form, sc::kDel, {{kOk}, {sc::kEnter}, {kOk}})) << k->name;  // the same form, Ok again
     EXPECT_EQ(FindDataFile(k->file)->file->records(), 0) << k->name;
   }
 }

@@ -188,6 +188,11 @@ TEST_F(StationsTest, AStaleServiceFormNeverWritesOverTheRecordThatTookItsSlot) {
   }
 }
 
+// While the form is open the other station deletes the contact, Bob, the
+// one with the highest number; and then, in the second round, adds a new
+// contact, Carol, who gets Bob's number 2. Ok stores nothing either way: not
+// for Bob, who is gone, and not for Carol, who has his number but is
+// another record.
 TEST_F(StationsTest, NoPhoneOrServiceIsStoredForAContactAnotherStationDeleted) {
   struct Case {
     const char* what;
@@ -204,15 +209,30 @@ TEST_F(StationsTest, NoPhoneOrServiceIsStoredForAContactAnotherStationDeleted) {
        {{sc::kTab}, {'x'}, {sc::kTab}, {'y'}, {kOk}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    freshFiles();
-    c.contact();  // Bob, without phones or services, is in his file's buffer
-    const int32_t bob = FindDataFile(c.contactFile)->file->pointer();
-    terminal.actWhenKeysLeft(1, [&] { ASSERT_EQ(deleteAtOtherStation(c.contactFile, bob), 0); });
-    EXPECT_FALSE(run(c.form, sc::kIns, c.keys));
-    EXPECT_TRUE(shows("This contact was deleted at another station"));
-    EXPECT_TRUE(shows("The record has not been saved"));
-    EXPECT_EQ(FindDataFile(c.attached)->file->records(), 0);
+    for (bool numberTakenAgain : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (numberTakenAgain ? ", his number given to Carol" : ""));
+      freshFiles();
+      c.contact();  // Bob, without phones or services, is in his file's buffer
+      const DataFile& contacts = *FindDataFile(c.contactFile);
+      const int32_t bob = contacts.file->pointer();
+      terminal.actWhenKeysLeft(1, [&] {
+        ASSERT_EQ(deleteAtOtherStation(c.contactFile, bob), 0);
+        if (!numberTakenAgain) return;
+        ASSERT_EQ(atOtherStation([&] {
+                    StationFile other(contacts.file->decl());
+                    const isam::FieldDecl& number = contacts.file->decl().fields[contacts.numberField];
+                    std::memcpy(&other.record<char>() + number.offset, "\2\0\0\0", 4);  // number 2
+                    other.file().add();
+                    return isam::errorCode();
+                  }),
+                  0);
+      });
+      EXPECT_FALSE(run(c.form, sc::kIns, c.keys));
+      EXPECT_TRUE(shows("This contact was deleted at another station"));
+      EXPECT_TRUE(shows("The record has not been saved"));
+      EXPECT_EQ(FindDataFile(c.attached)->file->records(), 0);
+      EXPECT_EQ(contacts.file->records(), numberTakenAgain ? 1 : 0);
+    }
   }
 }
 

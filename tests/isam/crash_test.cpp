@@ -5,78 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include "platform/isam/errors.h"
+#include "platform/isam/log_recovery.h"
 #include "tests/isam/fault_env.h"
 #include "tests/isam/test_files.h"
+#include "tests/isam/killed_directory.h"
+#include "tests/isam/two_files.h"
 
 namespace vx::isam::testing {
 namespace {
-
-struct Files {
-  People people;
-  Links links;
-  void openAll() {
-    people.file.open();
-    ASSERT_EQ(errorCode(), 0) << errorText();
-    links.file.open();
-    ASSERT_EQ(errorCode(), 0) << errorText();
-  }
-  void closeAll() {
-    rollback();
-    people.file.close();
-    links.file.close();
-  }
-};
-
-// Everything a reader could see: records with memos, and every key order.
-std::string snapshot(Files& f) {
-  std::ostringstream out;
-  f.people.file.set();
-  for (f.people.file.next(); errorCode() == 0; f.people.file.next()) {
-    out << f.people.file.pointer() << ':' << f.people.rec.first.view() << f.people.rec.last.view()
-        << f.people.rec.number.get() << '/' << f.people.rec.code.get() << '/' << f.people.memo() << '\n';
-  }
-  for (int k = 1; k <= 3; ++k) {
-    set(Key{&f.people.file, k});
-    for (f.people.file.next(); errorCode() == 0; f.people.file.next()) out << f.people.file.pointer() << ' ';
-    out << '\n';
-  }
-  f.links.file.set();
-  for (f.links.file.next(); errorCode() == 0; f.links.file.next()) {
-    out << f.links.file.pointer() << ':' << f.links.rec.parent.get() << ',' << f.links.rec.other.get() << '\n';
-  }
-  set(f.links.parentKey());
-  for (f.links.file.next(); errorCode() == 0; f.links.file.next()) out << f.links.file.pointer() << ' ';
-  return out.str();
-}
-
-void addPerson(Files& f, const std::string& name, int32_t number, const std::string& memo) {
-  f.people.fill(name, name + "son", number, number % 7, memo);
-  f.people.file.add();
-}
-
-// A small pair of files, synced.
-FaultEnv baseState() {
-  FaultEnv env;
-  setEnv(&env);
-  Files f;
-  f.people.file.create();
-  f.links.file.create();
-  f.openAll();
-  for (int i = 1; i <= 40; ++i) addPerson(f, "n" + std::to_string(i % 9), i, "memo " + std::to_string(i));
-  for (int i = 1; i <= 10; ++i) {
-    f.links.rec.parent = i % 3;
-    f.links.rec.other = i % 2;
-    f.links.file.add();
-  }
-  f.links.file.get(4);
-  f.links.file.erase();
-  f.closeAll();
-  setEnv(nullptr);
-  return env;
-}
 
 struct Scenario {
   const char* name;
@@ -521,6 +461,132 @@ TEST_F(CrashTest, SetAsideFileStaysWholeAfterAFullDiskOrACutOffAppend) {
   EXPECT_EQ(errorCode(), kDataFileDamaged);
   EXPECT_NE(errorDetail().find("PEOPLE.BAD: not a set-aside file"), std::string::npos) << errorDetail();
   people.file.close();
+}
+
+// The records a snapshot lists, a line each ("7:n7 n7son 7/0/memo 7", "3:0,1").
+std::set<std::string> recordLines(const std::string& snapshot) {
+  std::set<std::string> lines;
+  std::istringstream in(snapshot);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(':') != std::string::npos) lines.insert(line);
+  }
+  return lines;
+}
+
+struct LogDamage {
+  std::string what;
+  std::function<void(FaultEnv&, const LogFrames&)> apply;
+};
+
+// Every part of the log damaged in turn: each frame's header and image of
+// the first, middle and last frame of every commit, the header copies and
+// the mark, flipped or zeroed; the log cut at every commit and inside it;
+// the log of another directory put in its place.
+std::vector<LogDamage> logDamages(const LogFrames& frames, const FaultEnv& alien) {
+  std::vector<LogDamage> damages;
+  auto flip = [&](const std::string& what, size_t at) {
+    damages.push_back({what + " (byte " + std::to_string(at) + ")", [at](FaultEnv& env, const LogFrames&) {
+                         env.flipByte(kLogPath, at, 0x20);
+                       }});
+  };
+  auto zero = [&](const std::string& what, size_t at, size_t length) {
+    damages.push_back({what, [at, length](FaultEnv& env, const LogFrames&) { env.zeroBytes(kLogPath, at, length); }});
+  };
+  auto cut = [&](const std::string& what, size_t length) {
+    damages.push_back({what + " (to " + std::to_string(length) + " bytes)",
+                       [length](FaultEnv& env, const LogFrames&) { env.cutFile(kLogPath, length); }});
+  };
+  for (size_t c = 0; c < frames.commits.size(); ++c) {
+    const size_t start = frames.commits[c];
+    const size_t end = c + 1 < frames.commits.size() ? frames.commits[c + 1] : frames.end;
+    const size_t count = (end - start) / kFrame;
+    for (size_t f : std::set<size_t>{0, count / 2, count - 1}) {
+      const size_t at = start + f * kFrame;
+      const std::string frame = "commit " + std::to_string(c) + ", frame " + std::to_string(f);
+      flip(frame + ": its sequence", at + 8);
+      flip(frame + ": its file id", at + 30);
+      flip(frame + ": its file's name", at + 37);
+      flip(frame + ": its checksum", at + 61);
+      flip(frame + ": its image", at + 64 + 100);
+      flip(frame + ": its image's last byte", at + kFrame - 1);
+      zero(frame + " zeroed", at, kFrame);
+    }
+    cut("cut at commit " + std::to_string(c), start);
+    cut("cut inside commit " + std::to_string(c), start + (end - start) / 2);
+  }
+  cut("cut before the last frame ends", frames.end - 1);
+  for (size_t length : {4096, 8192, 12288}) cut("cut into its header", length);
+  flip("first header copy", 30);
+  flip("second header copy", 4096 + 30);
+  flip("both header copies", 30);
+  damages.back().apply = [](FaultEnv& env, const LogFrames&) {
+    env.flipByte(kLogPath, 30, 0x20);
+    env.flipByte(kLogPath, 4096 + 30, 0x20);
+  };
+  zero("both header copies zeroed", 0, 8192);
+  flip("the mark", 8192 + 20);
+  zero("the mark zeroed", 8192, 4096);
+  damages.push_back({"the log of another directory",
+                     [&alien](FaultEnv& env, const LogFrames&) { env.copyFileFrom(alien, kLogPath); }});
+  return damages;
+}
+
+// A program killed while idle, and in the middle of a transaction over both
+// files at each of its writes; then its log damaged as above, once each.
+// Every open gives back every acknowledged unit or refuses the directory,
+// naming the log and what to run, without changing a byte of any file, and
+// a second open refuses again. After a refusal, recoverLog brings the
+// directory back: it opens, checks out once rebuilt, and holds every record
+// the unit cut off did not touch.
+TEST_F(CrashTest, DamageToTheLogAfterACrashGivesEveryAcknowledgedUnitBackOrRefusesWithoutWriting) {
+  const FaultEnv base = baseState();
+  const FaultEnv alien = killedDirectory(baseState(), 5, 0).env;
+  std::vector<std::pair<std::string, KilledDirectory>> killed;
+  killed.emplace_back("killed while idle", killedDirectory(base, 3, 0));
+  const int writes = writesOfUnit(base, 3);
+  for (int cut : {writes / 2, writes - 2, writes - 1, writes}) {
+    killed.emplace_back("killed at write " + std::to_string(cut) + " of " + std::to_string(writes),
+                        killedDirectory(base, 3, cut));
+  }
+  int refusals = 0;
+  for (const auto& [how, directory] : killed) {
+    const LogFrames frames = framesOf(directory.env.clone().nodes().at(kLogPath)->data);
+    ASSERT_GE(frames.commits.size(), 3u) << how;
+    for (const LogDamage& damage : logDamages(frames, alien)) {
+      FaultEnv env = directory.env.clone();
+      damage.apply(env, frames);
+      EXPECT_TRUE(opensWholeOrRefuses(env, directory)) << how << ", " << damage.what;
+      if (openBoth(env).code == 0) continue;
+      ++refusals;
+      setEnv(&env);
+      LogRecovery recovery;
+      ASSERT_TRUE(recoverLog(&env, "/mem", &recovery).isOk()) << how << ", " << damage.what;
+      {
+        Files f;
+        for (KeyedFile* file : {&f.people.file, &f.links.file}) {
+          file->open(kReadWriteDenyAll);
+          if (errorCode() == 0 && file->verify().ok()) {
+            file->close();
+            continue;
+          }
+          file->salvage();
+          EXPECT_EQ(errorCode(), 0) << how << ", " << damage.what << ": " << errorDetail();
+          file->close();
+        }
+      }
+      setEnv(nullptr);
+      const OpenOutcome recovered = openBoth(env);
+      ASSERT_EQ(recovered.code, 0) << how << ", " << damage.what << ": " << recovered.detail;
+      EXPECT_EQ(recovered.problem, "") << how << ", " << damage.what;
+      const std::set<std::string> now = recordLines(recovered.records), before = recordLines(directory.acknowledged),
+                                  after = recordLines(directory.inFlight);
+      for (const std::string& record : before) {
+        if (after.count(record) == 0) continue;  // the unit cut off changed it
+        EXPECT_EQ(now.count(record), 1u) << how << ", " << damage.what << ": lost " << record;
+      }
+    }
+  }
+  EXPECT_GT(refusals, 0);
 }
 
 }  // namespace

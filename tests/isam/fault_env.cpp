@@ -137,6 +137,40 @@ void FaultEnv::restartAfterCrash(bool garble, unsigned seed) {
   crashAt_ = failAt_ = -1;
 }
 
+void FaultEnv::flipByte(const std::string& path, uint64_t offset, uint8_t mask) {
+  Node& node = *nodes_.at(path);
+  if (offset >= node.data.size()) return;
+  node.data[offset] = static_cast<char>(node.data[offset] ^ mask);
+  node.durable = node.data;
+}
+
+void FaultEnv::zeroBytes(const std::string& path, uint64_t offset, uint64_t length) {
+  Node& node = *nodes_.at(path);
+  if (offset >= node.data.size()) return;
+  std::fill_n(node.data.begin() + static_cast<std::ptrdiff_t>(offset),
+              std::min<uint64_t>(length, node.data.size() - offset), '\0');
+  node.durable = node.data;
+}
+
+void FaultEnv::cutFile(const std::string& path, uint64_t length) {
+  Node& node = *nodes_.at(path);
+  if (length < node.data.size()) node.data.resize(length);
+  node.durable = node.data;
+}
+
+void FaultEnv::copyFileFrom(const FaultEnv& other, const std::string& path) {
+  auto& node = nodes_[path];
+  if (!node) node = std::make_shared<Node>();
+  node->data = node->durable = other.nodes_.at(path)->data;
+  node->unsynced.clear();
+}
+
+std::map<std::string, std::string> FaultEnv::contents() const {
+  std::map<std::string, std::string> files;
+  for (const auto& [path, node] : nodes_) files[path] = node->data;
+  return files;
+}
+
 Status FaultEnv::identity(const std::string& path, FileIdentity* id) {
   auto it = nodes_.find(path);
   if (it == nodes_.end()) return Status(kFileNotFound, path);

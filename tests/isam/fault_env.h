@@ -1,7 +1,8 @@
 // An in-memory file system for the file manager's tests that can fail a write,
 // run out of space, or "crash": every write since a file's last sync is then
 // dropped or applied in part and torn. Creating, renaming and removing files
-// are taken as durable at once.
+// are taken as durable at once. After a crash it can also damage what is on
+// disk: flip, zero or cut bytes of a file, or put another file in its place.
 #pragma once
 
 #include <map>
@@ -66,6 +67,16 @@ class FaultEnv : public Env {
   std::string currentDirectory() override { return "/mem"; }
 
   std::map<std::string, std::shared_ptr<Node>>& nodes() { return nodes_; }
+
+  // Damage on disk, as if it had happened while no program ran: what reads
+  // see and what survives a crash both change.
+  void flipByte(const std::string& path, uint64_t offset, uint8_t mask = 0xFF);
+  void zeroBytes(const std::string& path, uint64_t offset, uint64_t length);
+  void cutFile(const std::string& path, uint64_t length);
+  // The file of that name in `other` copied over this one's (or made).
+  void copyFileFrom(const FaultEnv& other, const std::string& path);
+  // Every file's bytes, by path: two equal maps are two equal directories.
+  std::map<std::string, std::string> contents() const;
 
   // Called by the files: counts one write and tells whether it may happen.
   Status beforeWrite(uint64_t growth);

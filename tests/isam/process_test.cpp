@@ -369,15 +369,30 @@ TEST(CreatorsTest, TwoCreatorsOfOneFileLoseNothing) {
 }
 
 // In a child without write access to the directory (nobody, when run by
-// root): opens for reading and checks the open's code and what it names.
-int openWithoutWriteAccess(int expectedCode, const std::string& expectedDetail, int32_t records) {
-  if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 125;
+// root): opens for reading and reads every record in record order and in
+// the order of the number and the name key. The exit code is the number of records, the same
+// in every order, or kUnreadable.
+constexpr int kCannotDropRoot = 125;
+constexpr int kUnreadable = 126;
+int readWithoutWriteAccess() {
+  if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return kCannotDropRoot;
   People p;
   p.file.open(kReadOnlyDenyNone);
-  if (errorCode() != expectedCode) return 1;
-  if (errorDetail().find(expectedDetail) == std::string::npos) return 2;
-  if (expectedCode == 0 && p.file.records() != records) return 3;
-  return 0;
+  if (errorCode() != 0) return kUnreadable;
+  std::set<int32_t> counts;
+  for (int k = 0; k <= 2; ++k) {
+    if (k == 0) p.file.set(); else set(Key{&p.file, k});
+    int32_t n = 0;
+    for (p.file.next(); errorCode() == 0; p.file.next()) {
+      if (k == 0 && p.memo() != "memo") return kUnreadable;
+      ++n;
+    }
+    if (errorCode() != kRecordNotAvailable) return kUnreadable;
+    counts.insert(n);
+  }
+  counts.insert(p.file.records());
+  if (counts.size() != 1 || !p.file.verify().ok()) return kUnreadable;
+  return *counts.begin();
 }
 
 class ReadOnlyTest : public TempDirTest {
@@ -387,19 +402,27 @@ class ReadOnlyTest : public TempDirTest {
     for (const auto& file : std::filesystem::directory_iterator(dir_)) ::chmod(file.path().c_str(), on ? 0644 : 0444);
     ::chmod(dir_.c_str(), on ? 0755 : 0555);
   }
-  int inChild(int code, const std::string& detail, int32_t records = 20) {
+  int readInChild() {
     setWritable(false);
-    int result = exitCodeOf(spawn([&] { return openWithoutWriteAccess(code, detail, records); }));
+    int result = exitCodeOf(spawn(readWithoutWriteAccess));
     setWritable(true);
     return result;
   }
+  std::map<std::string, std::string> files() const {
+    std::map<std::string, std::string> bytes;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      bytes[entry.path().filename()] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    return bytes;
+  }
 };
 
-// A writer killed in its commit leaves commits in the log that the files may
-// not hold yet. Reading needs write access only to write those into the
-// files, and the refusal says so; a writable open then writes them (the
-// killed commit too when it was past its commit point), and reading works.
-TEST_F(ReadOnlyTest, ReadingNeedsWriteAccessOnlyToFinishTheCommitsLeftInTheLog) {
+// A writer killed at each write and sync of its commit leaves commits in the
+// log that the files may not hold yet. A reader without write access reads
+// the files and the log together and writes nothing: it sees the unit whole
+// or not at all, and what a writable open then gives back (writing it in).
+TEST_F(ReadOnlyTest, AReaderWithoutWriteAccessReadsThroughTheCommitsLeftInTheLog) {
   std::set<int32_t> outcomes;
   for (int cut = 1; cut < 40; ++cut) {
     FaultEnv env;
@@ -422,23 +445,25 @@ TEST_F(ReadOnlyTest, ReadingNeedsWriteAccessOnlyToFinishTheCommitsLeftInTheLog) 
       if (!env.crashed()) break;
       p.file.close();
     }
+    env.flushAll();  // a kill: every write reached the page cache
     env.restartAfterCrash(false, 1);
     setEnv(nullptr);
     for (const auto& entry : std::filesystem::directory_iterator(dir_)) std::filesystem::remove(entry.path());
     for (const auto& [path, node] : env.nodes()) {
       std::ofstream(dir_ / std::filesystem::path(path).filename(), std::ios::binary) << node->data;
     }
-    const int refused = inChild(kAccessDenied, "VEXLOR.WAL: a commit must still be written into the files");
-    if (refused == 125) GTEST_SKIP() << "cannot drop root privileges here (run by root, no user nobody)";
-    EXPECT_EQ(refused, 0) << "cut " << cut;
+    const auto untouched = files();
+    const int seen = readInChild();
+    if (seen == kCannotDropRoot) GTEST_SKIP() << "cannot drop root privileges here (run by root, no user nobody)";
+    EXPECT_TRUE(seen == 20 || seen == 40) << "cut " << cut << ": " << seen;
+    EXPECT_EQ(files(), untouched) << "cut " << cut << ": the reader wrote";
     People p;
     p.file.open();
     ASSERT_EQ(errorCode(), 0);
-    const int32_t records = p.file.records();
-    EXPECT_TRUE(records == 20 || records == 40) << "cut " << cut << ": " << records;
-    outcomes.insert(records);
+    EXPECT_EQ(p.file.records(), seen) << "cut " << cut;
+    outcomes.insert(seen);
     p.file.close();
-    EXPECT_EQ(inChild(kNoError, "", records), 0) << "cut " << cut;
+    EXPECT_EQ(readInChild(), seen) << "cut " << cut;
   }
   EXPECT_EQ(outcomes, (std::set<int32_t>{20, 40})) << "cuts before and after the commit point";
 }

@@ -19,6 +19,7 @@
 
 #include "platform/isam/env.h"
 #include "platform/isam/errors.h"
+#include "platform/isam/log_recovery.h"
 #include "tests/isam/pipe.h"
 #include "tests/isam/test_files.h"
 
@@ -41,6 +42,24 @@ bool commitUnderWay() {
   std::unique_ptr<EnvFile> log;
   if (!posixEnv()->open("VEXLOR.WAL", OpenHow::ReadOnly, &log).isOk()) return false;
   return log->conflicts(0, 1, LockKind::Exclusive);
+}
+
+// A PEOPLE set with one record made in the folder "elsewhere", as another
+// directory holds one; `whileOpen` runs with it still open (a killed program's
+// log). Comes back to the folder it started in.
+void makeSetElsewhere(const std::function<void()>& whileOpen = [] {}) {
+  fs::create_directory("elsewhere");
+  fs::current_path("elsewhere");
+  {
+    People p;
+    p.file.create();
+    p.file.open();
+    p.fill("X", "Y", 1);
+    p.file.add();
+    whileOpen();
+    p.file.close();
+  }
+  fs::current_path("..");
 }
 
 class StationsTest : public TempDirTest {
@@ -203,15 +222,7 @@ TEST_F(StationsTest, AFileChangedUnderAnOpenStationTakesNoWriteAndReadsSayDamage
       {"cut short", [&] { fs::resize_file(data, 2 * 4096); }},
       {"another file set copied over it in place",
        [&] {
-         fs::create_directory("elsewhere");
-         fs::current_path("elsewhere");
-         People p;
-         p.file.create();
-         p.file.open();
-         p.fill("X", "Y", 1);
-         p.file.add();
-         p.file.close();
-         fs::current_path("..");
+         makeSetElsewhere();
          const std::string copy = bytesOf(fs::path("elsewhere") / "PEOPLE.DAT");
          std::ofstream(data, std::ios::binary | std::ios::in | std::ios::out).write(copy.data(),
                                                                                   static_cast<long>(copy.size()));
@@ -242,6 +253,84 @@ TEST_F(StationsTest, AFileChangedUnderAnOpenStationTakesNoWriteAndReadsSayDamage
     std::ofstream(data, std::ios::binary | std::ios::trunc).write(original.data(), static_cast<long>(original.size()));
     mine.file.open(0x42);
     ASSERT_EQ(errorCode(), 0);
+  }
+}
+
+// The log replaced, cut short or removed under a running station: the next
+// write gives 92 naming the log and writes nothing, into the files or
+// either log; reads say so too, and so does the close, which checkpoints
+// nothing. What was committed before is in the files: a new open finds it
+// all, after vexlor-data recover when the log in place is another's.
+class LogUnderAStationTest : public TempDirTest {};
+
+TEST_F(LogUnderAStationTest, ALogReplacedCutOrRemovedUnderARunningStationTakesNoWrite) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool refusedAfter;  // the log left in place is not of these files, or lost frames they hold
+  };
+  const fs::path log = "VEXLOR.WAL";
+  const Case cases[] = {
+      {"the log of another directory renamed over it",
+       [&] {
+         // With the commit in it, as a killed program leaves it.
+         makeSetElsewhere([&] { fs::copy_file(log, "../VEXLOR.NEW"); });
+         fs::rename("VEXLOR.NEW", log);
+       },
+       true},
+      {"cut to nothing", [&] { fs::resize_file(log, 0); }, false},
+      {"cut into its frames", [&] { fs::resize_file(log, 3 * 4096 + 4160); }, true},
+      {"removed", [&] { fs::remove(log); }, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path caseDir = dir_ / std::to_string(++n);
+    fs::create_directory(caseDir);
+    fs::current_path(caseDir);
+    People mine, other;
+    mine.file.create();
+    mine.file.open(0x42);
+    other.file.open(0x42);
+    for (int i = 1; i <= 20; ++i) {
+      mine.fill("F", "L" + std::to_string(i), i, 0, "memo");
+      mine.file.add();
+    }
+    other.rec.number = 7;
+    setFrom(other.numberKey());
+    other.file.next();
+    ASSERT_EQ(errorCode(), 0);
+    c.change();
+    const std::string data = bytesOf("PEOPLE.DAT");
+    const std::string logNow = fs::exists(log) ? bytesOf(log) : "";
+    other.rec.first = "Lost";
+    other.file.put();
+    EXPECT_EQ(errorCode(), kDataFileDamaged);
+    EXPECT_TRUE(errorDetail().starts_with("VEXLOR.WAL: ")) << errorDetail();
+    mine.fill("N", "New", 99);
+    mine.file.add();
+    EXPECT_EQ(errorCode(), kDataFileDamaged);
+    mine.file.set();
+    mine.file.next();
+    EXPECT_EQ(errorCode(), kDataFileDamaged) << "reads say so too";
+    mine.file.close();
+    other.file.close();
+    EXPECT_EQ(bytesOf("PEOPLE.DAT"), data) << "nothing was written into the files";
+    EXPECT_EQ(fs::exists(log) ? bytesOf(log) : "", logNow) << "nor into the log";
+
+    People again;
+    again.file.open();
+    if (c.refusedAfter) {
+      EXPECT_EQ(errorCode(), kDataFileDamaged) << errorDetail();
+      LogRecovery recovery;
+      ASSERT_TRUE(recoverLog(posixEnv(), fs::current_path().string(), &recovery).isOk());
+      again.file.open();
+    }
+    ASSERT_EQ(errorCode(), 0) << errorDetail();
+    EXPECT_EQ(again.file.records(), 20);
+    EXPECT_TRUE(again.file.verify().ok());
+    again.file.close();
+    fs::current_path(dir_);
   }
 }
 
