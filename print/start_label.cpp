@@ -6,32 +6,30 @@
 #include "platform/screen/key_codes.h"
 #include "platform/ui/runtime.h"
 #include "platform/ui/window.h"
+#include "print/dialog_look.h"
 
 namespace vx::print {
 namespace {
 
 using namespace vx::ui;
 
-constexpr Colours kPromptColours = colours(0x71, 0x74, 0x78, 0x7F, 0x7F);
 constexpr Colours kTextColours = colours(0x70, 0x70, 0x70);
-constexpr Colours kEntryColours = colours(0x7E, 0x07, 0x78);
-constexpr Colours kButtonColours = colours(0x17, 0x47, 0x18, 0x1F, 0x4F);
 
 constexpr int kStockField = 1;
 constexpr int kStartField = 2;
 constexpr int kOkButton = 3;
 constexpr int kCancelButton = 4;
 
-// 9 x 44 in 0x70 with the block frame in 0x71, as the destination dialog; centred.
+// 9 x 44, centred, as the destination dialog looks.
 constexpr Control kControls[] = {
-    entry(2, 4, "s38", attr::kDisplayOnly, kTextColours),               // 1 the stock and its labels
-    prompt(4, 4, "Start at label:", kPromptColours),
-    entry(4, 20, "n3.0", 0, kEntryColours),                             // 2
-    button(7, 9, "  &Ok  |", kButtonColours, vx::screen::kEnter),       // 3
-    button(7, 22, "  &Cancel  |", kButtonColours, vx::screen::kEsc),    // 4
+    entry(2, 4, "s38", attr::kDisplayOnly, kTextColours),                   // 1 the stock and its labels
+    prompt(4, 4, "Start at label:", kDialogPromptColours),
+    entry(4, 20, "n3.0", 0, kDialogEntryColours),                           // 2
+    button(7, 9, "  &Ok  |", kDialogButtonColours, vx::screen::kEnter),     // 3
+    button(7, 22, "  &Cancel  |", kDialogButtonColours, vx::screen::kEsc),  // 4
 };
 constexpr ScreenStructure kWindow{
-    "PrintStartLabel", 9, 44, Placement::centre(), 0x70, Frame{FrameKind::kBlocks, 0x71}, {}, kControls,
+    "PrintStartLabel", 9, 44, Placement::centre(), kDialogColour, kDialogFrame, {}, kControls,
 };
 
 }  // namespace

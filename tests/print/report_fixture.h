@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "shell/globals.h"
 #include "tests/data/temp_dir.h"
 #include "tests/report/scoped_environment.h"
+#include "tests/screen/screen_script.h"
 #include "tests/screen/station_terminal.h"
 
 namespace vx::print::testing {
@@ -179,6 +181,28 @@ class ReportTest : public ::testing::Test {
     return fileText("report.txt");
   }
 
+  // Runs the report on the keys. At the first key it asks for after them (a
+  // preview, a message, the start window), `act` looks at the screen, and
+  // Esc follows unless act typed keys of its own; `waited` says whether it
+  // came to that. True when the report came back.
+  bool runOnKeys(void (*procedure)(), const std::vector<sc::KeyStep>& keys, std::function<void()> act = [] {}) {
+    waited = false;
+    terminal.addKeys(keys);
+    terminal.actWhenKeysLeft(0, [this, act] {
+      waited = true;
+      act();
+      if (terminal.keysLeft() == 0) terminal.addKey(sc::kEsc);
+    });
+    return vx::testing::returnsBeforeKeysRunOut(procedure);
+  }
+  bool shows(std::string_view text) const {
+    for (int row = 0; row < terminal.shown().rows(); ++row) {
+      if (sc::rowText(terminal.shown(), row).find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  bool waited = false;
   vx::testing::TempDir dir;
   vx::testing::ScopedEnvironment env;
   vx::testing::StationTerminal terminal{25, 80};

@@ -74,29 +74,6 @@ class SheetFrameTest : public ReportTest {
     keys.push_back(kEnter);
     return keys;
   }
-
-  // Runs the report on the keys; once they are used up, `act` looks at the
-  // screen, and Esc follows unless it typed keys of its own (Esc leaves a
-  // preview, a message or the start window). True when the run came back.
-  bool run(void (*procedure)(), const std::vector<sc::KeyStep>& keys, std::function<void()> act = [] {}) {
-    waited = false;
-    terminal.addKeys(keys);
-    terminal.actWhenKeysLeft(0, [this, act] {
-      waited = true;
-      act();
-      if (terminal.keysLeft() == 0) terminal.addKey(sc::kEsc);
-    });
-    return vx::testing::returnsBeforeKeysRunOut(procedure);
-  }
-
-  bool shows(std::string_view text) const {
-    for (int row = 0; row < 25; ++row) {
-      if (sc::rowText(terminal.shown(), row).find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-
-  bool waited = false;
 };
 
 // Labels count across each row and down; the labels before the start stay
@@ -113,7 +90,7 @@ TEST_F(SheetFrameTest, LabelsToAPdfFileStartAtTheLabelChosenAndLaterSheetsAtOne)
   };
   for (const Case& c : cases) {
     fs::remove("labels.pdf");
-    EXPECT_TRUE(run(SenPrintAllLabels, startingAt(toFile("labels.pdf"), c.start))) << c.start;
+    EXPECT_TRUE(runOnKeys(SenPrintAllLabels, startingAt(toFile("labels.pdf"), c.start))) << c.start;
     EXPECT_FALSE(waited) << "a PDF file is not previewed";
     EXPECT_EQ(labelsOnPages(fileText("labels.pdf"), "5160"), c.pages) << "start at " << c.start;
   }
@@ -121,7 +98,7 @@ TEST_F(SheetFrameTest, LabelsToAPdfFileStartAtTheLabelChosenAndLaterSheetsAtOne)
 
 TEST_F(SheetFrameTest, TheStartWindowNamesTheStockAndEscThereIsCancel) {
   bool shown = false;
-  EXPECT_TRUE(run(SenPrintAllLabels, toFile("labels.pdf"), [&] {
+  EXPECT_TRUE(runOnKeys(SenPrintAllLabels, toFile("labels.pdf"), [&] {
     shown = shows("Avery 5160: labels 1 to 30") && shows("Start at label: 1");
   }));
   EXPECT_TRUE(shown);
@@ -132,7 +109,7 @@ TEST_F(SheetFrameTest, TheStartWindowNamesTheStockAndEscThereIsCancel) {
 TEST_F(SheetFrameTest, ALabelOffTheSheetBeepsAndIsTypedAgain) {
   const int beeps = terminal.beeps();
   std::vector<sc::KeyStep> keys = startingAt(startingAt(toFile("labels.pdf"), "31"), "0");
-  EXPECT_TRUE(run(SenPrintAllLabels, startingAt(keys, "4")));
+  EXPECT_TRUE(runOnKeys(SenPrintAllLabels, startingAt(keys, "4")));
   EXPECT_EQ(terminal.beeps() - beeps, 2);
   EXPECT_EQ(labelsOnPages(fileText("labels.pdf"), "5160"),
             (std::vector<PageLabels>{{{4, kCole}, {5, kAmes}, {6, kRoe}}}));
@@ -144,7 +121,7 @@ TEST_F(SheetFrameTest, TextFilesAndThePreviewKeepTheTextAndThePreviewPrintsOnThe
   const std::string text = "\n\nHonorable Cy  Cole\nUnited States Senate\nWashington DC 20510-9012\n\n"
                            "\n\nHonorable Bo K Ames\nUnited States Senate\nWashington DC 20510-5678\n\n"
                            "\n\nHonorable Ann  Roe\nUnited States Senate\nWashington DC 20510-1234\n\n";
-  EXPECT_TRUE(run(SenPrintAllLabels, toFile("labels.txt")));
+  EXPECT_TRUE(runOnKeys(SenPrintAllLabels, toFile("labels.txt")));
   EXPECT_EQ(fileText("labels.txt"), text);
 
   env.set("VEXLOR_LPT2", "lpt2.out");
@@ -155,7 +132,7 @@ TEST_F(SheetFrameTest, TextFilesAndThePreviewKeepTheTextAndThePreviewPrintsOnThe
   // The keys of the preview come once it shows (the keys typed while it
   // loads scroll it), and Esc once it has printed (a key typed while it
   // prints is read, and Esc stops the printing).
-  EXPECT_TRUE(run(SenPrintAllLabels, keys, [&] {
+  EXPECT_TRUE(runOnKeys(SenPrintAllLabels, keys, [&] {
     previewed = shows("Viewing: RPT");
     terminal.addKeys(startingAt({sc::KeyStep{sc::altLetter('p')}, sc::KeyStep{sc::kRight}, kSpace}, "2"));
     terminal.actWhenKeysLeft(0, [this] { terminal.addKey(sc::kEsc); });
@@ -168,7 +145,7 @@ TEST_F(SheetFrameTest, TextFilesAndThePreviewKeepTheTextAndThePreviewPrintsOnThe
 // Cards fall on the sheet of three 3 x 5 cards as labels do.
 TEST_F(SheetFrameTest, CardsPrintThreeToASheetFromTheCardChosen) {
   env.set("VEXLOR_CARD_STOCK", "5388");
-  EXPECT_TRUE(run(BusPrintAllCards, startingAt(toFile("cards.pdf"), "3")));
+  EXPECT_TRUE(runOnKeys(BusPrintAllCards, startingAt(toFile("cards.pdf"), "3")));
   const std::vector<PageLabels> pages = labelsOnPages(fileText("cards.pdf"), "5388");
   ASSERT_EQ(pages.size(), 2u);
   ASSERT_EQ(pages[0].size(), 1u);
@@ -181,7 +158,7 @@ TEST_F(SheetFrameTest, CardsPrintThreeToASheetFromTheCardChosen) {
 TEST_F(SheetFrameTest, AStockThatCannotBeUsedIsSaidAndNothingPrints) {
   env.set("VEXLOR_LABEL_STOCK", "Avery 99999");
   bool said = false;
-  EXPECT_TRUE(run(SenPrintAllLabels, toFile("labels.pdf"), [&] { said = shows("The sheet stock Avery 99999"); }));
+  EXPECT_TRUE(runOnKeys(SenPrintAllLabels, toFile("labels.pdf"), [&] { said = shows("The sheet stock Avery 99999"); }));
   EXPECT_TRUE(said);
   EXPECT_FALSE(fs::exists("labels.pdf"));
 }
