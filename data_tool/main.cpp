@@ -14,12 +14,13 @@
 
 #include "build_info.h"
 #include "data/upgrade_marker.h"
-#include "platform/os/usage_error.h"
+#include "data_tool/find/find_command.h"
 #include "data_tool/recover/recover_command.h"
 #include "data_tool/records/commands.h"
 #include "data_tool/stock/stock_command.h"
 #include "data_tool/upgrade/upgrade_command.h"
 #include "data_tool/vcard/vcard_commands.h"
+#include "platform/os/usage_error.h"
 
 namespace {
 
@@ -37,12 +38,13 @@ struct Request {
   bool strict = false;
   UpgradeOptions upgrade;
   std::string stock;  // a pattern, or the stock of the test sheet
+  FindOptions find;
 };
 
 constexpr int kOptionColumn = 20;
 
-constexpr const char* kCommands[] = {"verify",       "rebuild", "dump",    "load",  "export-vcard",
-                                     "import-vcard", "upgrade", "recover", "stock"};
+constexpr const char* kCommands[] = {"verify",  "rebuild", "dump",  "load", "export-vcard", "import-vcard",
+                                     "upgrade", "recover", "stock", "find"};
 
 // CLI11 reports an unknown command only as a missing one; name it instead.
 bool knownCommand(int argc, char** argv, std::ostream& err) {
@@ -57,7 +59,7 @@ bool knownCommand(int argc, char** argv, std::ostream& err) {
       if (arg == command) return true;
     }
     err << "vexlor-data: unknown command " << arg
-        << " (the commands are verify, rebuild, dump, load, export-vcard, import-vcard, upgrade, recover, stock)\n";
+        << " (the commands are verify, rebuild, dump, load, export-vcard, import-vcard, upgrade, recover, stock, find)\n";
     return false;
   }
   return true;
@@ -95,6 +97,7 @@ int run(CLI::App& app, const Request& request) {
   if (app.got_subcommand("recover")) return recoverFiles(std::cout, std::cerr);
   if (app.got_subcommand("verify")) return verifyFiles(request.files, request.removeOrphans, std::cout, std::cerr);
   if (app.got_subcommand("rebuild")) return rebuildFile(request.file, request.salvage, std::cout, std::cerr);
+  if (app.got_subcommand("find")) return flushed(findRecords(request.find, std::cout, std::cerr), "records found");
   if (app.got_subcommand("dump")) return flushed(dumpFile(request.file, request.dump, std::cout, std::cerr), "CSV");
   if (app.got_subcommand("export-vcard")) {
     return flushed(exportVcard(contactKind(request.contacts), std::cout, std::cerr), "vCards");
@@ -203,6 +206,23 @@ void addUpgradeCommand(CLI::App& app, Request& request, HelpFlags& help) {
       "to itself.");
 }
 
+void addFindCommand(CLI::App& app, Request& request, HelpFlags& help) {
+  CLI::App* find = help.add(app.add_subcommand("find", "List the contacts holding a text anywhere"));
+  find->add_option("TEXT", request.find.text, "The text to look for")->required();
+  find->add_option("--file", request.find.file, "Look through this data file only")->option_text("FILE");
+  find->add_flag("--mutt", request.find.mutt, "Write what a mail client's query command expects");
+  find->footer(
+      "The text is looked for anywhere in the names, company, address, city, state,\n"
+      "zip code, country and notes of the business and personal contacts, and in\n"
+      "their phone numbers (by their digits too) and the user IDs of their on-line\n"
+      "services, as Ctrl+F in a list does: letter case and accents do not count.\n"
+      "--file names BUSINESS, PERSONAL, HOUSE, SENATE or EXECUTIVE. One line per\n"
+      "record found, in record order: file, number, name, company, city and first\n"
+      "phone, tab-separated. --mutt: a line with the count, then address, name and\n"
+      "company (or \"personal\") of each E-mail address found. Exit code 0 when\n"
+      "something was found, 1 when nothing was. Works beside a running Vexlor.");
+}
+
 void addStockCommand(CLI::App& app, Request& request, HelpFlags& help) {
   CLI::App* stock = help.add(app.add_subcommand("stock", "List the sheet stocks labels and cards can print on"));
   stock->add_option("PATTERN", request.stock, "Only the stocks whose name or description holds this");
@@ -285,6 +305,7 @@ int main(int argc, char** argv) {
   addUpgradeCommand(app, request, help);
   addRecoverCommand(app, help);
   addStockCommand(app, request, help);
+  addFindCommand(app, request, help);
 
   if (!knownCommand(argc, argv, std::cerr)) return kExitUsage;
   try {

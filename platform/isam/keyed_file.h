@@ -224,6 +224,15 @@ void setFrom(Key key);                    // at the buffer's key value: next rea
                                           // not less, previous the last entry not greater
 void setAt(Key key, int32_t pointer);     // at exactly (buffer's value, pointer): next reads the
                                           // first entry not less, previous the last not greater
+// Type-ahead: reads the first record in key order whose first key component
+// starts with `typed`, compared as the key compares it (a text key that folds
+// letter case ignores it; a number's first component starts with the digits
+// of its decimal form). False, with 33, when no record does: then the buffer
+// is as it was and nothing is current.
+bool readFirstStartingWith(Key key, std::string_view typed);
+// The record in the buffer has an entry in the key: an optional key leaves out
+// a record whose components are all empty.
+bool inKey(Key key);
 bool duplicate(Key key);                  // another record holds the buffer's value (unique key)
 bool exists(Key key);                     // some record, the current one too, holds the buffer's value
 // The very record `id` names is still in the file, and holds the buffer's

@@ -47,6 +47,8 @@ constexpr int kWheelUp = 4005;
 constexpr int kWheelDown = 4006;
 
 constexpr int kResize = 4100;  // the terminal changed size: redraw
+// No key came within the pause the runtime was asked to notice (Runtime::notePause).
+constexpr int kPause = 4101;
 
 // A typed character that code page 437 cannot hold (or holds only as a control
 // byte): an entry refuses it with a beep instead of losing it unnoticed.

@@ -13,6 +13,7 @@
 
 #include "app/main_menu.h"
 #include "browse/browse.h"
+#include "browse/find_window.h"
 #include "data/data_files.h"
 #include "forms/forms.h"
 #include "platform/isam/keyed_file.h"
@@ -119,6 +120,7 @@ std::vector<Road> roads() {
                               SenSelectForLabel, RepSelectForLabel}) {
     all.push_back({"a selection list", selection});
   }
+  all.push_back({"the find window of a list", [] { vx::browse::askFindText(); }});
   return all;
 }
 
