@@ -26,6 +26,7 @@
 #include "print/preview.h"
 #include "print/progress_window.h"
 #include "print/selection.h"
+#include "print/start_label.h"
 #include "shell/globals.h"
 #include "shell/messages.h"
 #include "tests/data/temp_dir.h"
@@ -83,6 +84,7 @@ std::vector<Road> roads() {
          PerShowPhones();
        }},
       {"the destination dialog", PrintDestination},
+      {"the start window of sheet stock", [] { vx::print::askStartLabel("Avery 5160", 30); }},
       {"the progress window",
        [] {
          vx::print::ProgressWindow progress;
