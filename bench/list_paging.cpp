@@ -3,7 +3,8 @@
 // bottom and scrolls back one page with Up, and prints the time per page at
 // each size and their ratio (a page should cost the same on any size of
 // file), the time to open the list, and the bytes the tty writer sends for one
-// PgDn on an 80 x 25 screen.
+// PgDn on an 80 x 25 screen. Then the time of a type-ahead letter at each size
+// and their ratio: a jump by key should cost the same on any size of file too.
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -147,6 +148,39 @@ std::string lastRowByName() {
   return vx::browse::BusShowByNameRow();
 }
 
+// Type-ahead: for each target, its last name's first four letters typed one
+// at a time, then a pause; the time per typed letter (a seek by the name key
+// and, when the record is off the page, a page read around it).
+double typeAheadJumps(const std::vector<std::string>& targets) {
+  std::vector<sc::KeyStep> keys;
+  std::vector<std::size_t> typed;  // indexes of the typed letters in the script
+  for (const std::string& target : targets) {
+    for (char c : target.substr(0, 4)) {
+      typed.push_back(keys.size());
+      keys.push_back({static_cast<unsigned char>(c)});
+    }
+    keys.push_back({sc::kNoKey});
+  }
+  keys.push_back({sc::kEsc});
+  TimedTerminal terminal(25, 80, keys);
+  vx::ui::Runtime runtime(terminal);
+  BusShowByName();
+  const std::vector<Clock::time_point>& at = terminal.asked;
+  double total = 0;
+  for (std::size_t i : typed) total += ms(at[i], at[i + 1]);
+  return total / static_cast<double>(typed.size());
+}
+
+// Some 100 last names from all over the file.
+std::vector<std::string> typeAheadTargets(const std::vector<vx::bench::BenchRecord>& records, int count) {
+  std::vector<std::string> targets;
+  const std::size_t step = std::max<std::size_t>(1, static_cast<std::size_t>(count) / 97);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(count) && targets.size() < 300; i += step) {
+    targets.push_back(records[i].lastName);
+  }
+  return targets;
+}
+
 // Bytes of the frame after the second PgDn (the first frame is the whole screen).
 std::size_t pageDownBytes() {
   WriterTerminal terminal(25, 80, {{sc::kPgDn}, {sc::kPgDn}, {sc::kEsc}});
@@ -175,6 +209,7 @@ int main(int argc, char** argv) {
     vx::bench::Counts counts{big, 1, 1, 1, kPageRows, 1, 1};
     vx::bench::Workload work = vx::bench::makeWorkload(counts, 1);
     Figures figures[2];
+    double jumpMs[2] = {0, 0};
     std::size_t bytes = 0;
     const int sizes[2] = {small, big};
     for (int i = 0; i < 2; ++i) {
@@ -184,6 +219,7 @@ int main(int argc, char** argv) {
       figures[i] = pageThrough(sizes[i]);
       if (figures[i].bottomRow != lastRowByName()) throw std::runtime_error("PgDn did not reach the last record");
       if (i == 0) bytes = pageDownBytes();
+      jumpMs[i] = typeAheadJumps(typeAheadTargets(work.bulk, sizes[i]));
     }
     std::printf("list page by name: 1k %.3f ms, 100k %.3f ms, ratio %.2f\n", figures[0].pageDownMs,
                 figures[1].pageDownMs, figures[1].pageDownMs / figures[0].pageDownMs);
@@ -193,6 +229,8 @@ int main(int argc, char** argv) {
                   figures[i].upPageMs);
     }
     std::printf("bytes sent for one PgDn on 80x25: %zu\n", bytes);
+    std::printf("type-ahead jump %d: 1k %.3f ms, 100k %.3f ms, ratio %.2f\n", big, jumpMs[0], jumpMs[1],
+                jumpMs[1] / jumpMs[0]);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "vexlor-list-bench: %s\n", error.what());
     status = 1;

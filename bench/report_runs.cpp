@@ -39,10 +39,12 @@ WorkDirectory::~WorkDirectory() {
   fs::remove_all(path_, ignored);
 }
 
-double reportToFileMs(void (*procedure)(), const fs::path& output, screen::HeadlessTerminal& terminal) {
+double reportToFileMs(void (*procedure)(), const fs::path& output, screen::HeadlessTerminal& terminal,
+                      const std::vector<screen::KeyStep>& after) {
   fs::remove(output);
   ::setenv("VEXLOR_LPT2", output.c_str(), 1);
   terminal.addKeys({screen::KeyStep{screen::kDown}, screen::KeyStep{' '}, screen::KeyStep{screen::altLetter('o')}});
+  terminal.addKeys(after);
   const auto start = Clock::now();
   procedure();
   return msSince(start);

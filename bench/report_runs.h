@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/screen/headless_terminal.h"
 
@@ -36,7 +37,9 @@ class WorkDirectory {
 };
 
 // Runs a report procedure to LPT2, mapped to the file, chosen in the
-// destination dialog, and Ok (no preview follows); its time in ms.
-double reportToFileMs(void (*procedure)(), const std::filesystem::path& output, screen::HeadlessTerminal& terminal);
+// destination dialog, and Ok (no preview follows), then the keys after; its
+// time in ms.
+double reportToFileMs(void (*procedure)(), const std::filesystem::path& output, screen::HeadlessTerminal& terminal,
+                      const std::vector<screen::KeyStep>& after = {});
 
 }  // namespace vx::bench

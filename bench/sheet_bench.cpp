@@ -1,18 +1,19 @@
-// vexlor-sheet-bench: mailing labels on sheet stock (Avery 5160) as PDF.
+// vexlor-sheet-bench: mailing labels on sheet stock (Avery 5160) as PDF,
+// through the real report path: BusPrintAllLabels on the headless runtime,
+// the destination dialog's LPT2 mapped to a file, Ok.
 //
 //   all labels to pdf 100000: ours X ms, text Y ms, ratio R
-//     All Labels of 100,000 business contacts through the report frame on
-//     the headless runtime as text to a port mapped to a file (text), and
-//     the same report followed by its text, read back in pieces as the
-//     report writes it, through the sheet output into a PDF file (ours).
+//     All Labels of 100,000 business contacts with no stock set, as text
+//     (text), and with the label stock set and LPT2 taking PDF, through the
+//     start window's Ok, as a PDF (ours); pdfinfo counts its pages.
 //   peak RSS of 100000 labels to pdf: N MB
-//     a fresh process of this program that reads the text of the 100,000
-//     labels from its file in pieces and turns it into the PDF.
+//     a fresh process of this program that prints the same PDF report from
+//     the same data files.
 //   labels to pdf 1000: ours X ms, glabels Y ms, ratio R
-//     the first 1,000 labels into a PDF (ours: the sheet output, its font
-//     found and loaded within the time), against glabels-3-batch merging the
-//     same lines from a CSV file into Avery 5160; its PDF is checked with
-//     pdftotext for the first and last label's names.
+//     All Labels of the first 1,000 of those contacts as a PDF the same way
+//     (ours), against glabels-3-batch merging the same lines from a CSV file
+//     into Avery 5160; its PDF is checked with pdftotext for the first and
+//     last label's names.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -27,9 +28,6 @@
 
 #include "bench/report_runs.h"
 #include "data/data_files.h"
-#include "platform/report/output.h"
-#include "platform/report/sheet/stock_catalogue.h"
-#include "platform/report/sheet_output.h"
 #include "platform/screen/headless_terminal.h"
 #include "platform/screen/key_codes.h"
 #include "platform/ui/runtime.h"
@@ -43,73 +41,45 @@ namespace sc = vx::screen;
 using vx::bench::Clock;
 using vx::bench::fileText;
 using vx::bench::msSince;
-using vx::report::Status;
 
-class FileOutput final : public vx::report::Output {
- public:
-  explicit FileOutput(const fs::path& path) : out_(path, std::ios::binary | std::ios::trunc) {}
-  Status write(std::string_view bytes) override {
-    out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return out_ ? Status::ok() : Status::failure("the PDF could not be written");
-  }
-  Status close() override {
-    out_.close();
-    return out_ ? Status::ok() : Status::failure("the PDF could not be written");
-  }
-  void abandon(std::string_view) override { out_.close(); }
-
- private:
-  std::ofstream out_;
-};
-
-vx::sheet::StockTemplate avery5160() {
-  const vx::sheet::StockCatalogue catalogue;
-  const vx::sheet::StockTemplate* stock = nullptr;
-  if (!catalogue.find("5160", &stock).isOk()) throw std::runtime_error("no Avery 5160");
-  return *stock;
-}
-
-// Label text through the sheet output into a PDF, in the report's 64 KiB pieces.
-int textToPdf(std::string_view text, const fs::path& pdf) {
-  std::unique_ptr<vx::report::Output> output;
-  vx::sheet::SheetOptions options;
-  options.title = "Vexlor: business labels";
-  Status opened = vx::report::SheetOutput::open({vx::sheet::SheetKind::kLabels, 6}, "GENERIC PRINTER",
-                                                avery5160(), options, std::make_unique<FileOutput>(pdf), &output);
-  if (!opened.isOk()) throw std::runtime_error(opened.text());
-  constexpr size_t kPiece = 64 * 1024;
-  for (size_t at = 0; at < text.size(); at += kPiece) {
-    Status written = output->write(text.substr(at, kPiece));
-    if (!written.isOk()) throw std::runtime_error(written.text());
-  }
-  const int sheets = static_cast<vx::report::SheetOutput&>(*output).sheets();
-  Status closed = output->close();
-  if (!closed.isOk()) throw std::runtime_error(closed.text());
-  return sheets;
-}
-
-// All Labels to LPT2, mapped to a file; Ok in the destination dialog.
+// All Labels as text: no stock set.
 double textReportMs(const fs::path& output, sc::HeadlessTerminal& terminal) {
+  ::unsetenv("VEXLOR_LABEL_STOCK");
   return vx::bench::reportToFileMs(BusPrintAllLabels, output, terminal);
 }
 
-// A text file read in the report's pieces into a PDF: what a process of
-// its own does for the peak RSS.
-int convertFile(const fs::path& text, const fs::path& pdf) {
-  std::unique_ptr<vx::report::Output> output;
-  Status done = vx::report::SheetOutput::open({vx::sheet::SheetKind::kLabels, 6}, "GENERIC PRINTER", avery5160(),
-                                              {}, std::make_unique<FileOutput>(pdf), &output);
-  std::ifstream in(text, std::ios::binary);
-  std::string piece(64 * 1024, '\0');
-  while (done.isOk() && in) {
-    in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
-    done = output->write(std::string_view(piece.data(), static_cast<size_t>(in.gcount())));
+// All Labels on Avery 5160 to LPT2, which takes PDF; Ok in the start window.
+double pdfReportMs(const fs::path& output, sc::HeadlessTerminal& terminal) {
+  ::setenv("VEXLOR_LABEL_STOCK", "Avery 5160", 1);
+  ::setenv("VEXLOR_PDF_PORTS", "LPT2", 1);
+  const double ms = vx::bench::reportToFileMs(BusPrintAllLabels, output, terminal, {sc::KeyStep{sc::kEnter}});
+  ::unsetenv("VEXLOR_LABEL_STOCK");
+  return ms;
+}
+
+// The pages pdfinfo counts in the PDF; 0 when it cannot read it.
+int pdfPages(const fs::path& pdf) {
+  const std::string command = "pdfinfo '" + pdf.string() + "' 2>&1";
+  FILE* info = ::popen(command.c_str(), "r");
+  if (info == nullptr) return 0;
+  int pages = 0;
+  char line[512];
+  while (std::fgets(line, sizeof line, info)) {
+    if (std::string_view(line).starts_with("Syntax Error")) pages = -1;
+    if (pages >= 0) std::sscanf(line, "Pages: %d", &pages);
   }
-  if (done.isOk()) done = output->close();
-  if (!done.isOk()) {
-    std::fprintf(stderr, "vexlor-sheet-bench: %s\n", done.text().c_str());
-    return 1;
-  }
+  ::pclose(info);
+  return pages;
+}
+
+// A fresh process of this program: the PDF report from the data files of
+// the current directory, and its peak RSS (VmHWM: the peak of the address
+// space it got from exec, not of the fork before).
+int printPdf(const fs::path& pdf) {
+  sc::HeadlessTerminal terminal(25, 80);
+  vx::ui::Runtime runtime(terminal);
+  pdfReportMs(pdf, terminal);
+  for (const DataFile& f : DataFiles()) f.file->close();
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
     if (line.starts_with("VmHWM:")) std::printf("%s\n", line.substr(6).c_str());
@@ -117,12 +87,8 @@ int convertFile(const fs::path& text, const fs::path& pdf) {
   return 0;
 }
 
-// The peak RSS of a fresh process of this program that turns the text file
-// into the PDF, as the process says it (its VmHWM: the peak of the address
-// space it got from exec, not of the fork before).
-double childPeakMb(const fs::path& text, const fs::path& pdf) {
-  const std::string command = "'" + fs::read_symlink("/proc/self/exe").string() + "' --convert '" + text.string() +
-                              "' '" + pdf.string() + "'";
+double childPeakMb(const fs::path& pdf) {
+  const std::string command = "'" + fs::read_symlink("/proc/self/exe").string() + "' --print-pdf '" + pdf.string() + "'";
   FILE* child = ::popen(command.c_str(), "r");
   if (child == nullptr) throw std::runtime_error("the PDF process could not be started");
   double kb = -1;
@@ -179,16 +145,19 @@ std::string glabelsDocument(const fs::path& csv) {
 )";
 }
 
-void glabelsRace(const std::string& text, const fs::path& dir, const std::string& glabels) {
-  constexpr size_t kLabels = 1000;
-  const std::vector<std::vector<std::string>> labels = firstLabels(text, kLabels);
-  std::string first;
-  for (const auto& label : labels) {
-    for (const std::string& line : label) first += line + "\n";
-  }
-  const auto start = Clock::now();
-  textToPdf(first, dir / "ours-1000.pdf");
-  const double ours = msSince(start);
+// The first 1,000 contacts in a directory of their own: their labels as
+// text for the CSV file, as a PDF timed.
+void glabelsRace(const fs::path& dir, const std::string& glabels, sc::HeadlessTerminal& terminal) {
+  constexpr int kLabels = 1000;
+  const fs::path own = dir / "first-1000";
+  fs::create_directories(own);
+  fs::current_path(own);
+  vx::bench::loadBusinessContacts(kLabels);
+  textReportMs(own / "labels.txt", terminal);
+  const std::vector<std::vector<std::string>> labels = firstLabels(fileText(own / "labels.txt"), kLabels);
+  const double ours = pdfReportMs(own / "labels.pdf", terminal);
+  for (const DataFile& f : DataFiles()) f.file->close();
+  fs::current_path(dir);
 
   const fs::path csv = dir / "labels.csv";
   {
@@ -226,16 +195,16 @@ int main(int argc, char** argv) {
   double scale = 1.0;
   std::string under = fs::temp_directory_path().string();
   std::string glabels = "glabels-3-batch";
+  std::string printInto;
   app.add_option("--scale", scale, "multiplies the number of contacts");
   app.add_option("--dir", under, "where the working directory is made");
   app.add_option("--glabels", glabels, "the glabels-3-batch to race");
-  std::vector<std::string> convert;
-  app.add_option("--convert", convert, "only turn the label text file into the PDF file (for the peak RSS)")
-      ->expected(2);
+  app.add_option("--print-pdf", printInto, "only print the PDF report of the current directory's contacts (peak RSS)");
   CLI11_PARSE(app, argc, argv);
-  if (!convert.empty()) return convertFile(convert[0], convert[1]);
+  if (!printInto.empty()) return printPdf(printInto);
   vx::bench::WorkDirectory work(under, "vexlor-sheet-bench");
   const fs::path& dir = work.path();
+  ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);  // no settings file: the environment sets the stock
   int status = 0;
   try {
     sc::HeadlessTerminal terminal(25, 80);
@@ -243,21 +212,18 @@ int main(int argc, char** argv) {
     const int contacts = static_cast<int>(100000 * scale);
     vx::bench::loadBusinessContacts(contacts);
     const double text = textReportMs(dir / "labels.txt", terminal);
-    const auto start = Clock::now();
-    textReportMs(dir / "labels-for-pdf.txt", terminal);
-    const std::string labels = fileText(dir / "labels-for-pdf.txt");
-    const int sheets = textToPdf(labels, dir / "labels.pdf");
-    const double ours = msSince(start);
+    const double ours = pdfReportMs(dir / "labels.pdf", terminal);
     std::printf("all labels to pdf %d: ours %.1f ms, text %.1f ms, ratio %.2f (%d sheets, %ju bytes)\n", contacts,
-                ours, text, ours / text, sheets, static_cast<uintmax_t>(fs::file_size(dir / "labels.pdf")));
+                ours, text, ours / text, pdfPages(dir / "labels.pdf"),
+                static_cast<uintmax_t>(fs::file_size(dir / "labels.pdf")));
+    for (const DataFile& f : DataFiles()) f.file->close();
     std::printf("peak RSS of %d labels to pdf: %.1f MB (the whole bench so far: %.1f MB)\n", contacts,
-                childPeakMb(dir / "labels-for-pdf.txt", dir / "labels-child.pdf"), [] {
+                childPeakMb(dir / "labels-child.pdf"), [] {
                   struct rusage usage {};
                   ::getrusage(RUSAGE_SELF, &usage);
                   return usage.ru_maxrss / 1024.0;
                 }());
-    glabelsRace(labels, dir, glabels);
-    for (const DataFile& f : DataFiles()) f.file->close();
+    glabelsRace(dir, glabels, terminal);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vexlor-sheet-bench: %s\n", e.what());
     status = 1;

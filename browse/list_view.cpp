@@ -1,13 +1,21 @@
 #include "browse/list_view.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
+#include "browse/find_window.h"
 #include "browse/list_windows.h"
+#include "browse/record_find.h"
+#include "data/data_files.h"
 #include "platform/screen/key_codes.h"
 #include "platform/ui/list_driver.h"
 #include "platform/ui/runtime.h"
 #include "platform/ui/window.h"
+#include "shell/file_open.h"
+#include "shell/globals.h"
 #include "shell/list_session.h"
+#include "shell/messages.h"
 
 namespace vx::browse {
 
@@ -22,7 +30,10 @@ class ListProcedure {
   void run() {
     // A contact's attached list needs the contact: none is stored for number 0.
     if (ranged() && view_.range.parent->get() == 0) return;
-    session_.run(view_.file, view_.key, view_.row, [this](int action) { return perform(action); });
+    // An attached list is in the order of its contact's number alone: it
+    // has no text to type ahead in.
+    const unsigned flags = ranged() ? ui::list_flag::kNone : ui::list_flag::kTypeAhead;
+    session_.run(view_.file, view_.key, view_.row, [this](int action) { return perform(action); }, flags);
   }
 
  private:
@@ -77,6 +88,39 @@ class ListProcedure {
   void listKey(int key) {
     if (key == sc::kIns) return add();
     if (key == sc::kDel || key == sc::kEnter || key == sc::kMouseSelect) callFormForHighlighted(key);
+    if (!ranged() && findKey(key)) find(key);
+  }
+
+  static bool findKey(int key) { return key == kFindKey || key == kFindNextKey || key == kFindPreviousKey; }
+
+  // Ctrl+F asks for a text and finds the next record holding it; F3 and
+  // Shift+F3 find the next and the previous one with the text asked before.
+  // The record found becomes the highlighted one; the driver shows it.
+  void find(int key) {
+    if (key == kFindKey || findText_.empty()) {
+      std::optional<std::string> text = askFindText();
+      window().select(kListField);
+      if (!text) return;
+      findText_ = *text;
+    }
+    const DataFile* file = FindDataFile(view_.file.name());
+    if (file == nullptr) return;
+    // A contact's phones and services are looked through with it; a file
+    // that cannot be opened is left out.
+    if (view_.phonesList != nullptr) {
+      EnsureFileOpen(PHONES);
+      EnsureFileOpen(OLS);
+    }
+    const auto direction = key == kFindPreviousKey ? FindDirection::kBackward : FindDirection::kForward;
+    if (!findInList(*file, view_.key, findText_, direction)) reportNotFound();
+    window().select(kListField);
+  }
+
+  void reportNotFound() {
+    if (FileErrorDialog("Records could not be read")) return;
+    MessageLine1 = "No record holds";
+    MessageLine2 = "\"" + findText_ + "\"";
+    ShowMessage();
   }
 
   // Change and delete work on the highlighted record as the driver has just
@@ -173,9 +217,14 @@ class ListProcedure {
 
   ui::Window& window() { return session_.window(); }
 
+  static constexpr int kFindKey = sc::kCtrlA + ('F' - 'A');
+  static constexpr int kFindNextKey = sc::kF1 + 2;
+  static constexpr int kFindPreviousKey = sc::kShiftF1 + 2;
+
   const ListView& view_;
   shell::ListSession session_;
   bool recordButtonsDisabled_ = false;
+  std::string findText_;  // of the last find, for F3 and Shift+F3
 };
 
 }  // namespace

@@ -3,21 +3,24 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/isam/field_decl.h"
+
 using vx::isam::FieldDecl;
 using vx::isam::FieldType;
 using vx::isam::KeyDecl;
+using vx::isam::textField;
 
-static_assert(sizeof(BusRecord) == 191);
+static_assert(sizeof(BusRecord) == 752);
 static_assert(offsetof(BusRecord, FIRSTNAME) == 0);
-static_assert(offsetof(BusRecord, LASTNAME) == 15);
-static_assert(offsetof(BusRecord, COMPANY) == 35);
-static_assert(offsetof(BusRecord, ADDRESS1) == 70);
-static_assert(offsetof(BusRecord, ADDRESS2) == 105);
-static_assert(offsetof(BusRecord, CITY) == 140);
-static_assert(offsetof(BusRecord, STATE) == 160);
-static_assert(offsetof(BusRecord, ZIPCODE) == 162);
-static_assert(offsetof(BusRecord, COUNTRY) == 172);
-static_assert(offsetof(BusRecord, BUSINESSNUMBER) == 187);
+static_assert(offsetof(BusRecord, LASTNAME) == 60);
+static_assert(offsetof(BusRecord, COMPANY) == 140);
+static_assert(offsetof(BusRecord, ADDRESS1) == 280);
+static_assert(offsetof(BusRecord, ADDRESS2) == 420);
+static_assert(offsetof(BusRecord, CITY) == 560);
+static_assert(offsetof(BusRecord, STATE) == 640);
+static_assert(offsetof(BusRecord, ZIPCODE) == 648);
+static_assert(offsetof(BusRecord, COUNTRY) == 688);
+static_assert(offsetof(BusRecord, BUSINESSNUMBER) == 748);
 
 namespace {
 
@@ -28,15 +31,15 @@ enum FieldIndex : uint16_t {
 };
 
 constexpr FieldDecl kFields[] = {
-    {"BUS:FIRSTNAME", FieldType::String, offsetof(R, FIRSTNAME), sizeof(R::FIRSTNAME)},
-    {"BUS:LASTNAME", FieldType::String, offsetof(R, LASTNAME), sizeof(R::LASTNAME)},
-    {"BUS:COMPANY", FieldType::String, offsetof(R, COMPANY), sizeof(R::COMPANY)},
-    {"BUS:ADDRESS1", FieldType::String, offsetof(R, ADDRESS1), sizeof(R::ADDRESS1)},
-    {"BUS:ADDRESS2", FieldType::String, offsetof(R, ADDRESS2), sizeof(R::ADDRESS2)},
-    {"BUS:CITY", FieldType::String, offsetof(R, CITY), sizeof(R::CITY)},
-    {"BUS:STATE", FieldType::String, offsetof(R, STATE), sizeof(R::STATE)},
-    {"BUS:ZIPCODE", FieldType::String, offsetof(R, ZIPCODE), sizeof(R::ZIPCODE)},
-    {"BUS:COUNTRY", FieldType::String, offsetof(R, COUNTRY), sizeof(R::COUNTRY)},
+    textField<decltype(R::FIRSTNAME)>("BUS:FIRSTNAME", offsetof(R, FIRSTNAME)),
+    textField<decltype(R::LASTNAME)>("BUS:LASTNAME", offsetof(R, LASTNAME)),
+    textField<decltype(R::COMPANY)>("BUS:COMPANY", offsetof(R, COMPANY)),
+    textField<decltype(R::ADDRESS1)>("BUS:ADDRESS1", offsetof(R, ADDRESS1)),
+    textField<decltype(R::ADDRESS2)>("BUS:ADDRESS2", offsetof(R, ADDRESS2)),
+    textField<decltype(R::CITY)>("BUS:CITY", offsetof(R, CITY)),
+    textField<decltype(R::STATE)>("BUS:STATE", offsetof(R, STATE)),
+    textField<decltype(R::ZIPCODE)>("BUS:ZIPCODE", offsetof(R, ZIPCODE)),
+    textField<decltype(R::COUNTRY)>("BUS:COUNTRY", offsetof(R, COUNTRY)),
     {"BUS:BUSINESSNUMBER", FieldType::Long, offsetof(R, BUSINESSNUMBER), sizeof(R::BUSINESSNUMBER)},
 };
 
@@ -58,8 +61,9 @@ constinit const vx::isam::FileDecl kBusinessDecl{
     .recordLength = sizeof(BusRecord),
     .fields = kFields,
     .keys = kKeys,
-    .memoLength = 400,
+    .memoLength = decltype(BusBuffer::NOTES)::capacity(),
     .memoName = "BUS:NOTES",
+    .memoColumns = decltype(BusBuffer::NOTES)::columns(),
 };
 
 BusBuffer BUS;

@@ -3,17 +3,20 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/isam/field_decl.h"
+
 using vx::isam::FieldDecl;
 using vx::isam::FieldType;
 using vx::isam::KeyDecl;
+using vx::isam::textField;
 
-static_assert(sizeof(ExeRecord) == 85);
+static_assert(sizeof(ExeRecord) == 334);
 static_assert(offsetof(ExeRecord, FIRSTNAME) == 0);
-static_assert(offsetof(ExeRecord, MIDDLENAME) == 15);
-static_assert(offsetof(ExeRecord, LASTNAME) == 30);
-static_assert(offsetof(ExeRecord, DEPARTMENT) == 45);
-static_assert(offsetof(ExeRecord, PHONE) == 75);
-static_assert(offsetof(ExeRecord, EXECNUMBER) == 83);
+static_assert(offsetof(ExeRecord, MIDDLENAME) == 60);
+static_assert(offsetof(ExeRecord, LASTNAME) == 120);
+static_assert(offsetof(ExeRecord, DEPARTMENT) == 180);
+static_assert(offsetof(ExeRecord, PHONE) == 300);
+static_assert(offsetof(ExeRecord, EXECNUMBER) == 332);
 
 namespace {
 
@@ -24,11 +27,11 @@ enum FieldIndex : uint16_t {
 };
 
 constexpr FieldDecl kFields[] = {
-    {"EXE:FIRSTNAME", FieldType::String, offsetof(R, FIRSTNAME), sizeof(R::FIRSTNAME)},
-    {"EXE:MIDDLENAME", FieldType::String, offsetof(R, MIDDLENAME), sizeof(R::MIDDLENAME)},
-    {"EXE:LASTNAME", FieldType::String, offsetof(R, LASTNAME), sizeof(R::LASTNAME)},
-    {"EXE:DEPARTMENT", FieldType::String, offsetof(R, DEPARTMENT), sizeof(R::DEPARTMENT)},
-    {"EXE:PHONE", FieldType::String, offsetof(R, PHONE), sizeof(R::PHONE)},
+    textField<decltype(R::FIRSTNAME)>("EXE:FIRSTNAME", offsetof(R, FIRSTNAME)),
+    textField<decltype(R::MIDDLENAME)>("EXE:MIDDLENAME", offsetof(R, MIDDLENAME)),
+    textField<decltype(R::LASTNAME)>("EXE:LASTNAME", offsetof(R, LASTNAME)),
+    textField<decltype(R::DEPARTMENT)>("EXE:DEPARTMENT", offsetof(R, DEPARTMENT)),
+    textField<decltype(R::PHONE)>("EXE:PHONE", offsetof(R, PHONE)),
     {"EXE:EXECNUMBER", FieldType::Decimal, offsetof(R, EXECNUMBER), sizeof(R::EXECNUMBER)},
 };
 
@@ -52,8 +55,9 @@ constinit const vx::isam::FileDecl kExecutiveDecl{
     .recordLength = sizeof(ExeRecord),
     .fields = kFields,
     .keys = kKeys,
-    .memoLength = 400,
+    .memoLength = decltype(ExeBuffer::NOTES)::capacity(),
     .memoName = "EXE:NOTES",
+    .memoColumns = decltype(ExeBuffer::NOTES)::columns(),
 };
 
 ExeBuffer EXE;

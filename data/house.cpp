@@ -3,22 +3,25 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/isam/field_decl.h"
+
 using vx::isam::FieldDecl;
 using vx::isam::FieldType;
 using vx::isam::KeyDecl;
+using vx::isam::textField;
 
-static_assert(sizeof(HouRecord) == 92);
+static_assert(sizeof(HouRecord) == 356);
 static_assert(offsetof(HouRecord, FIRSTNAME) == 0);
-static_assert(offsetof(HouRecord, MIDDLENAME) == 15);
-static_assert(offsetof(HouRecord, LASTNAME) == 30);
-static_assert(offsetof(HouRecord, PARTY) == 45);
-static_assert(offsetof(HouRecord, STATE) == 46);
-static_assert(offsetof(HouRecord, DISTRICT) == 48);
-static_assert(offsetof(HouRecord, LOCATION) == 50);
-static_assert(offsetof(HouRecord, ZIP_4) == 70);
-static_assert(offsetof(HouRecord, PHONE) == 74);
-static_assert(offsetof(HouRecord, FAX) == 82);
-static_assert(offsetof(HouRecord, HOUSENUMBER) == 90);
+static_assert(offsetof(HouRecord, MIDDLENAME) == 60);
+static_assert(offsetof(HouRecord, LASTNAME) == 120);
+static_assert(offsetof(HouRecord, PARTY) == 180);
+static_assert(offsetof(HouRecord, STATE) == 184);
+static_assert(offsetof(HouRecord, DISTRICT) == 192);
+static_assert(offsetof(HouRecord, LOCATION) == 194);
+static_assert(offsetof(HouRecord, ZIP_4) == 274);
+static_assert(offsetof(HouRecord, PHONE) == 290);
+static_assert(offsetof(HouRecord, FAX) == 322);
+static_assert(offsetof(HouRecord, HOUSENUMBER) == 354);
 
 namespace {
 
@@ -29,16 +32,16 @@ enum FieldIndex : uint16_t {
 };
 
 constexpr FieldDecl kFields[] = {
-    {"HOU:FIRSTNAME", FieldType::String, offsetof(R, FIRSTNAME), sizeof(R::FIRSTNAME)},
-    {"HOU:MIDDLENAME", FieldType::String, offsetof(R, MIDDLENAME), sizeof(R::MIDDLENAME)},
-    {"HOU:LASTNAME", FieldType::String, offsetof(R, LASTNAME), sizeof(R::LASTNAME)},
-    {"HOU:PARTY", FieldType::String, offsetof(R, PARTY), sizeof(R::PARTY)},
-    {"HOU:STATE", FieldType::String, offsetof(R, STATE), sizeof(R::STATE)},
+    textField<decltype(R::FIRSTNAME)>("HOU:FIRSTNAME", offsetof(R, FIRSTNAME)),
+    textField<decltype(R::MIDDLENAME)>("HOU:MIDDLENAME", offsetof(R, MIDDLENAME)),
+    textField<decltype(R::LASTNAME)>("HOU:LASTNAME", offsetof(R, LASTNAME)),
+    textField<decltype(R::PARTY)>("HOU:PARTY", offsetof(R, PARTY)),
+    textField<decltype(R::STATE)>("HOU:STATE", offsetof(R, STATE)),
     {"HOU:DISTRICT", FieldType::Decimal, offsetof(R, DISTRICT), sizeof(R::DISTRICT)},
-    {"HOU:LOCATION", FieldType::String, offsetof(R, LOCATION), sizeof(R::LOCATION)},
-    {"HOU:ZIP_4", FieldType::String, offsetof(R, ZIP_4), sizeof(R::ZIP_4)},
-    {"HOU:PHONE", FieldType::String, offsetof(R, PHONE), sizeof(R::PHONE)},
-    {"HOU:FAX", FieldType::String, offsetof(R, FAX), sizeof(R::FAX)},
+    textField<decltype(R::LOCATION)>("HOU:LOCATION", offsetof(R, LOCATION)),
+    textField<decltype(R::ZIP_4)>("HOU:ZIP_4", offsetof(R, ZIP_4)),
+    textField<decltype(R::PHONE)>("HOU:PHONE", offsetof(R, PHONE)),
+    textField<decltype(R::FAX)>("HOU:FAX", offsetof(R, FAX)),
     {"HOU:HOUSENUMBER", FieldType::Decimal, offsetof(R, HOUSENUMBER), sizeof(R::HOUSENUMBER)},
 };
 
@@ -62,8 +65,9 @@ constinit const vx::isam::FileDecl kHouseDecl{
     .recordLength = sizeof(HouRecord),
     .fields = kFields,
     .keys = kKeys,
-    .memoLength = 400,
+    .memoLength = decltype(HouBuffer::NOTES)::capacity(),
     .memoName = "HOU:NOTES",
+    .memoColumns = decltype(HouBuffer::NOTES)::columns(),
 };
 
 HouBuffer HOU;

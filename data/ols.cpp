@@ -3,15 +3,18 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/isam/field_decl.h"
+
 using vx::isam::FieldDecl;
 using vx::isam::FieldType;
 using vx::isam::KeyDecl;
+using vx::isam::textField;
 
-static_assert(sizeof(OlsRecord) == 55);
+static_assert(sizeof(OlsRecord) == 196);
 static_assert(offsetof(OlsRecord, BUSOLSNUMBER) == 0);
 static_assert(offsetof(OlsRecord, PEROLSNUMBER) == 4);
 static_assert(offsetof(OlsRecord, SERVICENAME) == 8);
-static_assert(offsetof(OlsRecord, USERID) == 20);
+static_assert(offsetof(OlsRecord, USERID) == 56);
 
 namespace {
 
@@ -24,8 +27,8 @@ enum FieldIndex : uint16_t {
 constexpr FieldDecl kFields[] = {
     {"OLS:BUSOLSNUMBER", FieldType::Long, offsetof(R, BUSOLSNUMBER), sizeof(R::BUSOLSNUMBER)},
     {"OLS:PEROLSNUMBER", FieldType::Long, offsetof(R, PEROLSNUMBER), sizeof(R::PEROLSNUMBER)},
-    {"OLS:SERVICENAME", FieldType::String, offsetof(R, SERVICENAME), sizeof(R::SERVICENAME)},
-    {"OLS:USERID", FieldType::String, offsetof(R, USERID), sizeof(R::USERID)},
+    textField<decltype(R::SERVICENAME)>("OLS:SERVICENAME", offsetof(R, SERVICENAME)),
+    textField<decltype(R::USERID)>("OLS:USERID", offsetof(R, USERID)),
 };
 
 constexpr uint16_t kBusolsnumberkeyParts[] = {kBusolsnumber};

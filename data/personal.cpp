@@ -3,20 +3,23 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/isam/field_decl.h"
+
 using vx::isam::FieldDecl;
 using vx::isam::FieldType;
 using vx::isam::KeyDecl;
+using vx::isam::textField;
 
-static_assert(sizeof(PerRecord) == 136);
+static_assert(sizeof(PerRecord) == 532);
 static_assert(offsetof(PerRecord, FIRSTNAME) == 0);
-static_assert(offsetof(PerRecord, MIDDLENAME) == 15);
-static_assert(offsetof(PerRecord, LASTNAME) == 30);
-static_assert(offsetof(PerRecord, ADDRESS) == 50);
-static_assert(offsetof(PerRecord, CITY) == 85);
-static_assert(offsetof(PerRecord, STATE) == 105);
-static_assert(offsetof(PerRecord, ZIPCODE) == 107);
-static_assert(offsetof(PerRecord, COUNTRY) == 117);
-static_assert(offsetof(PerRecord, PERSONALNUMBER) == 132);
+static_assert(offsetof(PerRecord, MIDDLENAME) == 60);
+static_assert(offsetof(PerRecord, LASTNAME) == 120);
+static_assert(offsetof(PerRecord, ADDRESS) == 200);
+static_assert(offsetof(PerRecord, CITY) == 340);
+static_assert(offsetof(PerRecord, STATE) == 420);
+static_assert(offsetof(PerRecord, ZIPCODE) == 428);
+static_assert(offsetof(PerRecord, COUNTRY) == 468);
+static_assert(offsetof(PerRecord, PERSONALNUMBER) == 528);
 
 namespace {
 
@@ -27,14 +30,14 @@ enum FieldIndex : uint16_t {
 };
 
 constexpr FieldDecl kFields[] = {
-    {"PER:FIRSTNAME", FieldType::String, offsetof(R, FIRSTNAME), sizeof(R::FIRSTNAME)},
-    {"PER:MIDDLENAME", FieldType::String, offsetof(R, MIDDLENAME), sizeof(R::MIDDLENAME)},
-    {"PER:LASTNAME", FieldType::String, offsetof(R, LASTNAME), sizeof(R::LASTNAME)},
-    {"PER:ADDRESS", FieldType::String, offsetof(R, ADDRESS), sizeof(R::ADDRESS)},
-    {"PER:CITY", FieldType::String, offsetof(R, CITY), sizeof(R::CITY)},
-    {"PER:STATE", FieldType::String, offsetof(R, STATE), sizeof(R::STATE)},
-    {"PER:ZIPCODE", FieldType::String, offsetof(R, ZIPCODE), sizeof(R::ZIPCODE)},
-    {"PER:COUNTRY", FieldType::String, offsetof(R, COUNTRY), sizeof(R::COUNTRY)},
+    textField<decltype(R::FIRSTNAME)>("PER:FIRSTNAME", offsetof(R, FIRSTNAME)),
+    textField<decltype(R::MIDDLENAME)>("PER:MIDDLENAME", offsetof(R, MIDDLENAME)),
+    textField<decltype(R::LASTNAME)>("PER:LASTNAME", offsetof(R, LASTNAME)),
+    textField<decltype(R::ADDRESS)>("PER:ADDRESS", offsetof(R, ADDRESS)),
+    textField<decltype(R::CITY)>("PER:CITY", offsetof(R, CITY)),
+    textField<decltype(R::STATE)>("PER:STATE", offsetof(R, STATE)),
+    textField<decltype(R::ZIPCODE)>("PER:ZIPCODE", offsetof(R, ZIPCODE)),
+    textField<decltype(R::COUNTRY)>("PER:COUNTRY", offsetof(R, COUNTRY)),
     {"PER:PERSONALNUMBER", FieldType::Long, offsetof(R, PERSONALNUMBER), sizeof(R::PERSONALNUMBER)},
 };
 
@@ -54,8 +57,9 @@ constinit const vx::isam::FileDecl kPersonalDecl{
     .recordLength = sizeof(PerRecord),
     .fields = kFields,
     .keys = kKeys,
-    .memoLength = 400,
+    .memoLength = decltype(PerBuffer::NOTES)::capacity(),
     .memoName = "PER:NOTES",
+    .memoColumns = decltype(PerBuffer::NOTES)::columns(),
 };
 
 PerBuffer PER;

@@ -3,21 +3,24 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/isam/field_decl.h"
+
 using vx::isam::FieldDecl;
 using vx::isam::FieldType;
 using vx::isam::KeyDecl;
+using vx::isam::textField;
 
 static_assert(sizeof(PhoNumberGroup) == 19);
-static_assert(sizeof(PhoRecord) == 36);
+static_assert(sizeof(PhoRecord) == 63);
 static_assert(offsetof(PhoRecord, BUSCONTROLNUMBER) == 0);
 static_assert(offsetof(PhoRecord, PERCONTROLNUMBER) == 4);
 static_assert(offsetof(PhoRecord, PHONETYPE) == 8);
-static_assert(offsetof(PhoRecord, LOCATION) == 16);
-static_assert(offsetof(PhoRecord, PHONENUMBER) == 17);
-static_assert(offsetof(PhoRecord, PHONENUMBER.AREACODE) == 17);
-static_assert(offsetof(PhoRecord, PHONENUMBER.PHONE) == 22);
-static_assert(offsetof(PhoRecord, PHONENUMBER.PADDING) == 30);
-static_assert(offsetof(PhoRecord, INTLPHONE) == 17);
+static_assert(offsetof(PhoRecord, LOCATION) == 40);
+static_assert(offsetof(PhoRecord, PHONENUMBER) == 44);
+static_assert(offsetof(PhoRecord, PHONENUMBER.AREACODE) == 44);
+static_assert(offsetof(PhoRecord, PHONENUMBER.PHONE) == 49);
+static_assert(offsetof(PhoRecord, PHONENUMBER.PADDING) == 57);
+static_assert(offsetof(PhoRecord, INTLPHONE) == 44);
 
 namespace {
 
@@ -33,13 +36,13 @@ enum FieldIndex : uint16_t {
 constexpr FieldDecl kFields[] = {
     {"PHO:BUSCONTROLNUMBER", FieldType::Long, offsetof(R, BUSCONTROLNUMBER), sizeof(R::BUSCONTROLNUMBER)},
     {"PHO:PERCONTROLNUMBER", FieldType::Long, offsetof(R, PERCONTROLNUMBER), sizeof(R::PERCONTROLNUMBER)},
-    {"PHO:PHONETYPE", FieldType::String, offsetof(R, PHONETYPE), sizeof(R::PHONETYPE)},
-    {"PHO:LOCATION", FieldType::String, offsetof(R, LOCATION), sizeof(R::LOCATION)},
+    textField<decltype(R::PHONETYPE)>("PHO:PHONETYPE", offsetof(R, PHONETYPE)),
+    textField<decltype(R::LOCATION)>("PHO:LOCATION", offsetof(R, LOCATION)),
     {"PHO:PHONENUMBER", FieldType::Group, offsetof(R, PHONENUMBER), sizeof(PhoNumberGroup)},
-    {"PHO:AREACODE", FieldType::String, offsetof(R, PHONENUMBER.AREACODE), 5, true},
-    {"PHO:PHONE", FieldType::String, offsetof(R, PHONENUMBER.PHONE), 8, true},
-    {"PHO:PADDING", FieldType::String, offsetof(R, PHONENUMBER.PADDING), 6, true},
-    {"PHO:INTLPHONE", FieldType::String, offsetof(R, INTLPHONE), sizeof(R::INTLPHONE), true},
+    textField<decltype(PhoNumberGroup::AREACODE)>("PHO:AREACODE", offsetof(R, PHONENUMBER.AREACODE), true),
+    textField<decltype(PhoNumberGroup::PHONE)>("PHO:PHONE", offsetof(R, PHONENUMBER.PHONE), true),
+    textField<decltype(PhoNumberGroup::PADDING)>("PHO:PADDING", offsetof(R, PHONENUMBER.PADDING), true),
+    textField<decltype(R::INTLPHONE)>("PHO:INTLPHONE", offsetof(R, INTLPHONE), true),
 };
 
 constexpr uint16_t kBusControlNumberKeyParts[] = {kBusControlNumber};

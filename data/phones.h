@@ -5,11 +5,13 @@
 #include "platform/isam/fields.h"
 #include "platform/isam/keyed_file.h"
 
-// The domestic form of a number: "(###)" "###-####" and filler.
+// The domestic form of a number: "(###)" "###-####" and filler. The two views
+// of a number name the same bytes member for member, so their fields hold a
+// byte a column (a number is written in ASCII).
 struct PhoNumberGroup {
-  vx::isam::StringField<5> AREACODE;
-  vx::isam::StringField<8> PHONE;
-  vx::isam::StringField<6> PADDING;
+  vx::isam::StringField<5, 5> AREACODE;
+  vx::isam::StringField<8, 8> PHONE;
+  vx::isam::StringField<6, 6> PADDING;
 };
 
 struct PhoRecord {
@@ -24,7 +26,7 @@ struct PhoRecord {
   // other is the union punning g++ and clang define for trivially copyable types.
   union {
     PhoNumberGroup PHONENUMBER;
-    vx::isam::StringField<19> INTLPHONE;
+    vx::isam::StringField<19, 19> INTLPHONE;
   };
 };
 

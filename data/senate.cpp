@@ -3,21 +3,24 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/isam/field_decl.h"
+
 using vx::isam::FieldDecl;
 using vx::isam::FieldType;
 using vx::isam::KeyDecl;
+using vx::isam::textField;
 
-static_assert(sizeof(SenRecord) == 90);
+static_assert(sizeof(SenRecord) == 354);
 static_assert(offsetof(SenRecord, FIRSTNAME) == 0);
-static_assert(offsetof(SenRecord, MIDDLENAME) == 15);
-static_assert(offsetof(SenRecord, LASTNAME) == 30);
-static_assert(offsetof(SenRecord, PARTY) == 45);
-static_assert(offsetof(SenRecord, STATE) == 46);
-static_assert(offsetof(SenRecord, LOCATION) == 48);
-static_assert(offsetof(SenRecord, ZIP_4) == 68);
-static_assert(offsetof(SenRecord, PHONE) == 72);
-static_assert(offsetof(SenRecord, FAX) == 80);
-static_assert(offsetof(SenRecord, SENATENUMBER) == 88);
+static_assert(offsetof(SenRecord, MIDDLENAME) == 60);
+static_assert(offsetof(SenRecord, LASTNAME) == 120);
+static_assert(offsetof(SenRecord, PARTY) == 180);
+static_assert(offsetof(SenRecord, STATE) == 184);
+static_assert(offsetof(SenRecord, LOCATION) == 192);
+static_assert(offsetof(SenRecord, ZIP_4) == 272);
+static_assert(offsetof(SenRecord, PHONE) == 288);
+static_assert(offsetof(SenRecord, FAX) == 320);
+static_assert(offsetof(SenRecord, SENATENUMBER) == 352);
 
 namespace {
 
@@ -28,15 +31,15 @@ enum FieldIndex : uint16_t {
 };
 
 constexpr FieldDecl kFields[] = {
-    {"SEN:FIRSTNAME", FieldType::String, offsetof(R, FIRSTNAME), sizeof(R::FIRSTNAME)},
-    {"SEN:MIDDLENAME", FieldType::String, offsetof(R, MIDDLENAME), sizeof(R::MIDDLENAME)},
-    {"SEN:LASTNAME", FieldType::String, offsetof(R, LASTNAME), sizeof(R::LASTNAME)},
-    {"SEN:PARTY", FieldType::String, offsetof(R, PARTY), sizeof(R::PARTY)},
-    {"SEN:STATE", FieldType::String, offsetof(R, STATE), sizeof(R::STATE)},
-    {"SEN:LOCATION", FieldType::String, offsetof(R, LOCATION), sizeof(R::LOCATION)},
-    {"SEN:ZIP_4", FieldType::String, offsetof(R, ZIP_4), sizeof(R::ZIP_4)},
-    {"SEN:PHONE", FieldType::String, offsetof(R, PHONE), sizeof(R::PHONE)},
-    {"SEN:FAX", FieldType::String, offsetof(R, FAX), sizeof(R::FAX)},
+    textField<decltype(R::FIRSTNAME)>("SEN:FIRSTNAME", offsetof(R, FIRSTNAME)),
+    textField<decltype(R::MIDDLENAME)>("SEN:MIDDLENAME", offsetof(R, MIDDLENAME)),
+    textField<decltype(R::LASTNAME)>("SEN:LASTNAME", offsetof(R, LASTNAME)),
+    textField<decltype(R::PARTY)>("SEN:PARTY", offsetof(R, PARTY)),
+    textField<decltype(R::STATE)>("SEN:STATE", offsetof(R, STATE)),
+    textField<decltype(R::LOCATION)>("SEN:LOCATION", offsetof(R, LOCATION)),
+    textField<decltype(R::ZIP_4)>("SEN:ZIP_4", offsetof(R, ZIP_4)),
+    textField<decltype(R::PHONE)>("SEN:PHONE", offsetof(R, PHONE)),
+    textField<decltype(R::FAX)>("SEN:FAX", offsetof(R, FAX)),
     {"SEN:SENATENUMBER", FieldType::Decimal, offsetof(R, SENATENUMBER), sizeof(R::SENATENUMBER)},
 };
 
@@ -60,8 +63,9 @@ constinit const vx::isam::FileDecl kSenateDecl{
     .recordLength = sizeof(SenRecord),
     .fields = kFields,
     .keys = kKeys,
-    .memoLength = 400,
+    .memoLength = decltype(SenBuffer::NOTES)::capacity(),
     .memoName = "SEN:NOTES",
+    .memoColumns = decltype(SenBuffer::NOTES)::columns(),
 };
 
 SenBuffer SEN;

@@ -14,12 +14,13 @@
 
 #include "build_info.h"
 #include "data/upgrade_marker.h"
-#include "platform/os/usage_error.h"
+#include "data_tool/find/find_command.h"
 #include "data_tool/recover/recover_command.h"
 #include "data_tool/records/commands.h"
 #include "data_tool/stock/stock_command.h"
 #include "data_tool/upgrade/upgrade_command.h"
 #include "data_tool/vcard/vcard_commands.h"
+#include "platform/os/usage_error.h"
 
 namespace {
 
@@ -37,12 +38,13 @@ struct Request {
   bool strict = false;
   UpgradeOptions upgrade;
   std::string stock;  // a pattern, or the stock of the test sheet
+  FindOptions find;
 };
 
 constexpr int kOptionColumn = 20;
 
-constexpr const char* kCommands[] = {"verify",       "rebuild", "dump",    "load",  "export-vcard",
-                                     "import-vcard", "upgrade", "recover", "stock"};
+constexpr const char* kCommands[] = {"verify",  "rebuild", "dump",  "load", "export-vcard", "import-vcard",
+                                     "upgrade", "recover", "stock", "find"};
 
 // CLI11 reports an unknown command only as a missing one; name it instead.
 bool knownCommand(int argc, char** argv, std::ostream& err) {
@@ -57,7 +59,7 @@ bool knownCommand(int argc, char** argv, std::ostream& err) {
       if (arg == command) return true;
     }
     err << "vexlor-data: unknown command " << arg
-        << " (the commands are verify, rebuild, dump, load, export-vcard, import-vcard, upgrade, recover, stock)\n";
+        << " (the commands are verify, rebuild, dump, load, export-vcard, import-vcard, upgrade, recover, stock, find)\n";
     return false;
   }
   return true;
@@ -95,6 +97,7 @@ int run(CLI::App& app, const Request& request) {
   if (app.got_subcommand("recover")) return recoverFiles(std::cout, std::cerr);
   if (app.got_subcommand("verify")) return verifyFiles(request.files, request.removeOrphans, std::cout, std::cerr);
   if (app.got_subcommand("rebuild")) return rebuildFile(request.file, request.salvage, std::cout, std::cerr);
+  if (app.got_subcommand("find")) return flushed(findRecords(request.find, std::cout, std::cerr), "records found");
   if (app.got_subcommand("dump")) return flushed(dumpFile(request.file, request.dump, std::cout, std::cerr), "CSV");
   if (app.got_subcommand("export-vcard")) {
     return flushed(exportVcard(contactKind(request.contacts), std::cout, std::cerr), "vCards");
@@ -148,7 +151,7 @@ void addVcardCommands(CLI::App& app, Request& request, HelpFlags& help) {
       "next. Works beside a running Vexlor.");
   CLI::App* importer = help.add(app.add_subcommand("import-vcard", "Add the cards of a vCard file as contacts"));
   importer->add_option("CONTACTS", request.contacts, "business or personal")->required()->transform(kinds);
-  importer->add_flag("--strict", request.strict, "Refuse a character with no code page 437 form");
+  importer->add_flag("--strict", request.strict, "Refuse a card with a text too long for its field");
   importer->footer(
       "Reads vCard 2.1, 3.0 and 4.0 from standard input. Each card becomes a\n"
       "contact numbered above the highest: its TELs phones in PHONES (fax: FAX;\n"
@@ -159,8 +162,8 @@ void addVcardCommands(CLI::App& app, Request& request, HelpFlags& help) {
       "Vexlor. A card whose UID names a contact of the file is left alone. A\n"
       "malformed card, a card that gives a contact no name a list could show, or\n"
       "a control character refuses the import, naming the card and line.\n"
-      "Standard error counts what was left out and the texts cut to their field,\n"
-      "and lists the characters stored as '?' (refused with --strict).");
+      "Every character is kept, in NFC. Standard error counts what was left out\n"
+      "and the texts cut to their field's columns (refused with --strict).");
 }
 
 void addRecoverCommand(CLI::App& app, HelpFlags& help) {
@@ -183,7 +186,7 @@ void addRecoverCommand(CLI::App& app, HelpFlags& help) {
 
 void addUpgradeCommand(CLI::App& app, Request& request, HelpFlags& help) {
   CLI::App* upgrade =
-      help.add(app.add_subcommand("upgrade", "Convert the files of format version 2, all or nothing"));
+      help.add(app.add_subcommand("upgrade", "Convert the files of format versions 2 and 3, all or nothing"));
   upgrade->add_flag("--keep-old", request.upgrade.keepOld, "Keep the old files in UPGRADE.OLD afterwards");
   upgrade->add_flag("--salvage", request.upgrade.salvage,
                     "Leave out, and list, the records that cannot be read,\n"
@@ -201,6 +204,23 @@ void addUpgradeCommand(CLI::App& app, Request& request, HelpFlags& help) {
       "the switch. Records may get other positions; their numbers, and the links,\n"
       "stay. Sets in the new format already are left as they are. Needs the files\n"
       "to itself.");
+}
+
+void addFindCommand(CLI::App& app, Request& request, HelpFlags& help) {
+  CLI::App* find = help.add(app.add_subcommand("find", "List the contacts holding a text anywhere"));
+  find->add_option("TEXT", request.find.text, "The text to look for")->required();
+  find->add_option("--file", request.find.file, "Look through this data file only")->option_text("FILE");
+  find->add_flag("--mutt", request.find.mutt, "Write what a mail client's query command expects");
+  find->footer(
+      "The text is looked for anywhere in the names, company, address, city, state,\n"
+      "zip code, country and notes of the business and personal contacts, and in\n"
+      "their phone numbers (by their digits too) and the user IDs of their on-line\n"
+      "services, as Ctrl+F in a list does: letter case and accents do not count.\n"
+      "--file names BUSINESS, PERSONAL, HOUSE, SENATE or EXECUTIVE. One line per\n"
+      "record found, in record order: file, number, name, company, city and first\n"
+      "phone, tab-separated. --mutt: a line with the count, then address, name and\n"
+      "company (or \"personal\") of each E-mail address found. Exit code 0 when\n"
+      "something was found, 1 when nothing was. Works beside a running Vexlor.");
 }
 
 void addStockCommand(CLI::App& app, Request& request, HelpFlags& help) {
@@ -263,18 +283,19 @@ int main(int argc, char** argv) {
   dump->add_flag("--salvage", request.dump.salvage,
                  "Write every record that can be read, in record order,\nand list the others on standard error")
       ->excludes(key);
-  dump->add_flag("--raw", request.dump.raw, "Write the stored bytes (code page 437) instead of UTF-8");
+  dump->add_flag("--raw", request.dump.raw, "Write the stored bytes as they are (UTF-8, not mended)");
   dump->footer("The CSV goes to standard output.");
   CLI::App* load = help.add(app.add_subcommand("load", "Add the records of a UTF-8 CSV, all or none"));
   load->add_option("FILE", request.file, "The data file")->required();
   load->add_flag("--raw", request.raw,
-                 "Store the bytes of the CSV as they are instead of reading\nUTF-8 (control bytes refused all the same)");
+                 "Store the bytes of the CSV as they are, not normalized\n(refused all the same when not UTF-8 or control bytes)");
   load->footer(
       "The CSV comes from standard input. Nothing is loaded when any row is\n"
-      "refused; each refusal names its line and field. Refused, with their\n"
-      "character position: control bytes (0x00-0x1F, 0x7F, and the glyphs stored\n"
-      "as them, such as U+2640 for the form feed 0x0C), except carriage returns\n"
-      "and line feeds in a memo. Refused too: texts longer than their field,\n"
+      "refused; each refusal names its line and field. Text is kept in NFC; a\n"
+      "field holds its length in screen columns, a wide character taking two.\n"
+      "Refused, with their character position: text not in UTF-8, and control\n"
+      "characters (U+0000-U+001F, U+007F-U+009F), except carriage returns and\n"
+      "line feeds in a memo. Refused too: texts wider than their field,\n"
       "numbers their type cannot hold, a House district outside 0-99 (the forms\n"
       "and lists show two digits), a value the form's option buttons do not\n"
       "have (a phone type, a location, a party), a phone or service whose contact\n"
@@ -285,6 +306,7 @@ int main(int argc, char** argv) {
   addUpgradeCommand(app, request, help);
   addRecoverCommand(app, help);
   addStockCommand(app, request, help);
+  addFindCommand(app, request, help);
 
   if (!knownCommand(argc, argv, std::cerr)) return kExitUsage;
   try {

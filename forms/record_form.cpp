@@ -128,7 +128,7 @@ bool RecordForm::chooseAction() {
 }
 
 void RecordForm::centreActionMessage(std::string_view text) {
-  actionMessage_ = vx::ui::centred(text, static_cast<int>(actionMessage_.size()));
+  actionMessage_ = vx::ui::centred(text, static_cast<int>(actionMessage_.columns()));
 }
 
 void RecordForm::acceptLoop() {

@@ -118,11 +118,12 @@ bool printCard(BandPrinter& printer, const PhoneLink& phones, int32_t contact) {
   return !printed || printer.print(kAddressBand);
 }
 
-void printAllCards(const ReportDefinition& definition, std::vector<report::FieldText> fields,
-                   isam::KeyedFile& contacts, isam::Key order, const PhoneLink& phones,
-                   const isam::LongField& number) {
+void printAllCards(const ReportDefinition& definition, std::string_view subject,
+                   std::vector<report::FieldText> fields, isam::KeyedFile& contacts, isam::Key order,
+                   const PhoneLink& phones, const isam::LongField& number) {
   runReport({
       .definition = definition,
+      .subject = subject,
       .fields = std::move(fields),
       .files = {&contacts, &PHONES},
       .printRecords = [&](BandPrinter& printer) {
@@ -131,12 +132,14 @@ void printAllCards(const ReportDefinition& definition, std::vector<report::Field
   });
 }
 
-void printOneCard(const ReportDefinition& definition, std::vector<report::FieldText> fields,
-                  std::vector<isam::KeyedFile*> files, isam::KeyedFile& contacts, const PhoneLink& phones,
-                  const isam::LongField& number, void (*select)()) {
+void printOneCard(const ReportDefinition& definition, std::string_view subject,
+                  std::vector<report::FieldText> fields, std::vector<isam::KeyedFile*> files,
+                  isam::KeyedFile& contacts, const PhoneLink& phones, const isam::LongField& number,
+                  void (*select)()) {
   ChosenRecord chosen;
   runReport({
       .definition = definition,
+      .subject = subject,
       .fields = std::move(fields),
       .files = std::move(files),
       .choose = [&] {
@@ -155,22 +158,22 @@ void printOneCard(const ReportDefinition& definition, std::vector<report::FieldT
 using namespace vx::print;
 
 void BusPrintAllCards() {
-  printAllCards(kBusinessAllCards, businessFields(), BUSINESS, BUS.BUSINESSNOKEY,
+  printAllCards(kBusinessAllCards, "business cards", businessFields(), BUSINESS, BUS.BUSINESSNOKEY,
                 {&PHO.BUSCONTROLNUMBER, PHO.BUSCONTROLNUMBERKEY}, BUS.BUSINESSNUMBER);
 }
 
 void BusPrintOneCard() {
   // The on-line services are opened too, though a card shows none of them.
-  printOneCard(kBusinessOneCard, businessFields(), {&BUSINESS, &PHONES, &OLS}, BUSINESS,
+  printOneCard(kBusinessOneCard, "business card", businessFields(), {&BUSINESS, &PHONES, &OLS}, BUSINESS,
                {&PHO.BUSCONTROLNUMBER, PHO.BUSCONTROLNUMBERKEY}, BUS.BUSINESSNUMBER, BusSelectForCard);
 }
 
 void PerPrintAllCards() {
-  printAllCards(kPersonalCards, personalFields(), PERSONAL, PER.PERSONALNAMEKEY,
+  printAllCards(kPersonalCards, "personal cards", personalFields(), PERSONAL, PER.PERSONALNAMEKEY,
                 {&PHO.PERCONTROLNUMBER, PHO.PERCONTROLNUMBERKEY}, PER.PERSONALNUMBER);
 }
 
 void PerPrintOneCard() {
-  printOneCard(kPersonalCards, personalFields(), {&PERSONAL, &PHONES}, PERSONAL,
+  printOneCard(kPersonalCards, "personal card", personalFields(), {&PERSONAL, &PHONES}, PERSONAL,
                {&PHO.PERCONTROLNUMBER, PHO.PERCONTROLNUMBERKEY}, PER.PERSONALNUMBER, PerSelectForCard);
 }

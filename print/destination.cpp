@@ -10,6 +10,7 @@
 #include "platform/screen/key_codes.h"
 #include "platform/ui/runtime.h"
 #include "platform/ui/window.h"
+#include "print/dialog_look.h"
 #include "shell/globals.h"
 
 namespace {
@@ -17,30 +18,33 @@ namespace {
 using namespace vx::ui;
 namespace ui = vx::ui;
 
-constexpr Colours kPromptColours = colours(0x71, 0x74, 0x78, 0x7F, 0x7F);
+using vx::print::kDialogButtonColours;
+using vx::print::kDialogColour;
+using vx::print::kDialogEntryColours;
+using vx::print::kDialogFrame;
+using vx::print::kDialogPromptColours;
+
 constexpr Colours kRadioColours = colours(0x71, 0x7E, 0x78, 0x7E, 0x7F);
-constexpr Colours kEntryColours = colours(0x7E, 0x07, 0x78);
-constexpr Colours kButtonColours = colours(0x17, 0x47, 0x18, 0x1F, 0x4F);
 
 constexpr int kChoiceField = 1;
 constexpr int kFileNameField = 2;
 constexpr int kOkButton = 3;
 constexpr int kCancelButton = 4;
 
-// 12 x 48 in 0x70 with the block frame in 0x71; its structure gives no place, so it is centred.
+// 12 x 48 in the dialogs' look; its structure gives no place, so it is centred.
 constexpr Control kControls[] = {
     box(2, 3, 6, 46, 0x70),
     optionGroup(2, 5, "Destination:", kRadioColours),  // 1
     option(3, 6, "LPT1"), option(3, 16, "LPT2"), option(3, 26, "LPT3"), option(3, 36, "LPT4"),
     option(4, 6, "COM1"), option(4, 16, "COM2"), option(4, 26, "COM3"), option(4, 36, "COM4"),
     option(5, 6, "FILE"), option(5, 16, "SCREEN"),
-    prompt(8, 4, "Filename:", kPromptColours),
-    entry(8, 14, "s64", 0, kEntryColours, 32),                        // 2
-    button(10, 13, "  &Ok  |", kButtonColours, vx::screen::kEnter),   // 3
-    button(10, 26, "  &Cancel  |", kButtonColours, vx::screen::kEsc),  // 4
+    prompt(8, 4, "Filename:", kDialogPromptColours),
+    entry(8, 14, "s64", 0, kDialogEntryColours, 32),                       // 2
+    button(10, 13, "  &Ok  |", kDialogButtonColours, vx::screen::kEnter),   // 3
+    button(10, 26, "  &Cancel  |", kDialogButtonColours, vx::screen::kEsc),  // 4
 };
 constexpr ScreenStructure kWindow{
-    "PrintDestination", 12, 48, Placement::centre(), 0x70, Frame{FrameKind::kBlocks, 0x71}, {}, kControls,
+    "PrintDestination", 12, 48, Placement::centre(), kDialogColour, kDialogFrame, {}, kControls,
 };
 
 }  // namespace

@@ -111,10 +111,11 @@ void composeNameLine(const Buffer& member, isam::StringField<35>* line) {
 // ---- The runs --------------------------------------------------------------------------
 
 // Every record of the key's order, one label each.
-void printAll(const ReportDefinition& definition, std::vector<report::FieldText> fields,
+void printAll(const ReportDefinition& definition, std::string_view subject, std::vector<report::FieldText> fields,
               isam::KeyedFile& file, isam::Key key, std::function<void()> prepare = [] {}) {
   runReport({
       .definition = definition,
+      .subject = subject,
       .fields = std::move(fields),
       .files = {&file},
       .printRecords = [&](BandPrinter& printer) {
@@ -128,12 +129,13 @@ void printAll(const ReportDefinition& definition, std::vector<report::FieldText>
 
 // The record chosen in the selection list, read again by its position: the
 // one record, also when the key of its all-labels order has no entry for it.
-void printOne(const ReportDefinition& definition, std::vector<report::FieldText> fields,
+void printOne(const ReportDefinition& definition, std::string_view subject, std::vector<report::FieldText> fields,
               isam::KeyedFile& file, void (*select)(), std::function<int64_t()> number,
               std::function<void()> prepare = [] {}) {
   ChosenRecord chosen;
   runReport({
       .definition = definition,
+      .subject = subject,
       .fields = std::move(fields),
       .files = {&file},
       .choose = [&] {
@@ -154,40 +156,44 @@ void printOne(const ReportDefinition& definition, std::vector<report::FieldText>
 
 using namespace vx::print;
 
-void BusPrintAllLabels() { printAll(kBusinessAllLabels, businessFields(), BUSINESS, BUS.COMPANYKEY); }
+void BusPrintAllLabels() {
+  printAll(kBusinessAllLabels, "business labels", businessFields(), BUSINESS, BUS.COMPANYKEY);
+}
 
 void BusPrintOneLabel() {
-  printOne(kBusinessOneLabel, businessFields(), BUSINESS, BusSelectForLabel,
+  printOne(kBusinessOneLabel, "business label", businessFields(), BUSINESS, BusSelectForLabel,
            [] { return BUS.BUSINESSNUMBER.get(); });
 }
 
-void PerPrintAllLabels() { printAll(kPersonalAllLabels, personalFields(), PERSONAL, PER.PERSONALNOKEY); }
+void PerPrintAllLabels() {
+  printAll(kPersonalAllLabels, "personal labels", personalFields(), PERSONAL, PER.PERSONALNOKEY);
+}
 
 void PerPrintOneLabel() {
-  printOne(kPersonalOneLabel, personalFields(), PERSONAL, PerSelectForLabel,
+  printOne(kPersonalOneLabel, "personal label", personalFields(), PERSONAL, PerSelectForLabel,
            [] { return PER.PERSONALNUMBER.get(); });
 }
 
 void SenPrintAllLabels() {
   vx::isam::StringField<35> name;
-  printAll(kSenateLabels, {textOf(name), textOf(SEN.ZIP_4)}, SENATE, SEN.PARTYKEY,
+  printAll(kSenateLabels, "Senate labels", {textOf(name), textOf(SEN.ZIP_4)}, SENATE, SEN.PARTYKEY,
            [&] { composeNameLine(SEN, &name); });
 }
 
 void SenPrintOneLabel() {
   vx::isam::StringField<35> name;
-  printOne(kSenateLabels, {textOf(name), textOf(SEN.ZIP_4)}, SENATE, SenSelectForLabel,
+  printOne(kSenateLabels, "Senate label", {textOf(name), textOf(SEN.ZIP_4)}, SENATE, SenSelectForLabel,
            [] { return int64_t(SEN.SENATENUMBER.get()); }, [&] { composeNameLine(SEN, &name); });
 }
 
 void RepPrintAllLabels() {
   vx::isam::StringField<35> name;
-  printAll(kHouseLabels, {textOf(name), textOf(HOU.ZIP_4)}, HOUSE, HOU.STATEKEY,
+  printAll(kHouseLabels, "House labels", {textOf(name), textOf(HOU.ZIP_4)}, HOUSE, HOU.STATEKEY,
            [&] { composeNameLine(HOU, &name); });
 }
 
 void RepPrintOneLabel() {
   vx::isam::StringField<35> name;
-  printOne(kHouseLabels, {textOf(name), textOf(HOU.ZIP_4)}, HOUSE, RepSelectForLabel,
+  printOne(kHouseLabels, "House label", {textOf(name), textOf(HOU.ZIP_4)}, HOUSE, RepSelectForLabel,
            [] { return int64_t(HOU.HOUSENUMBER.get()); }, [&] { composeNameLine(HOU, &name); });
 }

@@ -14,6 +14,7 @@
 #include "platform/isam/errors.h"
 #include "platform/isam/keyed_file.h"
 #include "platform/os/text_file.h"
+#include "platform/report/pdf_destination.h"
 #include "platform/report/ports.h"
 #include "platform/report/report.h"
 #include "platform/text/clusters.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/window.h"
 #include "shell/globals.h"
 #include "print/output_guard.h"
+#include "print/start_label.h"
 #include "shell/messages.h"
 
 namespace vx::print {
@@ -79,6 +81,8 @@ constexpr report::Item kFormFeedItems[] = {report::control(1, 1, "FORMFEED")};
 constexpr report::Band kLineBands[] = {report::Band{1, kLineItems}};
 constexpr report::Band kFormFeed{1, kFormFeedItems};
 constexpr report::ReportDefinition kPrintReport{"GENERIC PRINTER", 59, nullptr, &kFormFeed, kLineBands};
+// On sheet stock the lines alone: the labels and cards make the pages.
+constexpr report::ReportDefinition kSheetReport{"GENERIC PRINTER", 0, nullptr, nullptr, kLineBands};
 
 constexpr int64_t kLargeFile = 153'600;
 constexpr std::size_t kLongestLine = 250;
@@ -117,7 +121,8 @@ int openErrorCode(int errorNumber) {
 
 class Preview {
  public:
-  Preview() : runtime_(ui::Runtime::current()), savedRows_(runtime_.screenRows()) {
+  explicit Preview(const std::optional<report::SheetPrint>& sheet)
+      : runtime_(ui::Runtime::current()), savedRows_(runtime_.screenRows()), sheet_(sheet) {
     printTo_.clear();
     status_.clear();
   }
@@ -323,17 +328,25 @@ class Preview {
                               "the specified device and try again."});
       return clearChoice();
     }
+    std::optional<report::SheetPrint> onSheet;
+    if (sheet_ && report::takesPdf(port, sheet_->pdfPorts)) {
+      std::optional<int> start = askStartLabel(sheet_->stock.name(), sheet_->stock.labelsPerSheet());
+      if (!start) return clearChoice();
+      onSheet = *sheet_;
+      onSheet->options.startAt = *start;
+    }
     showStatus("Printing: ");
     runtime_.present();
-    printLines(port);
+    printLines(port, onSheet);
     showStatus("Viewing: ");
     clearChoice();
   }
 
   // Esc after a line, or while the port waits to take one, stops the
   // printing: what was not handed to the port yet is dropped.
-  void printLines(const std::string& port) {
-    report::Report report(kPrintReport);
+  void printLines(const std::string& port, const std::optional<report::SheetPrint>& onSheet) {
+    report::Report report(onSheet ? kSheetReport : kPrintReport);
+    report.printOnSheet(onSheet);
     bool escape = false;
     report.whileWaiting([&] { return escape = escape || escapeTyped(); });
     report.refuseWritingInto(dataSetRefusal());
@@ -353,6 +366,7 @@ class Preview {
 
   ui::Runtime& runtime_;
   const int savedRows_;
+  const std::optional<report::SheetPrint> sheet_;
   std::string name_;
   os::TextFile file_;
   ui::LineList lines_;
@@ -368,9 +382,11 @@ class Preview {
 
 }  // namespace
 
-}  // namespace vx::print
-
-void PreviewReport() {
-  vx::print::Preview preview;
+void previewReport(const std::optional<report::SheetPrint>& sheet) {
+  Preview preview(sheet);
   preview.run();
 }
+
+}  // namespace vx::print
+
+void PreviewReport() { vx::print::previewReport(std::nullopt); }

@@ -3,4 +3,15 @@
 // shown when ReportDestination is blank.
 #pragma once
 
+#include <optional>
+
+#include "platform/report/sheet_print.h"
+
 void PreviewReport();
+
+namespace vx::print {
+// The preview of a label or card report that has a sheet stock: printed to a
+// port that takes PDF, its lines go on the stock, from the label chosen in
+// the start window.
+void previewReport(const std::optional<report::SheetPrint>& sheet);
+}  // namespace vx::print

@@ -5,13 +5,16 @@
 #include <optional>
 #include <string>
 
+#include "platform/report/pdf_destination.h"
 #include "platform/report/ports.h"
+#include "platform/report/sheet_feed.h"
 #include "platform/screen/key_codes.h"
 #include "platform/ui/runtime.h"
 #include "print/destination.h"
 #include "print/output_guard.h"
 #include "print/preview.h"
 #include "print/progress_window.h"
+#include "print/start_label.h"
 #include "print/temp_report.h"
 #include "shell/file_open.h"
 #include "shell/globals.h"
@@ -56,6 +59,7 @@ class Run final : public BandPrinter {
 
  private:
   bool chooseOutput();
+  bool chooseSheet();
   bool useTemporaryFile();
   bool openOutput();
   bool escapeTyped();
@@ -66,6 +70,8 @@ class Run final : public BandPrinter {
   ProgressWindow progress_;
   TempReportFile temporary_;
   std::string printerName_;
+  bool toScreen_ = false;
+  std::optional<report::SheetPrint> sheet_;  // the report's stock, when one is set
   bool stopped_ = false;
   bool failed_ = false;  // the output failed: said once the loop is over
 };
@@ -73,7 +79,7 @@ class Run final : public BandPrinter {
 void Run::perform() {
   if (description_.choose && !description_.choose()) return;
   PrintDestination();
-  if (!chooseOutput()) return;
+  if (!chooseOutput() || !chooseSheet()) return;
   for (isam::KeyedFile* file : description_.files) {
     if (!EnsureFileOpen(*file)) return;  // in use by another station: nothing is printed
   }
@@ -116,6 +122,35 @@ bool Run::chooseOutput() {
   return true;
 }
 
+// The stock of the report's kind, when one is set. A destination that takes
+// PDF prints on it from the label chosen in the start window (Esc there is
+// Cancel), and a PDF file is not previewed; SCREEN keeps it for printing
+// from the preview. False ends the run.
+bool Run::chooseSheet() {
+  const report::SheetText text = report::sheetTextOf(description_.definition);
+  std::optional<sheet::SheetSetup> setup;
+  const report::Status read = sheet::sheetSetupFor(text.kind, &setup);
+  if (!read.isOk()) {
+    showTwoLines("The sheet stock setting cannot be used", read.text());
+    return false;
+  }
+  if (!setup) return true;
+  sheet_ = report::SheetPrint{text, setup->stock, {}, setup->pdfPorts};
+  sheet_->options.offset = setup->offset;
+  sheet_->options.title = "Vexlor: " + std::string(description_.subject);
+  if (toScreen_ || !report::takesPdf(printerName_, sheet_->pdfPorts)) return true;
+  std::optional<int> start = askStartLabel(sheet_->stock.name(), sheet_->stock.labelsPerSheet());
+  if (!start) {
+    ReportDestination = "CANCEL";
+    return false;
+  }
+  report::SheetPrint onSheet = *sheet_;
+  onSheet.options.startAt = *start;
+  report_.printOnSheet(std::move(onSheet));
+  ReportDestination.clear();  // a PDF is no text to preview
+  return true;
+}
+
 // The progress window comes first: an output may take a moment to open (a
 // FIFO waiting for its reader, which Esc gives up).
 bool Run::openOutput() {
@@ -134,6 +169,7 @@ bool Run::useTemporaryFile() {
     return false;
   }
   temporary_.set(*path);
+  toScreen_ = true;
   printerName_ = *path;
   ReportDestination = *path;
   return true;
@@ -166,7 +202,7 @@ void Run::finish() {
     if (!report_.stopped()) showTwoLines("The report could not be printed", report_.error());
     return;
   }
-  PreviewReport();
+  previewReport(sheet_);
   const std::string path = temporary_.path();
   if (!temporary_.remove()) showTwoLines("Could not delete temporary file", path);
 }

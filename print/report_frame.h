@@ -1,12 +1,14 @@
 // The frame every report runs in: the selection (one-record reports), the
 // destination dialog, the printer check or the temporary file of the SCREEN
-// destination, the report opened with its progress window, the record loop
-// (Esc between bands ends it), the preview, and the temporary file removed on
-// every way out.
+// destination, the sheet stock and its start label when the report's kind
+// has a stock set and the destination takes PDF, the report opened with its
+// progress window, the record loop (Esc between bands ends it), the preview,
+// and the temporary file removed on every way out.
 #pragma once
 
 #include <functional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/isam/keyed_file.h"
@@ -26,6 +28,8 @@ class BandPrinter {
 
 struct ReportDescription {
   const report::ReportDefinition& definition;
+  // What the report prints ("business labels"): it names a print job on sheet stock.
+  std::string_view subject;
   std::vector<report::FieldText> fields;  // the report's field variables, field 1 first
   std::vector<isam::KeyedFile*> files;        // opened in this order before printing
   // One-record reports: runs the selection list; false when nothing was chosen.

@@ -18,7 +18,8 @@ class SelectionProcedure {
   explicit SelectionProcedure(const SelectionList& list) : list_(list), session_(list.window, kListField) {}
 
   void run() {
-    session_.run(list_.file, list_.key, list_.row, [this](int action) { return perform(action); });
+    session_.run(list_.file, list_.key, list_.row, [this](int action) { return perform(action); },
+                 ui::list_flag::kTypeAhead);
   }
 
  private:

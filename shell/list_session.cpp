@@ -32,12 +32,13 @@ ListSession::ListSession(const ui::ScreenStructure& structure, int listField)
   window_.bind({rows_});
 }
 
-void ListSession::run(isam::KeyedFile& file, isam::Key key, std::string (*row)(), const Perform& perform) {
+void ListSession::run(isam::KeyedFile& file, isam::Key key, std::string (*row)(), const Perform& perform,
+                      unsigned listFlags) {
   if (!EnsureFileOpen(file)) return;  // in use by another station: the user is back where the list was called
   rows_.clear();
   window_.open();
   window_.display();
-  driver_.start(listField_);
+  driver_.start(listField_, ui::kNoLocator, listFlags);
   for (;;) {
     const int action = driver_.step(file, key, rows_);
     if (action == ui::kBuildRow) {

@@ -30,7 +30,9 @@ class ListSession {
   // Opens the file, shows the window and steps the driver until perform
   // returns false; the row queue is empty again when it returns. A file
   // another station holds past the lock wait is not shown at all.
-  void run(isam::KeyedFile& file, isam::Key key, std::string (*row)(), const Perform& perform);
+  // listFlags: those of the list driver (list_flag::kTypeAhead, ...).
+  void run(isam::KeyedFile& file, isam::Key key, std::string (*row)(), const Perform& perform,
+           unsigned listFlags = ui::list_flag::kNone);
 
   ui::Window& window() { return window_; }
   bool empty() const { return rows_.empty(); }  // no row on the page

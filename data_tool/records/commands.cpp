@@ -12,8 +12,8 @@
 #include "data_tool/orphans/orphans.h"
 #include "data_tool/records/load_checks.h"
 #include "data_tool/records/shown_values.h"
-#include "data_tool/text/code_page.h"
 #include "data_tool/text/record_text.h"
+#include "data_tool/text/stored_text.h"
 #include "data/data_files.h"
 #include "platform/isam/errors.h"
 
@@ -251,7 +251,7 @@ std::string storeCell(const FileDecl& decl, const Column& column, const std::str
     problem = utf8ToStored(cell, memo, &stored);
   }
   if (!problem.empty()) return problem;
-  if (memo) return parseMemo(stored, load.memo.data(), load.memo.size());
+  if (memo) return parseMemo(stored, load.memo.data(), load.memo.size(), isam::memoColumnsOf(decl));
   const FieldDecl& field = decl.fields[column.field];
   problem = parseField(field, stored, load.record.data());
   return problem.empty() ? checkShownValue(field, load.record.data()) : problem;
@@ -346,7 +346,7 @@ std::vector<std::string> recordCells(const DataFile& entry, const std::vector<Co
     const bool memo = column.field < 0;
     std::string text = memo ? (emptyMemo ? "" : formatMemo(entry.memo, decl.memoLength))
                             : formatField(decl.fields[column.field], recordOf(entry));
-    cells.push_back(raw ? text : storedToUtf8(text, memo));
+    cells.push_back(raw ? text : storedToUtf8(text));
   }
   return cells;
 }

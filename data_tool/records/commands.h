@@ -35,7 +35,7 @@ struct DumpOptions {
 int dumpFile(const std::string& name, const DumpOptions& options, std::ostream& out, std::ostream& err);
 
 // Adds the records of a CSV in one transaction; all or nothing. The CSV is
-// UTF-8 stored as code page 437, or stored as it is when raw.
+// UTF-8, stored in NFC, or stored as it is when raw.
 int loadFile(const std::string& name, bool raw, std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace vx::data_tool

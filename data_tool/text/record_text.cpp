@@ -54,9 +54,11 @@ std::optional<long long> parseInteger(std::string_view text) {
   return value;
 }
 
-std::string storeText(std::string_view text, char* bytes, std::size_t width) {
+std::string storeText(std::string_view text, char* bytes, std::size_t width, std::size_t columns) {
   text = clipRight(text);
-  if (text.size() > width) return "longer than " + std::to_string(width) + " characters";
+  if (isam::columnsOfText(text) > columns) return "longer than " + std::to_string(columns) + " columns";
+  if (text.size() > width) return "longer than " + std::to_string(width) + " bytes of UTF-8";
+  if (!isam::fitsField(text, columns, width)) return "longer than " + std::to_string(columns) + " columns";
   std::memcpy(bytes, text.data(), text.size());
   std::memset(bytes + text.size(), ' ', width - text.size());
   return "";
@@ -148,15 +150,15 @@ std::string parseField(const FieldDecl& field, std::string_view text, char* reco
     case FieldType::Group:
       break;
   }
-  return storeText(text, bytes, field.width);
+  return storeText(text, bytes, field.width, isam::columnsOf(field));
 }
 
 std::string formatMemo(const char* memo, std::size_t length) {
   return std::string(clipRight({memo, length}));
 }
 
-std::string parseMemo(std::string_view text, char* memo, std::size_t length) {
-  return storeText(text, memo, length);
+std::string parseMemo(std::string_view text, char* memo, std::size_t length, std::size_t columns) {
+  return storeText(text, memo, length, columns);
 }
 
 }  // namespace vx::data_tool

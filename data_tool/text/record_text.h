@@ -39,11 +39,13 @@ std::string formatField(const isam::FieldDecl& field, const char* record);
 // The value of a LONG or DECIMAL field of the record image.
 int64_t fieldNumber(const isam::FieldDecl& field, const char* record);
 
-// Stores text into the field of the record image; returns "" or what is wrong.
+// Stores text into the field of the record image; returns "" or what is wrong:
+// a text that takes more columns or bytes than the field has.
 std::string parseField(const isam::FieldDecl& field, std::string_view text, char* record);
 
-// The memo text of a buffer without its trailing blanks, and back.
+// The memo text of a buffer without its trailing blanks, and back into a
+// buffer of length bytes for a memo of the columns given.
 std::string formatMemo(const char* memo, std::size_t length);
-std::string parseMemo(std::string_view text, char* memo, std::size_t length);
+std::string parseMemo(std::string_view text, char* memo, std::size_t length, std::size_t columns);
 
 }  // namespace vx::data_tool

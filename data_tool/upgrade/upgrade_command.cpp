@@ -1,5 +1,6 @@
 #include "data_tool/upgrade/upgrade_command.h"
 
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -11,6 +12,8 @@
 #include "data_tool/upgrade/exclusive_use.h"
 #include "data_tool/upgrade/format2_journal.h"
 #include "data_tool/upgrade/format2_reader.h"
+#include "data_tool/upgrade/format3_reader.h"
+#include "data_tool/upgrade/legacy_layout.h"
 #include "data_tool/upgrade/new_set_writer.h"
 #include "data_tool/upgrade/upgrade_files.h"
 #include "data_tool/upgrade/upgrade_switch.h"
@@ -43,11 +46,30 @@ const char* salvageOutcome(Damage damage) {
   }
 }
 
-// An old set read, and what it is to become.
+// An old set found, and what it is to become.
 struct OldSet {
   const DataFile* entry;
-  OldFileSet contents;
+  uint32_t version;
+  std::unique_ptr<Format3Reader> reader;  // a set of version 3, open for this program alone
+  OldFileSet contents;                    // read, and converted to today's layout
 };
+
+// Turns the records read from the old layout into records of today's; a
+// record that does not fit is a record that cannot be read.
+void convertToCurrent(const LegacyLayout& layout, OldFileSet& set) {
+  std::vector<OldRecord> converted;
+  for (const OldRecord& old : set.records) {
+    OldRecord record{old.position, "", LegacyLayout::convertMemo(old.memo)};
+    const std::string problem = layout.convertRecord(old.bytes, &record.bytes);
+    if (problem.empty()) {
+      converted.push_back(std::move(record));
+    } else {
+      set.problems.push_back({Damage::kRecord, std::string(layout.decl().name) + ".DAT: record " +
+                                                   std::to_string(old.position) + ": " + problem});
+    }
+  }
+  set.records = std::move(converted);
+}
 
 class Upgrade {
  public:
@@ -64,10 +86,10 @@ class Upgrade {
   }
   int finishEarlierSwitch();
   std::string removeLeftovers();
-  std::string survey(std::vector<const DataFile*>* oldSets);
-  std::string takeOldSets(const std::vector<const DataFile*>& sets);
+  std::string survey();
+  std::string takeOldSets();
   std::string rollBackJournal();
-  int readOldSets(const std::vector<const DataFile*>& sets);
+  int readOldSets();
   bool reportReadProblems(const OldSet& set);
   int writeNewSets();
   int removeNewFiles();
@@ -96,11 +118,10 @@ int Upgrade::run() {
   if (data_.exists(kUpgradeStateFile)) return finishEarlierSwitch();
   problem = removeLeftovers();
   if (!problem.empty()) return fail(problem, "nothing was changed");
-  std::vector<const DataFile*> sets;
-  problem = survey(&sets);
+  problem = survey();
   if (!problem.empty()) return fail(problem, "nothing was changed");
   for (const DataFile* entry : alreadyNew_) out_ << entry->name << ": in the new format already, left as it is\n";
-  if (sets.empty()) {
+  if (oldSets_.empty()) {
     out_ << (alreadyNew_.empty() ? "no data file was found" : "every data file is in the new format already")
          << "; nothing was changed\n";
     return kExitOk;
@@ -109,10 +130,10 @@ int Upgrade::run() {
     return fail(std::string(upgrade::kOldDirectory) + " holds the old files of an earlier upgrade",
                 "nothing was changed; move it away or remove it, then run vexlor-data upgrade again");
   }
-  problem = takeOldSets(sets);
+  problem = takeOldSets();
   if (problem.empty()) problem = rollBackJournal();
   if (!problem.empty()) return fail(problem, "nothing was changed");
-  const int read = readOldSets(sets);
+  const int read = readOldSets();
   if (read != kExitOk) return read;
   const int written = writeNewSets();
   return written != kExitOk ? written : switchOver();
@@ -151,7 +172,7 @@ std::string Upgrade::removeLeftovers() {
   return problem;
 }
 
-std::string Upgrade::survey(std::vector<const DataFile*>* oldSets) {
+std::string Upgrade::survey() {
   for (const DataFile& entry : DataFiles()) {
     const std::string dataFile = std::string(entry.name) + ".DAT";
     if (!data_.exists(dataFile)) continue;
@@ -160,20 +181,29 @@ std::string Upgrade::survey(std::vector<const DataFile*>* oldSets) {
     if (!problem.empty()) return problem;
     if (version == upgrade::kNewFormatVersion) {
       alreadyNew_.push_back(&entry);
-    } else if (version == upgrade::kOldFormatVersion) {
-      oldSets->push_back(&entry);
+    } else if (version >= upgrade::kOldestFormatVersion && version < upgrade::kNewFormatVersion) {
+      oldSets_.push_back({&entry, version, nullptr, {}});
     } else {
       return dataFile + ": format version " + std::to_string(version) + ", which this upgrade does not read" +
-             (version < upgrade::kOldFormatVersion ? "; dump it with the tool of its version and load the CSV" : "");
+             (version < upgrade::kOldestFormatVersion ? "; dump it with the tool of its version and load the CSV"
+                                                      : "");
     }
   }
   return "";
 }
 
-std::string Upgrade::takeOldSets(const std::vector<const DataFile*>& sets) {
-  for (const DataFile* entry : sets) {
+// A set of version 2 is locked as the old engine locked it; one of version 3
+// is opened through the file manager, which recovers its log into it.
+std::string Upgrade::takeOldSets() {
+  for (OldSet& set : oldSets_) {
     bool inUse = false;
-    std::string problem = exclusive_.take(data_, std::string(entry->name) + ".DAT", &inUse);
+    std::string problem;
+    if (set.version == upgrade::kOldestFormatVersion) {
+      problem = exclusive_.take(data_, std::string(set.entry->name) + ".DAT", &inUse);
+    } else {
+      set.reader = std::make_unique<Format3Reader>(set.entry->file->decl());
+      problem = set.reader->open(&inUse);
+    }
     if (inUse) problem += "; close it there and try again";
     if (!problem.empty()) return problem;
   }
@@ -191,14 +221,20 @@ std::string Upgrade::rollBackJournal() {
   return "";
 }
 
-int Upgrade::readOldSets(const std::vector<const DataFile*>& sets) {
+int Upgrade::readOldSets() {
   bool refused = false;
   bool unreadable = false;
-  for (const DataFile* entry : sets) {
-    OldSet set{entry, readFormat2Set(data_, entry->file->decl())};
+  for (OldSet& set : oldSets_) {
+    if (set.reader) {
+      set.contents = set.reader->read();
+      convertToCurrent(set.reader->layout(), set.contents);
+    } else {
+      const LegacyLayout layout(set.entry->file->decl());
+      set.contents = readFormat2Set(data_, layout.decl());
+      convertToCurrent(layout, set.contents);
+    }
     unreadable = unreadable || !set.contents.readable();
     refused = reportReadProblems(set) || refused;
-    oldSets_.push_back(std::move(set));
   }
   if (unreadable) return fail("an old file set cannot be read", "nothing was changed");
   if (!refused) return kExitOk;
@@ -274,7 +310,9 @@ SwitchPlan Upgrade::planSwitch() const {
     }
     for (const std::string& file : upgrade::newSetFiles(decl)) plan.newFiles.push_back(file);
   }
-  for (const std::string& file : upgrade::oldDirectoryFiles()) {
+  bool logged = false;
+  for (const OldSet& set : oldSets_) logged = logged || set.version != upgrade::kOldestFormatVersion;
+  for (const std::string& file : upgrade::oldDirectoryFiles(logged)) {
     if (data_.exists(file)) plan.oldFiles.push_back(file);
   }
   plan.sharedFiles = upgrade::newDirectoryFiles();

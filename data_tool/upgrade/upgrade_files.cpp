@@ -27,7 +27,13 @@ std::vector<std::string> oldSetFiles(const isam::FileDecl& decl) {
 
 std::vector<std::string> newSetFiles(const isam::FileDecl& decl) { return setFiles(decl); }
 
-std::vector<std::string> oldDirectoryFiles() { return {kFormat2JournalFile}; }
+std::vector<std::string> oldDirectoryFiles(bool withLog) {
+  std::vector<std::string> files{kFormat2JournalFile};
+  if (withLog) {
+    for (const std::string& file : isam::directoryFileNames()) files.push_back(file);
+  }
+  return files;
+}
 
 std::vector<std::string> newDirectoryFiles() { return isam::directoryFileNames(); }
 

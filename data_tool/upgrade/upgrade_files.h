@@ -12,10 +12,12 @@
 
 namespace vx::data_tool::upgrade {
 
-constexpr uint32_t kOldFormatVersion = 2;
+// The oldest version an upgrade reads: 2, read from its bytes with the
+// old engine's journal; 3 is read through the file manager.
+constexpr uint32_t kOldestFormatVersion = 2;
 // The version the new engine writes in the header of NAME.DAT: a set holding
 // it is in the new format already and is left as it is.
-constexpr uint32_t kNewFormatVersion = 3;
+constexpr uint32_t kNewFormatVersion = 4;
 
 constexpr const char* kNewDirectory = kUpgradeNewDirectory;  // the new sets, written before the switch
 constexpr const char* kOldDirectory = kUpgradeOldDirectory;  // the old files, moved aside by the switch
@@ -25,8 +27,10 @@ constexpr const char* kOldDirectory = kUpgradeOldDirectory;  // the old files, m
 std::vector<std::string> oldSetFiles(const isam::FileDecl& decl);
 // The files of one new set: NAME.DAT, NAME.MEM, NAME.K01 ...
 std::vector<std::string> newSetFiles(const isam::FileDecl& decl);
-// The old files of the whole directory: the rollback journal VEXLOR.JNL.
-std::vector<std::string> oldDirectoryFiles();
+// The old files of the whole directory: the rollback journal VEXLOR.JNL,
+// and the log VEXLOR.WAL when a set of version 3 is upgraded (its frames
+// name the old files, and every one of them was recovered on reading).
+std::vector<std::string> oldDirectoryFiles(bool withLog);
 // The new engine's files of the whole directory: its log VEXLOR.WAL. They
 // are moved in only where the directory has none yet; with a set already in
 // the new format, its log stays, which assumes that a set closed cleanly

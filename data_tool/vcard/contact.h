@@ -1,5 +1,5 @@
 // A business or personal contact with its phones and on-line services, as
-// texts: in UTF-8 between a vCard and the records, in code page 437 in them.
+// texts in UTF-8.
 #pragma once
 
 #include <string>

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <optional>
 
-#include "data_tool/text/code_page.h"
 #include "data_tool/text/phone_number.h"
 #include "data_tool/text/record_text.h"
+#include "data_tool/text/stored_text.h"
 #include "data_tool/vcard/vcard_value.h"
 
 namespace vx::data_tool {
@@ -38,9 +38,9 @@ const FieldDecl& fieldNamed(const FileDecl& decl, std::string_view name) {
   return decl.fields[findColumn(decl, name)->field];
 }
 
-template <std::size_t N>
-std::string utf8Of(const isam::StringField<N>& field) {
-  return std::string(trimmed(storedToUtf8(field.clipped(), false)));
+template <std::size_t Columns, std::size_t Bytes>
+std::string utf8Of(const isam::StringField<Columns, Bytes>& field) {
+  return std::string(trimmed(storedToUtf8(field.clipped())));
 }
 
 }  // namespace
@@ -55,9 +55,9 @@ Contact contactInBuffer(const ContactFile& file) {
   const char* record = static_cast<const char*>(entry.record);
   Contact contact;
   for (const ContactField& field : file.fields) {
-    contact.*field.text = storedToUtf8(formatField(fieldNamed(decl, field.field), record), false);
+    contact.*field.text = storedToUtf8(formatField(fieldNamed(decl, field.field), record));
   }
-  contact.notes = storedToUtf8(formatMemo(entry.memo, decl.memoLength), true);
+  contact.notes = storedToUtf8(formatMemo(entry.memo, decl.memoLength));
   return contact;
 }
 
@@ -81,9 +81,11 @@ StoredContact ContactStorer::store(const Contact& contact, const std::string& la
   StoredContact stored{label, contact.uid, blankRecord(decl), std::string(decl.memoLength, ' '), {}, {}};
   for (const ContactField& field : file_.fields) {
     const FieldDecl& declared = fieldNamed(decl, field.field);
-    parseField(declared, text(contact.*field.text, field.field, declared.width, false), stored.record.data());
+    parseField(declared, text(contact.*field.text, field.field, {declared.width, isam::columnsOf(declared)}, false),
+               stored.record.data());
   }
-  parseMemo(text(contact.notes, decl.memoName, decl.memoLength, true), stored.memo.data(), stored.memo.size());
+  const FieldRoom memoRoom{decl.memoLength, isam::memoColumnsOf(decl)};
+  parseMemo(text(contact.notes, decl.memoName, memoRoom, true), stored.memo.data(), memoRoom.bytes, memoRoom.columns);
   for (const ContactPhone& phone : contact.phones) {
     if (std::optional<PhoRecord> record = this->phone(phone)) stored.phones.push_back(*record);
   }
@@ -91,46 +93,47 @@ StoredContact ContactStorer::store(const Contact& contact, const std::string& la
   return stored;
 }
 
-std::string ContactStorer::text(std::string_view utf8, std::string_view field, std::size_t width, bool memo) {
+std::string ContactStorer::text(std::string_view utf8, std::string_view field, FieldRoom room, bool memo) {
   std::string stored;
-  std::vector<char32_t> replaced;
-  std::string problem = strict_ ? utf8ToStored(utf8, memo, &stored) : utf8ToStoredReplacing(utf8, memo, &stored, &replaced);
+  std::string problem = utf8ToStored(utf8, memo, &stored);
+  stored = trimmed(stored);
+  const std::size_t fitting = isam::fittingPrefix(stored, room.columns, room.bytes);
+  if (problem.empty() && fitting < stored.size() && strict_) {
+    problem = "longer than " + std::to_string(room.columns) + " columns";
+  }
   if (!problem.empty()) {
     refusals_->push_back(label_ + ": " + std::string(field) + ": " + problem);
     return "";
   }
-  const std::string where = label_ + ": " + std::string(field);
-  if (!replaced.empty()) notes_.replaced(where, replaced);
-  stored = trimmed(stored);
-  if (stored.size() > width) {
-    notes_.cut(field, width);
-    stored.resize(width);
+  if (fitting < stored.size()) {
+    notes_.cut(field, room.columns);
+    stored.resize(fitting);
   }
   return stored;
 }
 
 std::optional<PhoRecord> ContactStorer::phone(const ContactPhone& phone) {
   PhoRecord record{};
-  record.PHONETYPE = text(phone.type, "PHO:PHONETYPE", record.PHONETYPE.size(), false);
+  record.PHONETYPE = text(phone.type, "PHO:PHONETYPE", roomOf(record.PHONETYPE), false);
   const NumberAndExtension written = splitExtension(phone.number);
   const std::string extension = written.extension.empty() ? "" : "x" + written.extension;
   const std::optional<DomesticNumber> domestic = domesticNumber(written.number);
   record.LOCATION = domestic ? "D" : "I";
   if (domestic) {
     // The extension in the 6 characters after the number, a blank before it when there is room.
-    const std::string padding = extension.size() < record.PHONENUMBER.PADDING.size() && !extension.empty()
+    const std::string padding = extension.size() < record.PHONENUMBER.PADDING.capacity() && !extension.empty()
                                     ? " " + extension
                                     : extension;
-    if (padding.size() > record.PHONENUMBER.PADDING.size()) return tooLong();
+    if (padding.size() > record.PHONENUMBER.PADDING.capacity()) return tooLong();
     record.PHONENUMBER.AREACODE = domestic->areaCode;
     record.PHONENUMBER.PHONE = domestic->number;
     record.PHONENUMBER.PADDING = padding;
     return record;
   }
-  const std::string number = text(written.number, "PHO:INTLPHONE", std::string::npos, false);
+  const std::string number = text(written.number, "PHO:INTLPHONE", {std::string::npos, std::string::npos}, false);
   std::string whole = extension.empty() ? number : number + " " + extension;
-  if (whole.size() > record.INTLPHONE.size()) whole = number + extension;
-  if (whole.size() > record.INTLPHONE.size()) return tooLong();
+  if (whole.size() > record.INTLPHONE.capacity()) whole = number + extension;
+  if (whole.size() > record.INTLPHONE.capacity()) return tooLong();
   record.INTLPHONE = whole;
   return record;
 }
@@ -143,8 +146,8 @@ std::optional<PhoRecord> ContactStorer::tooLong() {
 
 OlsRecord ContactStorer::service(const ContactService& service) {
   OlsRecord record{};
-  record.SERVICENAME = text(service.name, "OLS:SERVICENAME", record.SERVICENAME.size(), false);
-  record.USERID = text(service.userId, "OLS:USERID", record.USERID.size(), false);
+  record.SERVICENAME = text(service.name, "OLS:SERVICENAME", roomOf(record.SERVICENAME), false);
+  record.USERID = text(service.userId, "OLS:USERID", roomOf(record.USERID), false);
   return record;
 }
 

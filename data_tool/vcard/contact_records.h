@@ -11,6 +11,7 @@
 #include "data_tool/vcard/contact.h"
 #include "data_tool/vcard/import_notes.h"
 #include "data/data_files.h"
+#include "platform/isam/fields.h"
 
 namespace vx::data_tool {
 
@@ -56,9 +57,20 @@ struct StoredContact {
   std::vector<OlsRecord> services;
 };
 
-// Stores the texts of contacts in code page 437, cut to their fields' widths.
-// A character without a form a record may hold becomes '?', noted; when
-// strict it is refused instead. A control character is always refused.
+// What a text field holds: bytes of UTF-8, and columns of the screen.
+struct FieldRoom {
+  std::size_t bytes;
+  std::size_t columns;
+};
+
+template <std::size_t Columns, std::size_t Bytes>
+constexpr FieldRoom roomOf(const isam::StringField<Columns, Bytes>&) {
+  return {Bytes, Columns};
+}
+
+// Stores the texts of contacts as they are, in NFC. A text longer than its
+// field is cut to it at a character's end, and noted; when strict it is
+// refused instead. A control character is always refused.
 class ContactStorer {
  public:
   ContactStorer(const ContactFile& file, bool strict, ImportNotes& notes) : file_(file), strict_(strict), notes_(notes) {}
@@ -67,7 +79,7 @@ class ContactStorer {
   StoredContact store(const Contact& contact, const std::string& label, std::vector<std::string>& refusals);
 
  private:
-  std::string text(std::string_view utf8, std::string_view field, std::size_t width, bool memo);
+  std::string text(std::string_view utf8, std::string_view field, FieldRoom room, bool memo);
   // The phone with its extension; nothing when they do not fit, counted.
   std::optional<PhoRecord> phone(const ContactPhone& phone);
   std::optional<PhoRecord> tooLong();

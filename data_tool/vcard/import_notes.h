@@ -1,6 +1,5 @@
 // What an import of vCards could not keep as it was, for the report after it:
-// what found no place in the records, texts cut to their field's width, and
-// characters stored as '?'.
+// what found no place in the records, and texts cut to their field's columns.
 #pragma once
 
 #include <iosfwd>
@@ -16,22 +15,18 @@ namespace vx::data_tool {
 class ImportNotes {
  public:
   LeftOut& leftOut() { return leftOut_; }
-  void cut(std::string_view field, std::size_t width);
-  // where: "card 2 (Ann Zed): PER:LASTNAME".
-  void replaced(const std::string& where, const std::vector<char32_t>& characters);
+  void cut(std::string_view field, std::size_t columns);
 
-  // One line for each property left out and each field cut, with its count;
-  // one for each field with characters replaced.
+  // One line for each property left out and each field cut, with its count.
   void print(std::ostream& out) const;
 
  private:
   struct Cuts {
-    std::size_t width;
+    std::size_t columns;
     int count;
   };
   LeftOut leftOut_;
   std::map<std::string, Cuts, std::less<>> cuts_;
-  std::vector<std::string> replaced_;
 };
 
 }  // namespace vx::data_tool

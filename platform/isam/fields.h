@@ -10,28 +10,46 @@
 
 namespace vx::isam {
 
-// STRING(n): text padded with blanks on the right, no terminator.
-template <std::size_t N>
-struct StringField {
-  char bytes[N];
+// The longest prefix of whole clusters of text that takes at most `columns`
+// columns of the screen and `bytes` bytes (platform/isam/field_text.cpp).
+std::size_t fittingPrefix(std::string_view text, std::size_t columns, std::size_t bytes);
+// Whether the text fits whole, and its columns.
+bool fitsField(std::string_view text, std::size_t columns, std::size_t bytes);
+std::size_t columnsOfText(std::string_view text);
 
-  static constexpr std::size_t size() { return N; }
-  void clear() { std::memset(bytes, ' ', N); }
+// STRING(n): UTF-8 text of at most Columns screen columns, padded with blanks
+// on the right to Bytes bytes, no terminator. A character of double width
+// counts two columns; the bytes leave room for letters outside ASCII.
+template <std::size_t Columns, std::size_t Bytes = 4 * Columns>
+struct StringField {
+  static_assert(Bytes >= Columns);
+  char bytes[Bytes];
+
+  static constexpr std::size_t columns() { return Columns; }
+  static constexpr std::size_t capacity() { return Bytes; }
+  void clear() { std::memset(bytes, ' ', Bytes); }
+  // Keeps the longest prefix of whole characters that fits.
   StringField& operator=(std::string_view text) {
-    std::size_t n = std::min(text.size(), N);
+    std::size_t n = fittingPrefix(text, Columns, Bytes);
     std::memcpy(bytes, text.data(), n);
-    std::memset(bytes + n, ' ', N - n);
+    std::memset(bytes + n, ' ', Bytes - n);
     return *this;
   }
   // The whole field, blanks included.
-  std::string_view view() const { return {bytes, N}; }
+  std::string_view view() const { return {bytes, Bytes}; }
   // The text without its trailing blanks.
   std::string_view clipped() const {
-    std::size_t n = N;
+    std::size_t n = Bytes;
     while (n > 0 && bytes[n - 1] == ' ') --n;
     return {bytes, n};
   }
-  std::string str() const { return std::string(view()); }
+  // The text padded with blanks to its columns, as a screen shows the field.
+  std::string str() const {
+    std::string text(clipped());
+    std::size_t used = columnsOfText(text);
+    if (used < Columns) text.append(Columns - used, ' ');
+    return text;
+  }
   bool blank() const { return clipped().empty(); }
 };
 
@@ -79,7 +97,7 @@ struct DecimalField {
   void clear() { set(0); }
 };
 
-// A memo text of up to N characters, kept outside the record. The buffer is
+// A memo text of up to N columns, kept outside the record. The buffer is
 // blank padded like a STRING field; the store keeps it without trailing blanks.
 template <std::size_t N>
 using MemoField = StringField<N>;

@@ -1,23 +1,40 @@
 #include "platform/isam/key_codec.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "platform/isam/fields.h"
+#include "platform/text/case_mapping.h"
+#include "platform/text/utf8.h"
 
 namespace vx::isam {
 namespace {
 
-// Upper case of ASCII and of the CP437 letters that have both cases.
-constexpr std::array<uint8_t, 256> makeUpperTable() {
-  std::array<uint8_t, 256> table{};
-  for (int i = 0; i < 256; ++i) table[i] = static_cast<uint8_t>(i >= 'a' && i <= 'z' ? i - 32 : i);
-  constexpr uint8_t kPairs[][2] = {{0x87, 0x80}, {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E},
-                                   {0x86, 0x8F}, {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5}};
-  for (const auto& pair : kPairs) table[pair[0]] = pair[1];
+// Upper case of ASCII, the common case.
+constexpr std::array<uint8_t, 128> makeUpperTable() {
+  std::array<uint8_t, 128> table{};
+  for (int i = 0; i < 128; ++i) table[i] = static_cast<uint8_t>(i >= 'a' && i <= 'z' ? i - 32 : i);
   return table;
 }
 constexpr auto kUpper = makeUpperTable();
+
+// The text of a case-insensitive component in upper case (Unicode's simple
+// mappings), cut or padded with blanks to its width. Bytes that are not
+// UTF-8 (the highest value a cleared buffer holds) stay as they are.
+void foldText(const uint8_t* p, size_t width, uint8_t* out) {
+  std::string_view text(reinterpret_cast<const char*>(p), width);
+  if (text::isAscii(text)) {
+    for (size_t i = 0; i < width; ++i) out[i] = kUpper[p[i]];
+  } else if (text::validUtf8(text)) {
+    const std::string upper = text::upperText(text);
+    const size_t n = std::min(upper.size(), width);
+    std::memcpy(out, upper.data(), n);
+    std::memset(out + n, ' ', width - n);
+  } else {
+    std::memcpy(out, p, width);
+  }
+}
 
 int32_t loadLong(const uint8_t* p) { return static_cast<int32_t>(loadLe32(p)); }
 
@@ -54,7 +71,7 @@ bool encodeField(const FieldDecl& f, const uint8_t* record, bool fold, uint8_t* 
     case FieldType::String:
     case FieldType::Group:
       if (fold) {
-        for (size_t i = 0; i < f.width; ++i) out[i] = kUpper[p[i]];
+        foldText(p, f.width, out);
       } else {
         std::memcpy(out, p, f.width);
       }

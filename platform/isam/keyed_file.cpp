@@ -599,6 +599,84 @@ void setAt(Key key, int32_t pointer) {
 
 namespace {
 
+// One probe of readFirstStartingWith: the record buffer holds the lowest
+// value with `lead` in the first component. Reads the first entry not less
+// than it and tells whether that entry's first `width` key bytes are the
+// probe's, that is whether its first component starts with the lead under the
+// key's own comparison.
+bool probeLead(Impl& f, Key key, size_t width) {
+  bufferEntry(f, key.number, 0, &f.low);
+  std::vector<uint8_t> probe = f.low;
+  setPoint(f, key.number);
+  step(f, true);
+  if (errorCode() != kNoError) return false;
+  std::vector<uint8_t> found;
+  bufferEntry(f, key.number, 0, &found);
+  return std::equal(probe.begin(), probe.begin() + static_cast<std::ptrdiff_t>(width), found.begin());
+}
+
+// The bytes a text takes at the start of a key value: the record buffer's
+// first component with the text at its front, then the lowest values.
+bool probeText(Impl& f, Key key, const FieldDecl& field, std::string_view typed) {
+  if (typed.size() > field.width) return false;
+  clearRecord(f.decl, f.record, Clear::Lowest);
+  std::memcpy(f.record + field.offset, typed.data(), typed.size());
+  return probeLead(f, key, typed.size());
+}
+
+// A number starts with the typed digits when it is d, d0-d9, d00-d99, ...: the
+// first of these ranges that holds an entry holds the first such number.
+bool probeNumber(Impl& f, Key key, const FieldDecl& field, std::string_view typed) {
+  int64_t low = 0;
+  if (typed.empty() || typed.size() > 10) return false;
+  for (char c : typed) {
+    if (c < '0' || c > '9') return false;
+    low = low * 10 + (c - '0');
+  }
+  for (int64_t high = low + 1; low <= INT32_MAX; low *= 10, high *= 10) {
+    clearRecord(f.decl, f.record, Clear::Lowest);
+    storeLe32(f.record + field.offset, static_cast<uint32_t>(low));
+    probeLead(f, key, 0);
+    if (errorCode() != kNoError) return false;
+    const int64_t value = static_cast<int32_t>(loadLe32(f.record + field.offset));
+    if (value < high) return true;
+    if (low == 0) return false;  // 0 has no longer forms
+  }
+  return false;
+}
+
+}  // namespace
+
+bool readFirstStartingWith(Key key, std::string_view typed) {
+  Impl* f = keyTarget(key);
+  if (!f) return false;
+  const std::vector<uint8_t> before(f->record, f->record + f->decl.recordLength);
+  const FieldDecl& field = f->decl.fields[f->decl.keys[static_cast<size_t>(key.number - 1)].components.front()];
+  bool found = false;
+  if (field.type == FieldType::String || field.type == FieldType::Group) {
+    found = probeText(*f, key, field, typed);
+  } else if (field.type == FieldType::Long) {
+    found = probeNumber(*f, key, field, typed);
+  }
+  if (found) return true;
+  // The buffer as it was, nothing current and the error of "no such record".
+  const int code = errorCode();
+  std::memcpy(f->record, before.data(), before.size());
+  f->current = 0;
+  f->memoLoaded = false;
+  report(code == kNoError || code == kRecordNotAvailable ? kRecordNotAvailable : code, f->decl.name);
+  return false;
+}
+
+bool inKey(Key key) {
+  Impl* f = keyTarget(key);
+  if (!f) return false;
+  std::vector<uint8_t> value(f->table->codec(key.number - 1).keyWidth());
+  return f->table->codec(key.number - 1).encode(f->record, value.data());
+}
+
+namespace {
+
 // Whether a record other than the one at `self` holds the buffer's value in the key.
 bool keyHeldApartFrom(Key key, uint32_t self) {
   Impl* f = keyTarget(key);

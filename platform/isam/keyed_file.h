@@ -28,7 +28,13 @@ struct FieldDecl {
   // PHO:PHONENUMBER), and for members of a GROUP: clearing and signatures treat
   // the bytes once.
   bool overlay = false;
+  // A text field's limit in screen columns, its width being in bytes of
+  // UTF-8; 0 for a field of one column a byte.
+  uint16_t columns = 0;
 };
+
+// The columns a text field may take.
+constexpr std::size_t columnsOf(const FieldDecl& field) { return field.columns != 0 ? field.columns : field.width; }
 
 struct KeyDecl {
   std::string_view name;                // "BUS:COMPANYKEY"
@@ -47,7 +53,15 @@ struct FileDecl {
   uint16_t memoLength = 0;  // 0: no memo store
   std::string_view memoName;  // "BUS:NOTES"
   bool reclaim = false;       // reuse the slots of deleted records
+  uint16_t memoColumns = 0;   // the memo's limit in columns, its length being in bytes; 0: as many as bytes
+  // A set of format 3, whose text is code page 437 a byte a character: read
+  // (and its log recovered) by `vexlor-data upgrade`, written by its tests.
+  bool formatThree = false;
 };
+
+constexpr std::size_t memoColumnsOf(const FileDecl& file) {
+  return file.memoColumns != 0 ? file.memoColumns : file.memoLength;
+}
 
 // ---- Error codes ---------------------------------------------------------------
 
@@ -75,7 +89,9 @@ std::string_view errorTextFor(int code);
 // Access modes: low nibble the access (0 read, 1 write, 2 read/write), high
 // nibble the share mode (1 deny all, 2 deny write, 3 deny read, 4 deny none).
 // The format version this file manager writes into every data file.
-inline constexpr uint32_t kDataFormatVersion = 3;
+inline constexpr uint32_t kDataFormatVersion = 4;
+// Format 3 had the slots, memo store and keys of format 4; its text was code page 437.
+inline constexpr uint32_t kCodePageFormatVersion = 3;
 
 constexpr int kReadOnlyDenyNone = 0x40;
 constexpr int kReadWriteDenyNone = 0x42;   // writers sharing the files (the program's stations)
@@ -224,6 +240,15 @@ void setFrom(Key key);                    // at the buffer's key value: next rea
                                           // not less, previous the last entry not greater
 void setAt(Key key, int32_t pointer);     // at exactly (buffer's value, pointer): next reads the
                                           // first entry not less, previous the last not greater
+// Type-ahead: reads the first record in key order whose first key component
+// starts with `typed`, compared as the key compares it (a text key that folds
+// letter case ignores it; a number's first component starts with the digits
+// of its decimal form). False, with 33, when no record does: then the buffer
+// is as it was and nothing is current.
+bool readFirstStartingWith(Key key, std::string_view typed);
+// The record in the buffer has an entry in the key: an optional key leaves out
+// a record whose components are all empty.
+bool inKey(Key key);
 bool duplicate(Key key);                  // another record holds the buffer's value (unique key)
 bool exists(Key key);                     // some record, the current one too, holds the buffer's value
 // The very record `id` names is still in the file, and holds the buffer's

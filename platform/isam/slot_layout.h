@@ -19,6 +19,10 @@
 namespace vx::isam {
 
 inline constexpr uint32_t kFormatVersion = kDataFormatVersion;  // slots carry their memo's place in the memo store
+// The version a set of the declaration has in its header.
+inline uint32_t formatVersionOf(const FileDecl& decl) {
+  return decl.formatThree ? kCodePageFormatVersion : kFormatVersion;
+}
 inline constexpr uint8_t kLive = 'A';
 inline constexpr uint8_t kDeleted = 'D';
 inline constexpr size_t kSlotMemoRef = 5;  // after the state and the checksum

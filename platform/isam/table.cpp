@@ -46,7 +46,7 @@ void Table::storeHeader(uint8_t* block) const {
   const DataHeader& h = header_;
   std::memset(block, 0, kBlockSize);
   std::memcpy(block, kDataMagic, 8);
-  storeLe32(block + 8, kFormatVersion);
+  storeLe32(block + 8, formatVersionOf(*decl_));
   storeLe32(block + 12, h.recordLength);
   storeLe32(block + 16, h.slotSize);
   storeLe32(block + 20, h.slotsPerBlock);
@@ -70,12 +70,12 @@ Status Table::writeHeader() {
   return Status::ok();
 }
 
-static Status parseDataHeader(const uint8_t* block, DataHeader* h) {
+static Status parseDataHeader(const uint8_t* block, uint32_t version, DataHeader* h) {
   if (std::memcmp(block, kDataMagic, 8) != 0) return damaged("not a data file");
   if (!BlockFile::trailerValid(block)) return damaged("data file header checksum");
-  if (loadLe32(block + 8) != kFormatVersion) {
+  if (loadLe32(block + 8) != version) {
     return Status(kInvalidRecordDeclaration, "format version " + std::to_string(loadLe32(block + 8)) +
-                                                 ", this program reads " + std::to_string(kFormatVersion));
+                                                 ", this program reads " + std::to_string(version));
   }
   h->recordLength = loadLe32(block + 12);
   h->slotSize = loadLe32(block + 16);
@@ -99,7 +99,7 @@ Status Table::loadHeader() {
   Status s = data_->read(0, &block);
   if (!s.isOk()) return s;
   DataHeader h;
-  s = parseDataHeader(block, &h);
+  s = parseDataHeader(block, formatVersionOf(*decl_), &h);
   if (!s.isOk()) return Status(s.code(), data_->path() + ": " + s.detail());
   const FileDecl& d = *decl_;
   if (h.recordLength != d.recordLength || h.slotSize != d.recordLength + kSlotHeader ||
@@ -315,9 +315,10 @@ Status Table::open(Env* env, const std::string& directory, const FileDecl& decl,
   // A file of another format is refused before this version makes its log
   // beside it (the version never changes through a commit).
   const uint32_t version = formatVersionIn(t->data_->file());
-  if (version != 0 && version != kFormatVersion) {
+  const uint32_t wanted = formatVersionOf(decl);
+  if (version != 0 && version != wanted) {
     return Status(kInvalidRecordDeclaration, path + ": format version " + std::to_string(version) +
-                                                 ", this program reads " + std::to_string(kFormatVersion));
+                                                 ", this program reads " + std::to_string(wanted));
   }
   s = WriteAheadLog::attach(env, directory, t->mode_.write, &t->log_);
   if (s.isOk()) s = t->log_->catchUp();

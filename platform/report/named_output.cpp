@@ -2,21 +2,11 @@
 
 #include "platform/report/command_output.h"
 #include "platform/report/descriptor_output.h"
+#include "platform/report/pdf_destination.h"
 #include "platform/report/queue_output.h"
 
 namespace vx::report {
 namespace {
-
-constexpr Port kDefaultPrinter{PortKind::kLpt, 1};
-
-// Output names come from fixed-length fields: blanks and NULs around them
-// are padding.
-std::string_view withoutPadding(std::string_view name) {
-  constexpr std::string_view kPadding(" \0", 2);
-  size_t first = name.find_first_not_of(kPadding);
-  if (first == std::string_view::npos) return {};
-  return name.substr(first, name.find_last_not_of(kPadding) - first + 1);
-}
 
 std::string describe(const Port& port, const PortTarget& target) {
   switch (target.kind) {
@@ -32,12 +22,22 @@ std::string describe(const Port& port, const PortTarget& target) {
 
 }  // namespace
 
+std::string_view withoutPadding(std::string_view name) {
+  constexpr std::string_view kPadding(" \0", 2);
+  size_t first = name.find_first_not_of(kPadding);
+  if (first == std::string_view::npos) return {};
+  return name.substr(first, name.find_last_not_of(kPadding) - first + 1);
+}
+
 Status openPortOutput(const Port& port, const OutputSetting& setting, std::unique_ptr<Output>* output) {
   const PortTarget target = portTarget(port);
   const std::string label = describe(port, target);
+  if (setting.pdf && !portTakesPdf(port, target, setting.pdfPorts)) {
+    return Status::refused("Cannot print a PDF on " + label + ": it is not among the ports that take PDF");
+  }
   switch (target.kind) {
     case PortTarget::Kind::kQueue:
-      return QueueOutput::open(target.where, label, setting.title, output);
+      return QueueOutput::open(target.where, label, setting.title, setting.pdf ? kPdfFormat : kTextFormat, output);
     case PortTarget::Kind::kCommand:
       return CommandOutput::start(target.where, label, setting.wait, output);
     case PortTarget::Kind::kPath:

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/report/file_refusal.h"
 #include "platform/report/output.h"
@@ -17,7 +18,17 @@ struct OutputSetting {
   const OutputWait& wait;
   const FileRefusal& refusal;
   std::string title;  // names a print queue's job
+  // The bytes are a PDF: a print queue gets an application/pdf document, and
+  // a device or command port that takes no PDF (pdf_destination.h) is refused.
+  bool pdf = false;
+  std::vector<std::string> pdfPorts;
 };
+
+inline constexpr Port kDefaultPrinter{PortKind::kLpt, 1};
+
+// Output names come from fixed-length fields: blanks and NULs around them
+// are padding.
+std::string_view withoutPadding(std::string_view name);
 
 // A port name goes where the port is mapped; a name of a port's form that is
 // no port (COM9) is refused; anything else is a file, created or emptied. A

@@ -18,28 +18,29 @@ int createJob(const CupsConnection& connection, const std::string& queue, const 
 }  // namespace
 
 Status QueueOutput::open(const std::string& queue, const std::string& label, const std::string& title,
-                         std::unique_ptr<Output>* output) {
+                         const char* format, std::unique_ptr<Output>* output) {
   auto connection = std::make_unique<CupsConnection>();
   if (!connection->isConnected()) return Status::failure("Cannot open " + label + ": " + connection->failure());
   int job = createJob(*connection, queue, title);
   if (job == 0) return Status::failure("Cannot open " + label + ": " + connection->failure());
-  *output = std::make_unique<QueueOutput>(std::move(connection), queue, job, label, title);
+  *output = std::make_unique<QueueOutput>(std::move(connection), queue, job, label, title, format);
   return Status::ok();
 }
 
 QueueOutput::QueueOutput(std::unique_ptr<CupsConnection> connection, std::string queue, int job, std::string label,
-                         std::string title)
+                         std::string title, const char* format)
     : connection_(std::move(connection)),
       queue_(std::move(queue)),
       job_(job),
       label_(std::move(label)),
-      title_(std::move(title)) {}
+      title_(std::move(title)),
+      format_(format) {}
 
 Status QueueOutput::write(std::string_view bytes) {
   if (bytes.empty()) return Status::ok();
   http_t* http = connection_->http();
   if (!documentStarted_) {
-    if (cupsStartDocument(http, queue_.c_str(), job_, title_.c_str(), CUPS_FORMAT_TEXT, 1) != HTTP_STATUS_CONTINUE) {
+    if (cupsStartDocument(http, queue_.c_str(), job_, title_.c_str(), format_, 1) != HTTP_STATUS_CONTINUE) {
       return Status::failure("Cannot write to " + label_ + ": " + connection_->failure());
     }
     documentStarted_ = true;

@@ -1,6 +1,6 @@
 // An output that is a job on a print queue of the print server: created when
-// the output opens, its text sent as it is written (one text/plain document),
-// submitted at close. A report that wrote nothing prints nothing: its job is
+// the output opens, its bytes sent as they are written (one document, of
+// text/plain or application/pdf), submitted at close. A report that wrote nothing prints nothing: its job is
 // cancelled, as is the job of a report abandoned.
 #pragma once
 
@@ -12,13 +12,16 @@
 
 namespace vx::report {
 
+inline constexpr const char* kTextFormat = "text/plain";
+inline constexpr const char* kPdfFormat = "application/pdf";
+
 class QueueOutput : public Output {
  public:
   static Status open(const std::string& queue, const std::string& label, const std::string& title,
-                     std::unique_ptr<Output>* output);
+                     const char* format, std::unique_ptr<Output>* output);
 
   QueueOutput(std::unique_ptr<CupsConnection> connection, std::string queue, int job, std::string label,
-              std::string title);
+              std::string title, const char* format);
   ~QueueOutput() override;
 
   Status write(std::string_view bytes) override;
@@ -31,6 +34,7 @@ class QueueOutput : public Output {
   int job_;
   std::string label_;
   std::string title_;
+  const char* format_;
   bool documentStarted_ = false;
   bool closed_ = false;
 };

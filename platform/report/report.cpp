@@ -5,6 +5,7 @@
 #include "platform/report/band_line.h"
 #include "platform/report/named_output.h"
 #include "platform/report/output.h"
+#include "platform/report/sheet_output.h"
 
 namespace vx::report {
 namespace {
@@ -42,6 +43,8 @@ void Report::whileWaiting(OutputWait::StopAsked stopAsked) { wait_.setStopAsked(
 
 void Report::refuseWritingInto(FileRefusal refusal) { refusal_ = std::move(refusal); }
 
+void Report::printOnSheet(std::optional<SheetPrint> sheet) { sheet_ = std::move(sheet); }
+
 bool Report::isOpen() const { return output_ != nullptr; }
 
 bool Report::open(std::string_view outputName) {
@@ -56,12 +59,22 @@ bool Report::open(std::string_view outputName) {
   page_ = 0;
   line_ = 0;
   linesOnPage_ = 0;
-  Status opened = openNamedOutput(outputName, OutputSetting{wait_, refusal_, kJobTitle}, &output_);
+  const OutputSetting text{wait_, refusal_, kJobTitle, false, {}};
+  Status opened = sheet_ ? openSheetOutput(outputName) : openNamedOutput(outputName, text, &output_);
   if (!opened.isOk()) {
     output_.reset();
     return failed(opened);
   }
   return true;
+}
+
+Status Report::openSheetOutput(std::string_view outputName) {
+  const OutputSetting setting{wait_, refusal_, sheet_->options.title, true, sheet_->pdfPorts};
+  std::unique_ptr<Output> pdf;
+  Status opened = openNamedOutput(outputName, setting, &pdf);
+  if (!opened.isOk()) return opened;
+  return SheetOutput::open(sheet_->text, definition_.printerType, sheet_->stock, sheet_->options, std::move(pdf),
+                           &output_);
 }
 
 bool Report::printBand(int n) {

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,6 +30,7 @@
 
 #include "platform/report/file_refusal.h"
 #include "platform/report/output_wait.h"
+#include "platform/report/sheet_print.h"
 
 namespace vx::report {
 
@@ -102,6 +104,12 @@ class Report {
   // The files no output may write into: an output name (or a port's path)
   // that leads to one is refused, and the file is not touched.
   void refuseWritingInto(FileRefusal refusal);
+  // From the next open on, the report prints on sheet stock: its text is
+  // turned into labels or cards drawn as a PDF, and the output gets the PDF
+  // (a print queue's job is application/pdf, named by the options' title).
+  // The output must take PDF (pdf_destination.h); a port that does not is
+  // refused. Nothing: text again.
+  void printOnSheet(std::optional<SheetPrint> sheet);
 
   // Opens the output named (blanks around the name are padding): a port name
   // (any case, "LPT1" to "LPT4", "COM1" to "COM4") goes where that port is
@@ -135,6 +143,7 @@ class Report {
 
  private:
   struct Layout;  // the bands sorted into lines once, and the buffers that lay them out
+  Status openSheetOutput(std::string_view outputName);
   bool printLines(const Band& band);
   bool flush();
   bool failed(const Status& status);  // keeps its text; false
@@ -145,6 +154,7 @@ class Report {
   std::unique_ptr<Layout> layout_;
   OutputWait wait_;
   FileRefusal refusal_;
+  std::optional<SheetPrint> sheet_;
   std::vector<FieldText> fields_;
   std::unique_ptr<Output> output_;
   std::string unsent_;  // written, not yet handed to the output: it gets the bytes in large pieces

@@ -28,8 +28,8 @@ SheetText sheetTextOf(const ReportDefinition& definition) {
   return {sheet::SheetKind::kLabels, lines};
 }
 
-SheetFeed::SheetFeed(const SheetText& text, std::string_view printerType, sheet::SheetRenderer& renderer)
-    : text_(text), formFeed_(formFeedOf(printerType)), renderer_(renderer) {
+SheetFeed::SheetFeed(const SheetText& text, std::string_view printerType, sheet::LabelPrinter& printer)
+    : text_(text), formFeed_(formFeedOf(printerType)), printer_(printer) {
   for (std::string_view name : kControlNames) {
     std::string_view bytes = printerControl(printerType, name);
     if (!bytes.empty()) controls_.emplace_back(bytes);
@@ -111,7 +111,7 @@ Status SheetFeed::takeCards(bool all) {
 
 Status SheetFeed::print() {
   views_.assign(lines_.begin(), lines_.end());
-  Status added = renderer_.addLabel(views_);
+  Status added = printer_.addLabel(views_);
   lines_.clear();
   return added;
 }

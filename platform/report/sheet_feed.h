@@ -11,16 +11,10 @@
 
 #include "platform/report/report.h"
 #include "platform/report/sheet/sheet_renderer.h"
-#include "platform/report/sheet/stock_settings.h"
+#include "platform/report/sheet_print.h"
 #include "platform/report/status.h"
 
 namespace vx::report {
-
-// How a report's text falls into labels.
-struct SheetText {
-  sheet::SheetKind kind = sheet::SheetKind::kLabels;
-  int linesPerLabel = 6;  // labels only
-};
 
 // A report whose page ends with a form feed is a card report; any other is
 // a label report of its first band's lines.
@@ -29,7 +23,7 @@ SheetText sheetTextOf(const ReportDefinition& definition);
 class SheetFeed {
  public:
   // The printer type names the controls the text may hold ("GENERIC PRINTER").
-  SheetFeed(const SheetText& text, std::string_view printerType, sheet::SheetRenderer& renderer);
+  SheetFeed(const SheetText& text, std::string_view printerType, sheet::LabelPrinter& printer);
 
   Status write(std::string_view bytes);
   // Prints the label or card still under way, if any.
@@ -44,7 +38,7 @@ class SheetFeed {
   SheetText text_;
   std::string formFeed_;
   std::vector<std::string> controls_;  // left out of every line
-  sheet::SheetRenderer& renderer_;
+  sheet::LabelPrinter& printer_;
   std::string unread_;  // bytes not yet part of a whole line (labels) or card (cards)
   std::vector<std::string> lines_;      // the label or card under way
   std::vector<std::string_view> views_;

@@ -7,7 +7,7 @@ Status SheetOutput::open(const SheetText& text, std::string_view printerType, co
                          std::unique_ptr<Output>* output) {
   std::unique_ptr<SheetOutput> sheets(new SheetOutput(std::move(pdf)));
   Output* destination = sheets->pdf_.get();
-  Status opened = sheet::SheetRenderer::open(
+  Status opened = sheet::SheetPrinter::open(
       stock, options, [destination](std::string_view bytes) { return destination->write(bytes); },
       &sheets->renderer_);
   if (!opened.isOk()) {
@@ -27,15 +27,18 @@ Status SheetOutput::write(std::string_view bytes) {
   return feed_->write(bytes);
 }
 
+// A PDF that could not be made whole is not delivered: a queue's job is
+// cancelled rather than printed in part.
 Status SheetOutput::close() {
   if (closed_) return Status::ok();
-  closed_ = true;
   Status fed = feed_->finish();
-  Status finished = renderer_->finish();
-  Status delivered = pdf_->close();
-  if (!fed.isOk()) return fed;
-  if (!finished.isOk()) return finished;
-  return delivered;
+  Status finished = fed.isOk() ? renderer_->finish() : fed;
+  if (!finished.isOk()) {
+    abandon();
+    return finished;
+  }
+  closed_ = true;
+  return pdf_->close();
 }
 
 void SheetOutput::abandon(std::string_view) {

@@ -48,6 +48,8 @@ constexpr int kWheelUp = 4005;
 constexpr int kWheelDown = 4006;
 
 constexpr int kResize = 4100;  // the terminal changed size: redraw
+// No key came within the pause the runtime was asked to notice (Runtime::notePause).
+constexpr int kPause = 4101;
 
 // A typed code point that is no character to keep (a C1 control, a
 // noncharacter): an entry refuses it with a beep instead of losing it unnoticed.

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "platform/screen/key_codes.h"
+#include "platform/text/clusters.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/scroll_keys.h"
 
 namespace vx::ui {
@@ -13,6 +15,10 @@ namespace sc = vx::screen;
 namespace {
 
 bool isNavigation(int key) { return scrollMoveOf(key) != ScrollMove::kNone; }
+
+constexpr int kTypeAheadPauseMs = 1000;
+constexpr uint8_t kTypedColour = 0x1F;    // as the title
+constexpr uint8_t kUnmatchedColour = 0x4F;
 
 }  // namespace
 
@@ -256,7 +262,15 @@ int ListDriver::finish() {
 int ListDriver::accept() {
   phase_ = Phase::kAccept;
   for (;;) {
+    if (!typed_.empty()) Runtime::current().notePause(kTypeAheadPauseMs);
     int field = window_.accept();
+    if (field == listField_) {
+      int key = window_.keyCode();
+      const Typed typed = typeAhead(key);
+      if (typed == Typed::kTaken) continue;
+      if (typed == Typed::kRefill) return run();
+    }
+    endTypeAhead();
     if (field == listField_) {
       int key = window_.keyCode();
       if (key == sc::kMouseLeft) {
@@ -279,7 +293,59 @@ int ListDriver::accept() {
   }
 }
 
-// True when the pointer is on a row.
+// --- Type-ahead ---------------------------------------------------------------------
+
+ListDriver::Typed ListDriver::typeAhead(int key) {
+  if (!(flags_ & list_flag::kTypeAhead)) return Typed::kNotTyping;
+  if (key == sc::kPause) {  // the text is done
+    endTypeAhead();
+    return Typed::kTaken;
+  }
+  if (key == sc::kBackspace && !typed_.empty()) {
+    typed_.erase(text::previousClusterBoundary(typed_, typed_.size()));
+    if (typed_.empty()) {
+      endTypeAhead();
+      return Typed::kTaken;
+    }
+    return jumpToTyped();
+  }
+  if (!sc::isCharacter(key) || (key == ' ' && typed_.empty())) return Typed::kNotTyping;
+  text::appendUtf8(typed_, sc::characterOf(key));
+  return jumpToTyped();
+}
+
+ListDriver::Typed ListDriver::jumpToTyped() {
+  file_->memoOff();
+  const bool found = isam::readFirstStartingWith(key_, typed_);
+  if (!(flags_ & list_flag::kMemoOff)) file_->memoOn();
+  showTyped(found);
+  if (!found) {
+    Runtime::current().beep();
+    return Typed::kTaken;
+  }
+  std::string position = isam::position(key_);
+  for (int i = 0; i < rows_->count(); ++i) {
+    if (rows_->at(i).position != position) continue;
+    rows_->setHighlighted(i);
+    return Typed::kTaken;
+  }
+  beginAround(position, std::max(rows_->highlighted(), 0));
+  return Typed::kRefill;
+}
+
+void ListDriver::showTyped(bool matched) {
+  std::string note = "Find: " + typed_;
+  if (!matched) note += " - no match";
+  window_.setFrameNote(note, matched ? kTypedColour : kUnmatchedColour);
+}
+
+void ListDriver::endTypeAhead() {
+  if (typed_.empty()) return;
+  typed_.clear();
+  window_.setFrameNote("", 0);
+}
+
+// True when the pointer is on a row.// True when the pointer is on a row.
 bool ListDriver::highlightClicked() {
   int top = window_.origin().row - 1 + listRow_ - 1;
   int index = Runtime::current().mouse().row - top;

@@ -21,6 +21,14 @@
 // the last; the mouse wheel moves a row. A click highlights a row; a double
 // click (4002) on a row and every other key end the list field (2).
 //
+// With list_flag::kTypeAhead, printable characters typed on the list (not
+// with Alt) collect into a text shown in the window's bottom frame row
+// ("Find: Ash"), and the highlight goes to the first record in key order
+// whose first key component starts with it (the file manager's positioning,
+// so a jump costs what a page costs). When none does, the highlight stays,
+// the text says so and the terminal beeps. Backspace shortens the text; a
+// pause of a second, or any other key, ends it and gives the frame back.
+//
 // Pages are read with memos off, each from the key position of a row on screen
 // (never from the start of the file), so a page costs the same on any size of
 // file. After 2 the page is built again around the file's current record (the
@@ -53,6 +61,9 @@ namespace list_flag {
 constexpr unsigned kNone = 0;
 // The highlighted record of action 2 is re-read without its memo too.
 constexpr unsigned kMemoOff = 1u << 0;
+// Printable characters typed on the list move the highlight to the first row
+// whose first key component starts with them (TypeAhead below).
+constexpr unsigned kTypeAhead = 1u << 1;
 }  // namespace list_flag
 
 class ListDriver {
@@ -87,6 +98,11 @@ class ListDriver {
 
   int run();
   int accept();
+  enum class Typed { kNotTyping, kTaken, kRefill };
+  Typed typeAhead(int key);
+  Typed jumpToTyped();
+  void showTyped(bool matched);
+  void endTypeAhead();
   void begin(Job job, int highlight);
   void beginAround(const std::string& position, int highlight);
   bool beginNavigation(int key);
@@ -116,6 +132,7 @@ class ListDriver {
   bool reported_ = false;  // a failed read of this page has been handed to the procedure
   bool rereadFailed_ = false;
   std::string reading_;  // key position of the record the procedure is looking at
+  std::string typed_;    // the type-ahead text
 };
 
 }  // namespace vx::ui

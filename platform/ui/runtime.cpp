@@ -89,8 +89,10 @@ int Runtime::readKey() {
       readAhead_.pop_front();
     } else {
       present();
-      key = sameWindowDoubleClick(terminal_.readKey(-1));
+      key = sameWindowDoubleClick(terminal_.readKey(pauseMs_));
+      if (key == screen::kNoKey && pauseMs_ >= 0) key = screen::kPause;
     }
+    if (key != screen::kNoKey && key != screen::kResize) pauseMs_ = -1;
     if (handledHere(key)) continue;
     keyCode_ = key;
     return key;

@@ -64,6 +64,9 @@ class Runtime {
   // finds them later, and takes out an Esc among them: true then. For waits
   // outside the accept loop, which Esc ends.
   bool escapeTyped();
+  // The next read that waits for the terminal returns kPause when no key
+  // comes within ms (a key that comes first cancels it).
+  void notePause(int ms) { pauseMs_ = ms; }
   screen::MousePos mouse() const { return terminal_.lastMouse(); }
   void beep() { terminal_.beep(); }
 
@@ -96,6 +99,7 @@ class Runtime {
   ColourTranslation colours_ = identityColours();
   bool brightBackgrounds_ = false;
   int keyCode_ = 0;
+  int pauseMs_ = -1;  // notePause(): -1 none
   std::deque<int> queued_;
   std::deque<int> readAhead_;  // taken from the terminal by keyWaiting()
   std::string helpFile_;

@@ -157,6 +157,13 @@ void Window::writeVariable(FieldState& f) {
 
 // --- Steering -------------------------------------------------------------------
 
+void Window::setFrameNote(std::string_view text, uint8_t attr) {
+  const int room = std::max(structure_.cols - 2 * (kFrameNoteCol - 1), 0);
+  frameNote_.assign(text.substr(0, static_cast<std::size_t>(room)));
+  frameNoteAttr_ = attr;
+  draw();
+}
+
 void Window::display(int first, int last) {
   if (first == 0 && last == 0) {
     first = 1;
@@ -367,7 +374,8 @@ bool Window::handleFocused(int key) {
       // Every key but Alt+letter, Esc and the mouse's own events ends the list
       // field: the list driver moves the rows itself and hands the rest on.
       if (key == sc::kWheelUp || key == sc::kWheelDown) return complete(field, field);
-      if (altKeyLetter(key) != 0 || key == sc::kEsc || key >= sc::kMouseLeft) return false;
+      if (key == sc::kPause) return complete(field, field);
+      if (altKeyLetter(key) != 0 || key == sc::kEsc || (key >= sc::kMouseLeft && !sc::isCharacter(key))) return false;
       return complete(field, field);
     default:
       return false;
@@ -423,6 +431,9 @@ void Window::draw() {
   }
   for (const Title& title : structure_.titles) {
     painter.text(screenRow(title.row), screenCol(title.col), title.text, title.attr);
+  }
+  if (!frameNote_.empty()) {
+    painter.text(screenRow(structure_.rows), screenCol(kFrameNoteCol), frameNote_, frameNoteAttr_);
   }
   for (std::size_t i = 0; i < structure_.controls.size(); ++i) drawControl(painter, static_cast<int>(i));
   runtime_.screen().cursorVisible = false;

@@ -74,6 +74,11 @@ class Window {
   Origin origin() const { return origin_; }
   const MenuBar* menu() const { return menu_.get(); }
   std::string_view helpTopic() const;
+  // A short text in the window's bottom frame row, from its third column, as
+  // the list's type-ahead shows what has been typed; "" gives the frame back.
+  // Drawn with the window.
+  void setFrameNote(std::string_view text, uint8_t attr);
+  const std::string& frameNote() const { return frameNote_; }
   // Paints the whole window from its state (used again after a resize).
   void draw();
 
@@ -158,6 +163,9 @@ class Window {
   std::optional<EntryEditor> entryEditor_;
   std::optional<MemoEditor> memoEditor_;
   int entryScroll_ = 0;  // the first column of the edited entry's text on screen
+  static constexpr int kFrameNoteCol = 3;
+  std::string frameNote_;
+  uint8_t frameNoteAttr_ = 0;
 };
 
 }  // namespace vx::ui

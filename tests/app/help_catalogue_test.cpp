@@ -13,6 +13,7 @@
 
 #include "app/main_menu.h"
 #include "browse/browse.h"
+#include "browse/find_window.h"
 #include "data/data_files.h"
 #include "forms/forms.h"
 #include "platform/isam/keyed_file.h"
@@ -25,6 +26,7 @@
 #include "print/preview.h"
 #include "print/progress_window.h"
 #include "print/selection.h"
+#include "print/start_label.h"
 #include "shell/globals.h"
 #include "shell/messages.h"
 #include "tests/data/temp_dir.h"
@@ -82,6 +84,7 @@ std::vector<Road> roads() {
          PerShowPhones();
        }},
       {"the destination dialog", PrintDestination},
+      {"the start window of sheet stock", [] { vx::print::askStartLabel("Avery 5160", 30); }},
       {"the progress window",
        [] {
          vx::print::ProgressWindow progress;
@@ -117,6 +120,7 @@ std::vector<Road> roads() {
                               SenSelectForLabel, RepSelectForLabel}) {
     all.push_back({"a selection list", selection});
   }
+  all.push_back({"the find window of a list", [] { vx::browse::askFindText(); }});
   return all;
 }
 

@@ -28,15 +28,24 @@ struct Expected {
   std::string_view numberField;  // "" when the file has none
 };
 
+// A text field of N columns takes 4 N bytes of UTF-8, except the two views of
+// a phone number, which overlay byte for byte (a byte a column).
 const Expected kExpected[] = {
-    {"BUSINESS", "BUS", 191, 3, true, false, "BUS:BUSINESSNUMBER"},
-    {"EXECUTIVE", "EXE", 85, 4, true, false, "EXE:EXECNUMBER"},
-    {"HOUSE", "HOU", 92, 4, true, false, "HOU:HOUSENUMBER"},
-    {"OLS", "OLS", 55, 2, false, true, ""},
-    {"PERSONAL", "PER", 136, 2, true, false, "PER:PERSONALNUMBER"},
-    {"PHONES", "PHO", 36, 2, false, false, ""},
-    {"SENATE", "SEN", 90, 4, true, false, "SEN:SENATENUMBER"},
+    {"BUSINESS", "BUS", 752, 3, true, false, "BUS:BUSINESSNUMBER"},
+    {"EXECUTIVE", "EXE", 334, 4, true, false, "EXE:EXECNUMBER"},
+    {"HOUSE", "HOU", 356, 4, true, false, "HOU:HOUSENUMBER"},
+    {"OLS", "OLS", 196, 2, false, true, ""},
+    {"PERSONAL", "PER", 532, 2, true, false, "PER:PERSONALNUMBER"},
+    {"PHONES", "PHO", 63, 2, false, false, ""},
+    {"SENATE", "SEN", 354, 4, true, false, "SEN:SENATENUMBER"},
 };
+
+bool phoneNumberView(const FieldDecl& field) {
+  for (std::string_view name : {"PHO:PHONENUMBER", "PHO:AREACODE", "PHO:PHONE", "PHO:PADDING", "PHO:INTLPHONE"}) {
+    if (field.name == name) return true;
+  }
+  return false;
+}
 
 TEST(DataFilesTest, TableListsTheSevenInStartUpOrder) {
   ASSERT_EQ(DataFiles().size(), std::size(kExpected));
@@ -60,7 +69,8 @@ TEST(DataFilesTest, DeclarationsDescribeTheStoredLayout) {
     EXPECT_EQ(decl.prefix, want.prefix);
     EXPECT_EQ(decl.recordLength, want.recordLength);
     EXPECT_EQ(decl.keys.size(), std::size_t(want.keys));
-    EXPECT_EQ(decl.memoLength, want.memo ? 400 : 0);
+    EXPECT_EQ(decl.memoLength, want.memo ? 1600 : 0);
+    EXPECT_EQ(vx::isam::memoColumnsOf(decl), want.memo ? 400u : 0u);
     EXPECT_EQ(decl.memoName, want.memo ? std::string(want.prefix) + ":NOTES" : "");
     EXPECT_EQ(entry.memo != nullptr, want.memo);
     EXPECT_EQ(decl.reclaim, want.reclaim);
@@ -71,6 +81,8 @@ TEST(DataFilesTest, DeclarationsDescribeTheStoredLayout) {
       EXPECT_TRUE(field.name.starts_with(std::string(want.prefix) + ":"));
       if (field.type == FieldType::Long || field.type == FieldType::Decimal) {
         EXPECT_EQ(field.width, field.type == FieldType::Long ? 4 : 2);
+      } else {
+        EXPECT_EQ(field.width, (phoneNumberView(field) ? 1 : 4) * vx::isam::columnsOf(field));
       }
       if (field.overlay) {
         bool insideGroup = false;
@@ -134,8 +146,8 @@ TEST(DataFilesTest, DecimalFieldsPackTheirDigits) {
     SCOPED_TRACE(c.value);
     EXE.EXECNUMBER = c.value;
     const auto* record = static_cast<const unsigned char*>(DataFiles()[1].record);
-    EXPECT_EQ(record[83], c.high);
-    EXPECT_EQ(record[84], c.low);
+    EXPECT_EQ(record[332], c.high);
+    EXPECT_EQ(record[333], c.low);
     EXPECT_EQ(int(EXE.EXECNUMBER), c.value);
   }
 }
@@ -155,7 +167,7 @@ TEST(DataFilesTest, ClearRecordBuffersBlanksTextsAndZeroesNumbers) {
       EXPECT_EQ(std::string(record + field.offset, field.width), std::string(field.width, want)) << field.name;
     }
     if (entry.memo != nullptr) {
-      EXPECT_EQ(std::string(entry.memo, decl.memoLength), std::string(400, ' '));
+      EXPECT_EQ(std::string(entry.memo, decl.memoLength), std::string(1600, ' '));
     }
   }
 }
@@ -309,7 +321,7 @@ TEST_F(DataFilesOnDiskTest, InternationalNumberReadsBackThroughTheDomesticFields
   PHONES.get(position);
   ASSERT_EQ(vx::isam::errorCode(), 0);
   const char* record = static_cast<const char*>(DataFiles()[5].record);
-  EXPECT_EQ(std::string(record + 17, 19), "+44 20 7946 0958 x1");
+  EXPECT_EQ(std::string(record + 44, 19), "+44 20 7946 0958 x1");
   EXPECT_EQ(PHO.PHONENUMBER.AREACODE.view(), "+44 2");
   EXPECT_EQ(PHO.PHONENUMBER.PHONE.view(), "0 7946 0");
   EXPECT_EQ(PHO.PHONENUMBER.PADDING.view(), "958 x1");

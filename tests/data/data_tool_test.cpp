@@ -97,7 +97,7 @@ TEST_F(DataToolTest, BadRowsAreNamedAndNothingIsLoaded) {
        "ok,3,\n"
        "ok,three,\n"
        "short row\n",
-       {"line 4: BUS:LASTNAME: longer than 20 characters", "line 6: BUS:BUSINESSNUMBER: not a whole number",
+       {"line 4: BUS:LASTNAME: longer than 20 columns", "line 6: BUS:BUSINESSNUMBER: not a whole number",
         "line 7: 1 fields where the header has 3"}},
       {"a number twice", "BUS:LASTNAME,BUS:BUSINESSNUMBER\nx,4\ny,5\nz,4\n",
        {"line 4: BUS:BUSINESSNUMBER: 4 is the number of line 2 too"}},
@@ -307,7 +307,7 @@ void zeroBlock(const std::filesystem::path& path, std::uintmax_t block) {
   file.write(zeros.data(), zeros.size());
 }
 
-// 435 members of the House, each with a memo: slots of 92 + 16 bytes, 37 to a
+// 435 members of the House, each with a memo: slots of 356 + 16 bytes, 11 to a
 // data block; each memo a chunk of one 32-byte unit, 128 to a memo block.
 std::string houseCsv() {
   std::string csv = "HOU:LASTNAME,HOU:FIRSTNAME,HOU:NOTES\n";
@@ -341,17 +341,17 @@ TEST_F(DataToolTest, DamageIsReportedAndSalvageSetsItAside) {
       {"memo file cut short", [](const auto& d) { std::filesystem::resize_file(d / "HOUSE.MEM", 3 * 4096); },
        "HOUSE.MEM is cut short", "HOUSE.MEM is cut short", 435, 0, 179},
       {"data block zeroed", [](const auto& d) { zeroBlock(d / "HOUSE.DAT", 5); },
-       "HOUSE.DAT: record 149 is missing", "record 149 is missing", 435 - 37, 37, 0},
-      {"byte of a record flipped", [](const auto& d) { flipByte(d / "HOUSE.DAT", 3 * 4096 + 5 * 108 + 16 + 31); },
-       "HOUSE.DAT: record 80 fails its checksum", "record 80 fails its checksum", 434, 1, 0},
+       "HOUSE.DAT: record 45 is missing", "record 45 is missing", 435 - 11, 11, 0},
+      {"byte of a record flipped", [](const auto& d) { flipByte(d / "HOUSE.DAT", 3 * 4096 + 5 * 372 + 16 + 31); },
+       "HOUSE.DAT: record 28 fails its checksum", "record 28 fails its checksum", 434, 1, 0},
       {"data file cut short inside a block",
        [](const auto& d) { std::filesystem::resize_file(d / "HOUSE.DAT", 10 * 4096 + 1000); },
-       "HOUSE.DAT: cut short, 10 blocks where its header calls for 13\nHOUSE.DAT: record 343 fails its checksum",
-       "record 343 fails its checksum",
-       342, 93, 0},
+       "HOUSE.DAT: cut short, 10 blocks where its header calls for 41\nHOUSE.DAT: record 102 fails its checksum",
+       "record 102 fails its checksum",
+       101, 334, 0},
       {"state of a record turned to deleted",
-       [](const auto& d) { flipByte(d / "HOUSE.DAT", 3 * 4096 + 5 * 108, 'A' ^ 'D'); },
-       "HOUSE.DAT: record 80 fails its checksum", "record 80 fails its checksum", 434, 1, 0},
+       [](const auto& d) { flipByte(d / "HOUSE.DAT", 3 * 4096 + 5 * 372, 'A' ^ 'D'); },
+       "HOUSE.DAT: record 28 fails its checksum", "record 28 fails its checksum", 434, 1, 0},
       {"memo file missing", [](const auto& d) { std::filesystem::remove(d / "HOUSE.MEM"); }, "HOUSE.MEM is missing",
        "HOUSE.MEM is missing", 435, 0, 435},
       {"byte of the first memo flipped", [](const auto& d) { flipByte(d / "HOUSE.MEM", 4096 + 8 + 2); },
@@ -632,32 +632,59 @@ TEST_F(ReadOnlyDirectoryTest, ReadsNeedNoWriteAccessAndRefusalsNameTheirCause) {
   setWritable(true);
 }
 
-TEST_F(DataToolTest, TextIsUtf8OutsideAndCodePage437Inside) {
-  const std::string names =
-      "BUS:LASTNAME,BUS:FIRSTNAME,BUS:COMPANY,BUS:NOTES\r\n"
-      "Müller,José,Peña & Straße,\"┌──┐ box\r\n└──┘ ½ ñ\"\r\n";
-  ASSERT_EQ(run("load BUSINESS", names).exitCode, 0);
+// Names as they are written, through load, the stored bytes and dump. The
+// field of BUS:LASTNAME holds 20 columns: a character of double width takes two.
+TEST_F(DataToolTest, TextIsUtf8OutsideAndInside) {
+  struct Name {
+    std::string given;   // as the CSV has it
+    std::string stored;  // the bytes in BUSINESS.DAT (NFC)
+  };
+  const Name names[] = {
+      {"Smith", "Smith"},
+      {"Müller-Peña", "Müller-Peña"},  // the accents of code page 437
+      {"Søren Ødegård", "Søren Ødegård"},
+      {"Łukasz Żółć", "Łukasz Żółć"},
+      {"Çağrı", "Çağrı"},
+      {"Νίκος", "Νίκος"},
+      {"Дмитрий", "Дмитрий"},
+      {"Nguyễn", "Nguyễn"},
+      {"王小明", "王小明"},
+      {"김민준", "김민준"},
+      {"Rene\u0301e", "Ren\u00E9e"},  // decomposed é, stored composed
+      {"Zoë 😀", "Zoë 😀"},
+      {"王小明王小明王小明王", "王小明王小明王小明王"},  // 20 columns in 30 bytes
+      {"\u2640\u263A\u2302", "\u2640\u263A\u2302"},      // the glyphs of code page 437's control bytes
+  };
+  std::string csv = "BUS:LASTNAME,BUS:FIRSTNAME,BUS:COMPANY,BUS:NOTES\r\n";
+  std::string expected;
+  int number = 0;
+  for (const Name& name : names) {
+    csv += name.given + ",x,y,\"" + name.given + "\r\nline two\"\r\n";
+    expected += "x," + name.stored + ",y,,,,,,," + std::to_string(++number) + ",\"" + name.stored +
+                "\r\nline two\"\r\n";
+  }
+  ToolResult load = run("load BUSINESS", csv);
+  ASSERT_EQ(load.exitCode, 0) << load.err;
   ToolResult dump = run("dump BUSINESS");
-  EXPECT_EQ(dump.out.substr(dump.out.find("\r\n") + 2),
-            "José,Müller,Peña & Straße,,,,,,,1,\"┌──┐ box\r\n└──┘ ½ ñ\"\r\n");
-  // Stored as code page 437: one byte a character (é is 0x82, ü 0x81, ß 0xE1).
+  ASSERT_EQ(dump.exitCode, 0) << dump.err;
+  EXPECT_EQ(dump.out.substr(dump.out.find("\r\n") + 2), expected);
   const std::string stored = readFile(dir_.path() / "BUSINESS.DAT");
-  EXPECT_NE(stored.find("M\x81ller"), std::string::npos);
-  EXPECT_NE(stored.find("Jos\x82"), std::string::npos);
-  EXPECT_NE(stored.find("Stra\xE1" "e"), std::string::npos);
+  for (const Name& name : names) EXPECT_NE(stored.find(name.stored), std::string::npos) << name.stored;
+  EXPECT_EQ(stored.find("Rene\u0301e"), std::string::npos);
   ToolResult raw = run("dump --raw BUSINESS");
-  EXPECT_NE(raw.out.find("Jos\x82,M\x81ller"), std::string::npos) << raw.out;
+  EXPECT_EQ(raw.out, dump.out);
 
   struct Refusal {
     std::string row;
     std::string message;
   };
   const Refusal refusals[] = {
-      {"Łukasz,x,\n", "line 2: BUS:LASTNAME: character 1: \"Ł\" (U+0141) has no code page 437 form"},
+      {"王小明王小明王小明王小明,x,\n", "line 2: BUS:LASTNAME: longer than 20 columns"},
       {"Ok,Tab\there,\n", "line 2: BUS:FIRSTNAME: character 4: control character U+0009 is not allowed here"},
       {"Ok,x,\"a\x01line\"\n", "line 2: BUS:NOTES: character 2: control character U+0001"},
+      {"Ok,x,\"a\xC2\x85line\"\n", "line 2: BUS:NOTES: character 2: control character U+0085"},
       {"Bad\xC3,x,\n", "line 2: BUS:LASTNAME: character 4: not valid UTF-8"},
-      {"Euro,€,\n", "line 2: BUS:FIRSTNAME: character 1: \"€\" (U+20AC) has no code page 437 form"},
+      {"Bad\xED\xA0\x80,x,\n", "line 2: BUS:LASTNAME: character 4: not valid UTF-8"},  // a surrogate
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.message);
@@ -675,28 +702,22 @@ TEST_F(DataToolTest, TextIsUtf8OutsideAndCodePage437Inside) {
   EXPECT_EQ(run("-C copy dump BUSINESS").out, dump.out);
 }
 
-// The screen shows glyphs for the bytes 0x01 to 0x1F and 0x7F, but a printer
-// obeys them: no field takes one, typed as its glyph or given as the byte.
+// A printer obeys the control bytes: no field takes one, from UTF-8 or given
+// raw, and raw bytes must be UTF-8.
 TEST_F(DataToolTest, PrinterControlBytesAreRefusedInEveryField) {
   struct Refusal {
     const char* options;
     std::string row;
     std::string message;
   };
-  const std::string printerControl = ", a control byte to a printer, and is not allowed";
   const Refusal refusals[] = {
-      {"", "Ok,x\u2640y,\n", "line 3: BUS:FIRSTNAME: character 2: \"\u2640\" (U+2640) would be stored as 0x0C" +
-                                 printerControl},
-      {"", "\u263A,x,\n", "line 3: BUS:LASTNAME: character 1: \"\u263A\" (U+263A) would be stored as 0x01"},
-      {"", "Ok,ab\u25BC,\n", "line 3: BUS:FIRSTNAME: character 3: \"\u25BC\" (U+25BC) would be stored as 0x1F"},
-      {"", "Ok,x,\"home \u2302\"\n", "line 3: BUS:NOTES: character 6: \"\u2302\" (U+2302) would be stored as 0x7F"},
-      // Glyphs of the line break bytes are not line breaks, not even in a memo.
-      {"", "Ok,x,\"a\u266Ab\"\n", "line 3: BUS:NOTES: character 2: \"\u266A\" (U+266A) would be stored as 0x0D"},
-      {"", "Ok,x,\"a\u25D9b\"\n", "line 3: BUS:NOTES: character 2: \"\u25D9\" (U+25D9) would be stored as 0x0A"},
-      {"--raw ", "Ok,x\x0Cy,\n", "line 3: BUS:FIRSTNAME: character 2: control byte 0x0C is not allowed here"},
-      {"--raw ", "Ok,x,\"esc \x1B[0m\"\n", "line 3: BUS:NOTES: character 5: control byte 0x1B is not allowed here"},
-      {"--raw ", "Ok,x,\"a\x7F\"\n", "line 3: BUS:NOTES: character 2: control byte 0x7F is not allowed here"},
-      {"--raw ", "\"two\r\nlines\",x,\n", "line 3: BUS:LASTNAME: character 4: control byte 0x0D is not allowed here"},
+      {"", "Ok,x\x0Cy,\n", "line 3: BUS:FIRSTNAME: character 2: control character U+000C is not allowed here"},
+      {"", "Ok,x,\"esc \x1B[0m\"\n", "line 3: BUS:NOTES: character 5: control character U+001B"},
+      {"--raw ", "Ok,x\x0Cy,\n", "line 3: BUS:FIRSTNAME: character 2: control character U+000C is not allowed here"},
+      {"--raw ", "Ok,x,\"esc \x1B[0m\"\n", "line 3: BUS:NOTES: character 5: control character U+001B"},
+      {"--raw ", "Ok,x,\"a\x7F\"\n", "line 3: BUS:NOTES: character 2: control character U+007F"},
+      {"--raw ", "\"two\r\nlines\",x,\n", "line 3: BUS:LASTNAME: character 4: control character U+000D"},
+      {"--raw ", "Jos\x82,x,\n", "line 3: BUS:LASTNAME: character 4: not valid UTF-8"},  // code page 437's é
   };
   const std::string header = "BUS:LASTNAME,BUS:FIRSTNAME,BUS:NOTES\n";
   for (const Refusal& r : refusals) {
@@ -716,8 +737,8 @@ TEST_F(DataToolTest, PrinterControlBytesAreRefusedInEveryField) {
   EXPECT_NE(dump.out.find(",2,\"one\r\ntwo\"\r\n"), std::string::npos) << dump.out;
 }
 
-// A file written before the refusal may hold such a byte: it still dumps, as
-// its glyph, and the dump names it when loaded back, so that it can be mended.
+// A program may have stored such a byte: it still dumps, as it is, and is
+// named when loaded back, so that it can be mended.
 TEST_F(DataToolTest, AControlByteAlreadyStoredDumpsAndIsNamedOnTheWayBack) {
   BUSINESS.create();
   BUSINESS.open(vx::isam::kReadWriteDenyWrite);
@@ -731,21 +752,19 @@ TEST_F(DataToolTest, AControlByteAlreadyStoredDumpsAndIsNamedOnTheWayBack) {
 
   ToolResult dump = run("dump BUSINESS");
   ASSERT_EQ(dump.exitCode, 0) << dump.err;
-  EXPECT_NE(dump.out.find(",Page\u2640break,"), std::string::npos) << dump.out;
+  EXPECT_NE(dump.out.find(",Page\x0C" "break,"), std::string::npos) << dump.out;
   ToolResult raw = run("dump --raw BUSINESS");
   ASSERT_EQ(raw.exitCode, 0) << raw.err;
-  EXPECT_NE(raw.out.find(",Page\x0C" "break,"), std::string::npos) << raw.out;
+  EXPECT_EQ(raw.out, dump.out);
 
   std::filesystem::create_directory(dir_.path() / "copy");
-  ToolResult back = run("-C copy load BUSINESS", dump.out);
-  EXPECT_EQ(back.exitCode, 1);
-  EXPECT_NE(back.err.find("line 2: BUS:LASTNAME: character 5: \"\u2640\" (U+2640) would be stored as 0x0C"),
-            std::string::npos)
-      << back.err;
-  ToolResult rawBack = run("-C copy load --raw BUSINESS", raw.out);
-  EXPECT_EQ(rawBack.exitCode, 1);
-  EXPECT_NE(rawBack.err.find("line 2: BUS:LASTNAME: character 5: control byte 0x0C"), std::string::npos)
-      << rawBack.err;
+  for (const char* load : {"-C copy load BUSINESS", "-C copy load --raw BUSINESS"}) {
+    SCOPED_TRACE(load);
+    ToolResult back = run(load, dump.out);
+    EXPECT_EQ(back.exitCode, 1);
+    EXPECT_NE(back.err.find("line 2: BUS:LASTNAME: character 5: control character U+000C"), std::string::npos)
+        << back.err;
+  }
 }
 
 TEST_F(DataToolTest, SmallLoadAndVerifyFaults) {

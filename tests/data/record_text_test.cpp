@@ -10,7 +10,8 @@ namespace {
 using isam::FieldDecl;
 using isam::FieldType;
 
-// A small file with every kind of field, a group with an overlay, and a memo.
+// A small file with every kind of field, a group with an overlay, a text
+// field of 4 columns in 8 bytes of UTF-8, and a memo.
 constexpr FieldDecl kFields[] = {
     {"TST:NAME", FieldType::String, 0, 6},
     {"TST:COUNT", FieldType::Long, 6, 4},
@@ -19,9 +20,10 @@ constexpr FieldDecl kFields[] = {
     {"TST:LEFT", FieldType::String, 12, 2, true},
     {"TST:RIGHT", FieldType::String, 14, 2, true},
     {"TST:WHOLE", FieldType::String, 12, 4, true},
+    {"TST:CITY", FieldType::String, 16, 8, false, 4},
 };
 constexpr isam::FileDecl kDecl{
-    .name = "TEST", .prefix = "TST", .recordLength = 16, .fields = kFields, .keys = {},
+    .name = "TEST", .prefix = "TST", .recordLength = 24, .fields = kFields, .keys = {},
     .memoLength = 8, .memoName = "TST:NOTES"};
 
 TEST(RecordTextTest, FieldsRoundTripAndBadTextIsRefused) {
@@ -36,7 +38,7 @@ TEST(RecordTextTest, FieldsRoundTripAndBadTextIsRefused) {
       {0, " lead", "", " lead"},
       {0, "sixsix", "", "sixsix"},
       {0, "sixsix   ", "", "sixsix"},  // trailing blanks are not text
-      {0, "seven!!", "longer than 6 characters", ""},
+      {0, "seven!!", "longer than 6 columns", ""},
       {1, "", "", "0"},
       {1, "-2147483648", "", "-2147483648"},
       {1, " +2147483647 ", "", "2147483647"},
@@ -48,7 +50,14 @@ TEST(RecordTextTest, FieldsRoundTripAndBadTextIsRefused) {
       {2, "1000", "not a whole number from -999 to 999", ""},
       {2, "x", "not a whole number from -999 to 999", ""},
       {3, "(1)2", "", "(1)2"},
-      {3, "12345", "longer than 4 characters", ""},
+      {3, "12345", "longer than 4 columns", ""},
+      {7, "Åsa", "", "Åsa"},
+      {7, "Łódź", "", "Łódź"},                       // 4 columns in 7 bytes
+      {7, "王小", "", "王小"},                       // two of double width
+      {7, "王小明", "longer than 4 columns", ""},
+      {7, "ab😀", "", "ab😀"},
+      {7, "e\u0301e\u0301e\u0301", "longer than 8 bytes of UTF-8", ""},  // 3 columns, 9 bytes
+      {7, "Ørsted", "longer than 4 columns", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(kFields[c.field].name) + " <- \"" + c.text + "\"");
@@ -62,7 +71,7 @@ TEST(RecordTextTest, FieldsRoundTripAndBadTextIsRefused) {
 
 TEST(RecordTextTest, StoredBytesAreTheRecordLayout) {
   std::string record = blankRecord(kDecl);
-  EXPECT_EQ(record, std::string("      ") + std::string(6, '\0') + "    ");
+  EXPECT_EQ(record, std::string("      ") + std::string(6, '\0') + "    " + "        ");
   ASSERT_EQ(parseField(kFields[1], "258", record.data()), "");
   ASSERT_EQ(parseField(kFields[2], "435", record.data()), "");
   ASSERT_EQ(parseField(kFields[0], "ab", record.data()), "");
@@ -83,7 +92,8 @@ TEST(RecordTextTest, OverlayViewsShareTheGroupBytes) {
 TEST(RecordTextTest, DumpColumnsNameEachByteOnceAndTheMemo) {
   std::vector<std::string> names;
   for (const Column& column : dumpColumns(kDecl)) names.push_back(column.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"TST:NAME", "TST:COUNT", "TST:SMALL", "TST:PAIR", "TST:NOTES"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"TST:NAME", "TST:COUNT", "TST:SMALL", "TST:PAIR", "TST:CITY", "TST:NOTES"}));
 }
 
 TEST(RecordTextTest, HeaderNamesAndOverlaps) {
@@ -107,10 +117,11 @@ TEST(RecordTextTest, HeaderNamesAndOverlaps) {
 
 TEST(RecordTextTest, MemoKeepsLineEndsAndDropsTrailingBlanks) {
   std::string memo(8, '?');
-  EXPECT_EQ(parseMemo("a\r\nb  ", memo.data(), memo.size()), "");
+  EXPECT_EQ(parseMemo("a\r\nb  ", memo.data(), memo.size(), 8), "");
   EXPECT_EQ(memo, "a\r\nb    ");
   EXPECT_EQ(formatMemo(memo.data(), memo.size()), "a\r\nb");
-  EXPECT_EQ(parseMemo("123456789", memo.data(), memo.size()), "longer than 8 characters");
+  EXPECT_EQ(parseMemo("123456789", memo.data(), memo.size(), 8), "longer than 8 columns");
+  EXPECT_EQ(parseMemo("ØØØØØ", memo.data(), memo.size(), 5), "longer than 8 bytes of UTF-8");
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST_F(DataToolTest, ImportReadsManyVcard40CardsAndNumbersThemAboveTheHighest) {
   EXPECT_EQ(imported.err,
             "BDAY: 1 left out, no field holds it\n"
             "URL: 1 left out, no field holds it\n"
-            "PER:LASTNAME: 1 text cut to 20 characters\n");
+            "PER:LASTNAME: 1 text cut to 20 columns\n");
   EXPECT_EQ(rows(run("dump PERSONAL --key PER:PERSONALNOKEY")),
             ",,Adams,,,,,,7,\r\n"
             "Ann,Marie,Zed,,,,,,8,\r\n"
@@ -420,32 +420,29 @@ TEST_F(DataToolTest, AnInputWithoutCardsImportsNothing) {
   EXPECT_EQ(exported.err, "vexlor-data: there is no BUSINESS file; no card was written\n");
 }
 
-// A character with no code page 437 form is stored as '?' and listed, or
-// refused with --strict; a control character is refused either way.
-TEST_F(DataToolTest, CharactersOutsideCodePage437AreReplacedOrRefused) {
+// Every character is stored as it is, in NFC. A text wider than its field
+// (a character of double width takes two columns) is cut at a character's
+// end and noted, or refused with --strict; a control character is refused
+// either way.
+TEST_F(DataToolTest, EveryCharacterIsStoredAndStrictRefusesOnlyWhatDoesNotFit) {
   const std::string cards =
       "BEGIN:VCARD\nVERSION:4.0\nFN:Good One\nEND:VCARD\n"
-      "BEGIN:VCARD\nVERSION:4.0\nFN:Łukasz Żółć\nN:Żółć;Łukasz;;;\nTEL;TYPE=cell:+48 ☎ 555 0100\nEND:VCARD\n";
+      "BEGIN:VCARD\nVERSION:4.0\nFN:Łukasz Żółć\nN:Żółć;Łukasz;;;\nTEL;TYPE=cell:+48 ☎ 555 0100\n"
+      "NOTE:Rene\u0301e\nEND:VCARD\n"
+      "BEGIN:VCARD\nVERSION:4.0\nFN:王小明王小明王小明王小明\nN:王小明王小明王小明王小明;;;;\nEND:VCARD\n";
   ToolResult strict = run("import-vcard --strict personal", cards);
   EXPECT_EQ(strict.exitCode, 1);
   EXPECT_EQ(strict.err,
-            "card 2 (Łukasz Żółć): PER:FIRSTNAME: character 1: \"Ł\" (U+0141) has no code page 437 form\n"
-            "card 2 (Łukasz Żółć): PER:LASTNAME: character 1: \"Ż\" (U+017B) has no code page 437 form\n"
-            "card 2 (Łukasz Żółć): PHO:INTLPHONE: character 5: \"☎\" (U+260E) has no code page 437 form\n"
+            "card 3 (王小明王小明王小明王小明): PER:LASTNAME: longer than 20 columns\n"
             "vexlor-data: nothing was imported\n");
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "PERSONAL.DAT"));
 
-  ToolResult replaced = run("import-vcard personal", cards);
-  ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
-  EXPECT_EQ(replaced.err,
-            "card 2 (Łukasz Żółć): PER:FIRSTNAME: \"Ł\" (U+0141) stored as \"?\", having no code page 437 form a "
-            "record may hold\n"
-            "card 2 (Łukasz Żółć): PER:LASTNAME: \"Ż\" (U+017B), \"ł\" (U+0142), \"ć\" (U+0107) stored as \"?\", having "
-            "no code page 437 form a record may hold\n"
-            "card 2 (Łukasz Żółć): PHO:INTLPHONE: \"☎\" (U+260E) stored as \"?\", having no code page 437 form a "
-            "record may hold\n");
-  EXPECT_EQ(rows(run("dump PERSONAL")), "Good,,One,,,,,,1,\r\n?ukasz,,?ó??,,,,,,2,\r\n");
-  EXPECT_EQ(rows(run("dump PHONES")), "0,2,Cellular,I,+48 ? 555 0100\r\n");
+  ToolResult cut = run("import-vcard personal", cards);
+  ASSERT_EQ(cut.exitCode, 0) << cut.err;
+  EXPECT_EQ(cut.err, "PER:LASTNAME: 1 text cut to 20 columns\n");
+  EXPECT_EQ(rows(run("dump PERSONAL")),
+            "Good,,One,,,,,,1,\r\nŁukasz,,Żółć,,,,,,2,Ren\u00E9e\r\n,,王小明王小明王小明王,,,,,,3,\r\n");
+  EXPECT_EQ(rows(run("dump PHONES")), "0,2,Cellular,I,+48 ☎ 555 0100\r\n");
 
   for (const char* option : {"", "--strict "}) {
     SCOPED_TRACE(option);

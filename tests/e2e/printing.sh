@@ -14,20 +14,7 @@ print_server=$4
 session=print
 source "$(dirname "$0")/tmux_lib.sh"
 
-servers="$work/cups"
-chmod 0755 "$work"  # the scheduler's filters run as another user and must reach its directory
-stop_server() { "$print_server" stop "$servers" >/dev/null 2>&1; }
-trap 'stop_server; cleanup' EXIT
-
-cups_socket=$("$print_server" start "$servers" $$)
-status=$?
-if [[ $status -eq 77 ]]; then
-  echo "SKIP: the print scheduler is not installed"
-  exit 0
-fi
-[[ $status -eq 0 ]] || fail "the print scheduler did not start"
-queue_output=$("$print_server" add-queue "$servers" labels) || fail "the queue was not added"
-"$print_server" default "$servers" labels || fail "the queue was not made the default"
+source "$(dirname "$0")/print_queue_lib.sh"
 
 printf '%s\n' "BUS:FIRSTNAME,BUS:LASTNAME,BUS:COMPANY,BUS:ADDRESS1,BUS:ADDRESS2,BUS:CITY,BUS:STATE,BUS:ZIPCODE,BUS:COUNTRY,BUS:BUSINESSNUMBER" \
   "Ann,Adams,Acme Tools,1 Main St,,Denver,CO,80202,USA,1" \

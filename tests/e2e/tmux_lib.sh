@@ -37,6 +37,17 @@ wait_gone() {
   fail "the screen still shows \"$1\""
 }
 
+# The text of the highlighted list row (the list's selected colour is white on black).
+highlighted() { tmx capture-pane -e -p -t "$session" | grep $'\e\\[40m' | sed 's/\x1b\[[0-9;]*m//g'; }
+
+wait_highlighted() {
+  for _ in $(seq 1 30); do
+    if highlighted | grep -qF -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "$session never highlighted \"$1\""
+}
+
 # Keys one at a time, so that Esc and Alt keys never run together.
 keys() {
   for k in "$@"; do

@@ -32,17 +32,6 @@ fail() {
   exit 1
 }
 
-# The text of the highlighted list row (the list's selected colour is white on black).
-highlighted() { tmx capture-pane -e -p -t "$session" | grep $'\e\\[40m' | sed 's/\x1b\[[0-9;]*m//g'; }
-
-wait_highlighted() {
-  for _ in $(seq 1 30); do
-    if highlighted | grep -qF -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "$session never highlighted \"$1\""
-}
-
 start_station() {
   tmx new-session -d -s "$session" -x 80 -y 25 \
     "cd '$work' && ESCDELAY=25 '$vexlor'; echo \"EXIT:\$?\" > '$work/exit.$session'; sleep 5" \; \

@@ -120,11 +120,13 @@ TEST_F(KeyedFileTest, NameKeyIgnoresCaseAndKeepsDuplicatesInRecordOrder) {
   setFrom(people.nameKey());
   people.file.next();
   EXPECT_EQ(people.rec.number, 1);
-  // CP437 letters with both cases fold too: "\x84rger" (a umlaut) and "\x8ERGER".
-  addPerson("x", "\x84rger", 6);
-  addPerson("x", "\x8ERGER", 7);
-  addPerson("x", "\x8Frger", 8);
-  people.fill("x", "\x8Ergeq", 0);
+  // Letters beyond ASCII fold by Unicode's case mapping, each to its own
+  // capital: ä and Ä are one, å another, and both sort after the ASCII A.
+  addPerson("x", "ärger", 6);
+  addPerson("x", "ÄRGER", 7);
+  addPerson("x", "årger", 8);
+  addPerson("x", "arger", 9);
+  people.fill("x", "Ärgeq", 0);
   setFrom(people.nameKey());
   EXPECT_EQ(readAll(), (std::vector<int32_t>{6, 7, 8}));
 }
@@ -381,14 +383,14 @@ TEST_F(KeyedFileTest, DecimalKeyOrdersByValue) {
 TEST_F(KeyedFileTest, GroupAndOverlayFieldsShareBytes) {
   // The layout trick the phone records use: one text seen whole or in parts.
   struct PhoneLike {
-    StringField<1> location;
+    StringField<1, 1> location;
     union {
       struct {
-        StringField<5> area;
-        StringField<8> phone;
-        StringField<6> padding;
+        StringField<5, 5> area;
+        StringField<8, 8> phone;
+        StringField<6, 6> padding;
       } parts;
-      StringField<19> international;
+      StringField<19, 19> international;
     };
   };
   static_assert(sizeof(PhoneLike) == 20);

@@ -18,8 +18,8 @@ namespace vx::isam::testing {
 // PEOPLE: a numbered file with a unique number key, a two-part name key
 // allowing duplicates, a DECIMAL key and a memo.
 struct PeopleRecord {
-  StringField<10> first;
-  StringField<12> last;
+  StringField<10, 10> first;
+  StringField<12, 12> last;
   LongField number;
   DecimalField code;
 };
@@ -47,7 +47,7 @@ inline constexpr FileDecl kPeopleDecl{"PEOPLE", "PEO", 28, kPeopleFields, kPeopl
 struct LinkRecord {
   LongField parent;
   LongField other;
-  StringField<8> text;
+  StringField<8, 8> text;
 };
 static_assert(sizeof(LinkRecord) == 16);
 

@@ -56,20 +56,9 @@ class FrameTest : public ReportTest {
   // for once the keys are used up), atPreview runs and Esc leaves it. True
   // when the report came back.
   bool run(void (*procedure)(), const std::vector<sc::KeyStep>& keys, std::function<void()> atPreview = [] {}) {
-    previewed = false;
-    terminal.addKeys(keys);
-    terminal.actWhenKeysLeft(0, [this, atPreview] {
-      previewed = true;
-      atPreview();
-      terminal.addKey(sc::kEsc);
-    });
-    return vx::testing::returnsBeforeKeysRunOut(procedure);
-  }
-  bool shows(std::string_view text) const {
-    for (int row = 0; row < 25; ++row) {
-      if (sc::rowText(terminal.shown(), row).find(text) != std::string::npos) return true;
-    }
-    return false;
+    const bool back = runOnKeys(procedure, keys, atPreview);
+    previewed = waited;
+    return back;
   }
 
   bool previewed = false;

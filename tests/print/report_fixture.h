@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "shell/file_open.h"
 #include "shell/globals.h"
 #include "tests/data/temp_dir.h"
+#include "tests/report/scoped_environment.h"
+#include "tests/screen/screen_script.h"
 #include "tests/screen/station_terminal.h"
 
 namespace vx::print::testing {
@@ -85,6 +88,11 @@ inline const Phone kPhones[] = {
 class ReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // No sheet stock from the settings of the machine: the reports print as text.
+    env.set("XDG_CONFIG_HOME", (dir.path() / "config").string());
+    for (const char* name : {"VEXLOR_LABEL_STOCK", "VEXLOR_CARD_STOCK", "VEXLOR_STOCK_OFFSET", "VEXLOR_PDF_PORTS"}) {
+      env.unset(name);
+    }
     ClearRecordBuffers();
     ReportDestination.clear();
     for (const DataFile& f : DataFiles()) EnsureFileOpen(*f.file);
@@ -173,7 +181,30 @@ class ReportTest : public ::testing::Test {
     return fileText("report.txt");
   }
 
+  // Runs the report on the keys. At the first key it asks for after them (a
+  // preview, a message, the start window), `act` looks at the screen, and
+  // Esc follows unless act typed keys of its own; `waited` says whether it
+  // came to that. True when the report came back.
+  bool runOnKeys(void (*procedure)(), const std::vector<sc::KeyStep>& keys, std::function<void()> act = [] {}) {
+    waited = false;
+    terminal.addKeys(keys);
+    terminal.actWhenKeysLeft(0, [this, act] {
+      waited = true;
+      act();
+      if (terminal.keysLeft() == 0) terminal.addKey(sc::kEsc);
+    });
+    return vx::testing::returnsBeforeKeysRunOut(procedure);
+  }
+  bool shows(std::string_view text) const {
+    for (int row = 0; row < terminal.shown().rows(); ++row) {
+      if (sc::rowText(terminal.shown(), row).find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  bool waited = false;
   vx::testing::TempDir dir;
+  vx::testing::ScopedEnvironment env;
   vx::testing::StationTerminal terminal{25, 80};
   ui::Runtime runtime{terminal};
 };

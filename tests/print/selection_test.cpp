@@ -21,6 +21,7 @@
 #include "platform/ui/runtime.h"
 #include "shell/file_open.h"
 #include "tests/data/temp_dir.h"
+#include "tests/shell/find_fixture.h"
 #include "tests/screen/station_terminal.h"
 #include "tests/screen/screen_script.h"
 
@@ -551,6 +552,41 @@ TEST_F(SelectionTest, ADamagedRecordIsReportedAndLeftOut) {
   EXPECT_EQ(shownRecords(kBusLabel), (std::vector<std::string>{"Acme First, Ann", "Charlie Third, Cy"}));
   EXPECT_TRUE(run(BusSelectForLabel, {{sc::kEnter}, {sc::kDown}, {sc::kEnter}}));
   EXPECT_EQ(BUS.BUSINESSNUMBER.get(), 3);
+}
+
+}  // namespace
+}  // namespace vx::print
+
+namespace vx::print {
+namespace {
+
+// Type-ahead in each selection list: the text typed, then Enter, returns the
+// first record in the list's order whose first key component starts with it.
+TEST_F(SelectionTest, TypedTextReachesTheFirstRowWhoseFirstKeyComponentStartsWithIt) {
+  vx::testing::findFixture();
+  const struct {
+    const Selection& list;
+    const char* typed;
+    int number;  // of the record returned
+  } kCases[] = {
+      {kBusLabel, "n", 4},   // by company: Nordvind Freight AB
+      {kBusLabel, "q", 2},
+      {kBusCard, "atel", 7},
+      {kPerLabel, "1", 1},   // by number
+      {kPerLabel, "12", 12},
+      {kPerLabel, "3", 3},
+      {kPerLabel, "4", 1},   // no number starts with 4: the first row stays
+      {kPerCard, "l", 3},    // by name: Lindqvist
+      {kSenLabel, "r", 1},   // by party: R OH Fairweather
+      {kSenLabel, "d", 2},   // D NM Escalante before D OH Grant
+      {kRepLabel, "b", 2},   // by name: Brisbane
+  };
+  for (const auto& c : kCases) {
+    std::vector<sc::KeyStep> keys = sc::textKeys(c.typed);
+    keys.push_back({sc::kEnter});
+    EXPECT_TRUE(run(c.list.procedure, keys)) << c.list.name;
+    EXPECT_EQ(c.list.number(), c.number) << c.list.name << " typed " << c.typed;
+  }
 }
 
 }  // namespace

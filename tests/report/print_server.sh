@@ -9,8 +9,12 @@
 #                                          the scheduler stops once that process
 #                                          is gone
 #   print_server.sh add-queue DIR NAME     add queue NAME, enabled and accepting
-#                                          jobs; prints the file its jobs go to
-#                                          (each job overwrites it)
+#                                          jobs of text/plain or application/pdf;
+#                                          prints the file its jobs go to (each
+#                                          job overwrites it); each job adds
+#                                          the line "TITLE|TYPE" to that file's
+#                                          name with .jobs after it, as the
+#                                          scheduler gave the job to its filter
 #   print_server.sh default DIR NAME       make NAME the server's default queue
 #   print_server.sh disable DIR NAME [WHY] stop NAME (cupsdisable), with the
 #                                          reason WHY when given
@@ -79,10 +83,12 @@ DefaultEncryption Never
 </Policy>
 CONF
   # A queue with a file: device needs a filter: a raw queue would finish its
-  # jobs and write nothing. This one passes the text through unchanged.
-  cat >"$dir/bin/passthrough" <<'FILTER'
+  # jobs and write nothing. This one passes the document through unchanged,
+  # and notes the job's title and type as the scheduler passed them.
+  cat >"$dir/bin/passthrough" <<FILTER
 #!/bin/sh
-if [ -n "$6" ]; then exec cat "$6"; else exec cat; fi
+printf '%s|%s\\n' "\$3" "\$CONTENT_TYPE" >>"$dir/out/\$PRINTER.jobs"
+if [ -n "\$6" ]; then exec cat "\$6"; else exec cat; fi
 FILTER
   chmod 0755 "$dir/bin/passthrough"
   cat >"$dir/ppd/passthrough.ppd" <<PPD
@@ -105,6 +111,7 @@ FILTER
 *Throughput: "1"
 *cupsVersion: 2.4
 *cupsFilter: "text/plain 0 $dir/bin/passthrough"
+*cupsFilter: "application/pdf 0 $dir/bin/passthrough"
 *OpenUI *PageSize: PickOne
 *DefaultPageSize: Letter
 *PageSize Letter: ""
@@ -179,7 +186,8 @@ add_queue() {
   name=${1:?queue name}
   output="$dir/out/$name"
   : >"$output"
-  chmod 0666 "$output"
+  : >"$output.jobs"
+  chmod 0666 "$output" "$output.jobs"
   lpadmin -h "$socket" -p "$name" -E -v "file://$output" -P "$dir/ppd/passthrough.ppd" 2>"$dir/log/lpadmin.err" ||
     fail "lpadmin could not add $name: $(cat "$dir/log/lpadmin.err")"
   echo "$output"

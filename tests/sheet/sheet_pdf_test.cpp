@@ -307,21 +307,31 @@ TEST_F(SheetTest, CardsLeaveOutThePrinterControlsAndEmptyForms) {
 // failure comes back, named, and nothing goes on as if printed.
 class FullOutput final : public Output {
  public:
+  explicit FullOutput(std::string* ending) : ending_(ending) {}
   Status write(std::string_view bytes) override {
     taken_ += bytes.size();
     return taken_ > 20000 ? Status::failure("No space left on device") : Status::ok();
   }
-  Status close() override { return Status::ok(); }
-  void abandon(std::string_view) override {}
+  Status close() override {
+    *ending_ = "closed";
+    return Status::ok();
+  }
+  void abandon(std::string_view) override { *ending_ = "abandoned"; }
 
  private:
+  std::string* ending_;
   size_t taken_ = 0;
 };
 
+// The sheets are drawn in runs: the failure comes once the runs before it
+// are joined, here after a few sheets of runs of one sheet.
 TEST_F(SheetTest, AnOutputThatFailsStopsThePrintingWithItsReason) {
   std::unique_ptr<Output> output;
-  ASSERT_TRUE(SheetOutput::open({SheetKind::kLabels, 6}, "GENERIC PRINTER", stockNamed("5160"), {},
-                                std::make_unique<FullOutput>(), &output)
+  sheet::SheetOptions options;
+  options.sheetsPerRun = 1;
+  std::string ending;
+  ASSERT_TRUE(SheetOutput::open({SheetKind::kLabels, 6}, "GENERIC PRINTER", stockNamed("5160"), options,
+                                std::make_unique<FullOutput>(&ending), &output)
                   .isOk());
   const std::string text = reportText(businessLabels(3000), SheetKind::kLabels);
   Status written = Status::ok();
@@ -331,6 +341,7 @@ TEST_F(SheetTest, AnOutputThatFailsStopsThePrintingWithItsReason) {
   ASSERT_FALSE(written.isOk()) << "3,000 labels make far more than 20,000 bytes of PDF";
   EXPECT_EQ(written.text(), "No space left on device");
   EXPECT_EQ(output->close().text(), "No space left on device");
+  EXPECT_EQ(ending, "abandoned") << "a PDF in part is not delivered";
 }
 
 TEST_F(SheetTest, AStockWithNoRoomForTextIsRefused) {

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 class SettingsTest : public ::testing::Test {
  protected:
   SettingsTest() {
-    for (const char* name : {"VEXLOR_LABEL_STOCK", "VEXLOR_CARD_STOCK", "VEXLOR_STOCK_OFFSET"}) env_.unset(name);
+    for (const char* name : {"VEXLOR_LABEL_STOCK", "VEXLOR_CARD_STOCK", "VEXLOR_STOCK_OFFSET", "VEXLOR_PDF_PORTS"}) env_.unset(name);
     env_.set("XDG_CONFIG_HOME", (dir_.path() / "config").string());
   }
 
@@ -54,6 +54,22 @@ TEST_F(SettingsTest, ThePrintingSectionSetsTheStocksAndTheOffset) {
   EXPECT_EQ(settings.cards, "5388");
   EXPECT_NEAR(settings.offset.x, 0.5 * kPointsPerMillimetre, 1e-9);
   EXPECT_NEAR(settings.offset.y, -1.25 * kPointsPerMillimetre, 1e-9);
+  EXPECT_TRUE(settings.pdfPorts.empty());
+}
+
+TEST_F(SettingsTest, ThePortsThatTakePdfAreNamedInAnyCaseAndTheEnvironmentWins) {
+  writeSettings("[printing]\npdf ports = lpt2, COM1  lpt4,\n");
+  StockSettings settings;
+  ASSERT_TRUE(readStockSettings(&settings).isOk());
+  EXPECT_EQ(settings.pdfPorts, (std::vector<std::string>{"LPT2", "COM1", "LPT4"}));
+  env_.set("VEXLOR_PDF_PORTS", "");
+  StockSettings none;
+  ASSERT_TRUE(readStockSettings(&none).isOk());
+  EXPECT_TRUE(none.pdfPorts.empty()) << "an empty variable names no port";
+  env_.set("VEXLOR_PDF_PORTS", "LPT3 tty");
+  StockSettings bad;
+  EXPECT_EQ(readStockSettings(&bad).text(),
+            "VEXLOR_PDF_PORTS: \"tty\" is no port (the ports are LPT1 to LPT4, COM1 to COM4)");
 }
 
 TEST_F(SettingsTest, TheEnvironmentWinsOverTheFile) {
@@ -78,7 +94,9 @@ TEST_F(SettingsTest, WhatCannotBeUsedIsNamedWithItsPlace) {
       {"[printing]\noffset = 1,two\n", ", line 2: the offset \"1,two\" is not X,Y in millimetres (such as 0.5,-1)"},
       {"[printing]\noffset = 1,2,3\n", ", line 2: the offset \"1,2,3\" is not X,Y in millimetres (such as 0.5,-1)"},
       {"[printing]\noffset = 150,0\n", ", line 2: the offset \"150,0\" is more than 100 mm"},
-      {"[printing]\nlable = 5160\n", ", line 2: unknown setting \"lable\" (the settings are labels, cards, offset)"},
+      {"[printing]\nlable = 5160\n", ", line 2: unknown setting \"lable\" (the settings are labels, cards, offset, pdf ports)"},
+      {"[printing]\npdf ports = LPT2 LPT5\n", ", line 2: \"LPT5\" is no port (the ports are LPT1 to LPT4, COM1 to COM4)"},
+      {"[printing]\npdf ports = /dev/lp1\n", ", line 2: \"/dev/lp1\" is no port (the ports are LPT1 to LPT4, COM1 to COM4)"},
       {"[printing\n", ", line 1: a section name ends with ]"},
       {"[printing]\nlabels 5160\n", ", line 2: a setting is NAME = VALUE"},
   };

@@ -546,7 +546,7 @@ TEST_F(MemoTest, WrapsLineBreaksAndScrolls) {
   type(Keys() << "Call after the budget meeting" << sc::kEnter << "two" << sc::kEnter << "three" << sc::kEnter
               << "four");
   EXPECT_EQ(notes.clipped(), "Call after the budget meeting\ntwo\nthree\nfour");
-  EXPECT_EQ(notes.view().size(), 400u);
+  EXPECT_EQ(notes.str().size(), 400u);
   // Left, the box shows its text from the top again.
   EXPECT_EQ(row(1), "Call after the      ");
   EXPECT_EQ(row(2), "budget meeting      ");
@@ -578,7 +578,7 @@ TEST_F(MemoTest, RefusesMoreThanItsSizeAndCharactersWithoutACodePageByte) {
   w.bind({notes});
   w.open();
   type(Keys() << sc::kCtrlEnd << "ab" << "c" << sc::kEnter << sc::kUnmappableCharacter);
-  EXPECT_EQ(notes.view(), std::string(398, 'x') + "ab");
+  EXPECT_EQ(notes.str(), std::string(398, 'x') + "ab");
   EXPECT_EQ(terminal.beeps(), 3);
 }
 

@@ -24,7 +24,7 @@ using isam::KeyedFile;
 
 // ITEMS: a name and the number of the group an item belongs to.
 struct ItemRecord {
-  isam::StringField<8> name;
+  isam::StringField<8, 8> name;
   isam::LongField group;
 };
 constexpr isam::FieldDecl kItemFields[] = {
@@ -66,7 +66,7 @@ class ListDriverTest : public ::testing::Test {
   void add(const std::string& name, int group = 0) {
     item.name = name;
     item.group = group;
-    isam::StringField<20> notes;
+    isam::StringField<20, 20> notes;
     notes = "notes of " + name;
     std::memcpy(memo, notes.bytes, sizeof(memo));
     items.add();

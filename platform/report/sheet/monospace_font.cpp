@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 
 #include <cmath>
+#include <mutex>
 
 namespace vx::sheet {
 namespace {
@@ -55,7 +56,18 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
+// Fonts are made and let go of one at a time: several threads draw sheets,
+// each with a font of its own, and fontconfig and pango set up and tear
+// down what their font maps share then.
+namespace {
+std::mutex& fontMapLock() {
+  static std::mutex lock;
+  return lock;
+}
+}  // namespace
+
 Status MonospaceFont::load(const std::string& family, std::unique_ptr<MonospaceFont>* out) {
+  std::lock_guard lock(fontMapLock());
   std::unique_ptr<MonospaceFont> font(new MonospaceFont());
   font->family_ = family;
   font->fontMap_ = pango_cairo_font_map_new();
@@ -88,6 +100,7 @@ Status MonospaceFont::load(const std::string& family, std::unique_ptr<MonospaceF
 }
 
 MonospaceFont::~MonospaceFont() {
+  std::lock_guard lock(fontMapLock());
   if (layout_) g_object_unref(layout_);
   if (face_) cairo_font_face_destroy(face_);
   if (font_) g_object_unref(font_);

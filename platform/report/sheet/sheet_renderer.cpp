@@ -171,9 +171,19 @@ void SheetRenderer::drawLines(const Rect& area, std::span<const std::string_view
   }
 }
 
-// At the smallest size: lines too wide are broken at the edge, and the lines
-// go on into as many labels as they need.
-Status SheetRenderer::overflow(std::span<const std::string_view> lines) {
+int SheetRenderer::boxesFor(std::span<const std::string_view> lines) {
+  measure(lines);
+  if (fitText(widths_, font_->lineHeight(), textArea_.width, textArea_.height).fits) return 1;
+  const size_t pieces = overflowPieces(lines).size();
+  return static_cast<int>((pieces + linesPerBox() - 1) / linesPerBox());  // as overflow() places them
+}
+
+size_t SheetRenderer::linesPerBox() const {
+  return static_cast<size_t>(linesThatFit(kSmallestTextSize, font_->lineHeight(), textArea_.height));
+}
+
+// At the smallest size, the lines as measured: lines too wide broken at the edge.
+std::vector<std::string> SheetRenderer::overflowPieces(std::span<const std::string_view> lines) {
   std::vector<std::string> pieces;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (widths_[i] * kSmallestTextSize <= textArea_.width) {
@@ -184,8 +194,14 @@ Status SheetRenderer::overflow(std::span<const std::string_view> lines) {
       pieces.push_back(std::move(piece));
     }
   }
-  const size_t perLabel =
-      static_cast<size_t>(linesThatFit(kSmallestTextSize, font_->lineHeight(), textArea_.height));
+  return pieces;
+}
+
+// At the smallest size: lines too wide are broken at the edge, and the lines
+// go on into as many labels as they need.
+Status SheetRenderer::overflow(std::span<const std::string_view> lines) {
+  const std::vector<std::string> pieces = overflowPieces(lines);
+  const size_t perLabel = linesPerBox();
   std::vector<std::string_view> chunk;
   for (size_t first = 0; first < pieces.size(); first += perLabel) {
     chunk.assign(pieces.begin() + static_cast<std::ptrdiff_t>(first),

@@ -32,9 +32,18 @@ struct SheetOptions {
   Offset offset;    // moves everything printed
   std::string title;                         // the PDF's title ("Vexlor: business labels")
   std::string fontFamily = kDefaultFontFamily;
+  int sheetsPerRun = 100;  // SheetPrinter: the sheets one thread draws together
 };
 
-class SheetRenderer {
+// Takes the labels of a print on sheet stock, one by one: the next label,
+// its lines top to bottom (UTF-8, without line ends).
+class LabelPrinter {
+ public:
+  virtual ~LabelPrinter() = default;
+  virtual Status addLabel(std::span<const std::string_view> lines) = 0;
+};
+
+class SheetRenderer final : public LabelPrinter {
  public:
   // Fails for a start position that is not on the sheet, a stock that has
   // no labels, or no font.
@@ -44,8 +53,10 @@ class SheetRenderer {
   SheetRenderer(const SheetRenderer&) = delete;
   SheetRenderer& operator=(const SheetRenderer&) = delete;
 
-  // The next label, its lines top to bottom (UTF-8, without line ends).
-  Status addLabel(std::span<const std::string_view> lines);
+  Status addLabel(std::span<const std::string_view> lines) override;
+  // The labels' boxes the lines take: 1, or more for text that does not fit
+  // at the smallest size. Draws nothing.
+  int boxesFor(std::span<const std::string_view> lines);
   // A sheet of outlines: every label's edge where the template puts it, and
   // its number inside, for checking how a printer lines up with the stock.
   Status addOutlineSheet();
@@ -62,6 +73,8 @@ class SheetRenderer {
   void measure(std::span<const std::string_view> lines);
   void drawLines(const Rect& area, std::span<const std::string_view> lines, double size);
   Status overflow(std::span<const std::string_view> lines);
+  std::vector<std::string> overflowPieces(std::span<const std::string_view> lines);
+  size_t linesPerBox() const;
   void drawOutline(const Rect& box);
   void showGlyphs();
   Status state();

@@ -1,5 +1,7 @@
 #include "platform/report/sheet/stock_settings.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -28,8 +30,11 @@ Status applySetting(std::string_view key, std::string_view value, StockSettings*
     settings->cards = value;
   } else if (key == "offset") {
     return parseOffset(value, &settings->offset);
+  } else if (key == "pdf ports") {
+    return parsePorts(value, &settings->pdfPorts);
   } else {
-    return Status::failure("unknown setting \"" + std::string(key) + "\" (the settings are labels, cards, offset)");
+    return Status::failure("unknown setting \"" + std::string(key) +
+                           "\" (the settings are labels, cards, offset, pdf ports)");
   }
   return Status::ok();
 }
@@ -90,6 +95,26 @@ Status parseOffset(std::string_view text, Offset* offset) {
   return Status::ok();
 }
 
+Status parsePorts(std::string_view text, std::vector<std::string>* ports) {
+  std::vector<std::string> named;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find_first_of(", \t", at), text.size());
+    const std::string_view written = text.substr(at, end - at);
+    at = end + 1;
+    if (written.empty()) continue;
+    std::string name(written);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const bool port = name.size() == 4 && (name.starts_with("LPT") || name.starts_with("COM")) && name[3] >= '1' &&
+                      name[3] <= '4';
+    if (!port) {
+      return Status::failure("\"" + std::string(written) + "\" is no port (the ports are LPT1 to LPT4, COM1 to COM4)");
+    }
+    named.push_back(std::move(name));
+  }
+  *ports = std::move(named);
+  return Status::ok();
+}
+
 Status readStockSettings(const std::string& path, StockSettings* settings) {
   if (!path.empty()) {
     Status read = readFile(path, settings);
@@ -100,6 +125,10 @@ Status readStockSettings(const std::string& path, StockSettings* settings) {
   if (auto offset = os::environmentVariable("VEXLOR_STOCK_OFFSET")) {
     Status parsed = parseOffset(trimmed(*offset), &settings->offset);
     if (!parsed.isOk()) return Status::failure("VEXLOR_STOCK_OFFSET: " + parsed.text());
+  }
+  if (auto ports = os::environmentVariable("VEXLOR_PDF_PORTS")) {
+    Status parsed = parsePorts(*ports, &settings->pdfPorts);
+    if (!parsed.isOk()) return Status::failure("VEXLOR_PDF_PORTS: " + parsed.text());
   }
   return Status::ok();
 }
@@ -116,13 +145,13 @@ Status sheetSetupFor(SheetKind kind, std::optional<SheetSetup>* setup) {
   const StockTemplate* stock = nullptr;
   const StockCatalogue builtIn;
   if (builtIn.find(name, &stock).isOk()) {
-    *setup = SheetSetup{*stock, settings.offset};
+    *setup = SheetSetup{*stock, settings.offset, settings.pdfPorts};
     return Status::ok();
   }
   const StockCatalogue catalogue = StockCatalogue::system();
   Status found = catalogue.find(name, &stock);
   if (!found.isOk()) return found;
-  *setup = SheetSetup{*stock, settings.offset};
+  *setup = SheetSetup{*stock, settings.offset, settings.pdfPorts};
   return Status::ok();
 }
 

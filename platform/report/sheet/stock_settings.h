@@ -7,16 +7,19 @@
 //   labels = Avery 5160
 //   cards = 5388
 //   offset = 0.5,-1.2        (millimetres: right, down)
+//   pdf ports = LPT2, COM1   (device or command ports that take PDF)
 //
 // at $XDG_CONFIG_HOME/vexlor/vexlor.conf, else ~/.config/vexlor/vexlor.conf;
-// the environment variables VEXLOR_LABEL_STOCK, VEXLOR_CARD_STOCK and
-// VEXLOR_STOCK_OFFSET win over the file. Without a stock set, reports print
-// as text.
+// the environment variables VEXLOR_LABEL_STOCK, VEXLOR_CARD_STOCK,
+// VEXLOR_STOCK_OFFSET and VEXLOR_PDF_PORTS win over the file. Without a
+// stock set, reports print as text. A port that is a print queue always
+// takes PDF; a device or a command only when it is named in pdf ports.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/report/sheet/stock_template.h"
 #include "platform/report/status.h"
@@ -34,6 +37,7 @@ struct StockSettings {
   std::string labels;  // the stock of the label reports; "" none
   std::string cards;   // the stock of the card reports; "" none
   Offset offset;
+  std::vector<std::string> pdfPorts;  // upper case: "LPT2"
 };
 
 // Where the configuration file is looked for; "" when neither
@@ -48,12 +52,16 @@ Status readStockSettings(const std::string& path, StockSettings* settings);
 
 // "X,Y" in millimetres, each within 100 mm either way.
 Status parseOffset(std::string_view text, Offset* offset);
+// Port names (LPT1 to LPT4, COM1 to COM4, any case) apart by commas or
+// blanks; none at all is fine.
+Status parsePorts(std::string_view text, std::vector<std::string>* ports);
 
 enum class SheetKind { kLabels, kCards };
 
 struct SheetSetup {
   StockTemplate stock;
   Offset offset;
+  std::vector<std::string> pdfPorts;
 };
 
 // What the settings say for a kind of report: a stock and the offset, or

@@ -1,0 +1,121 @@
+// vexlor-data find as a process on a small directory: the records found by
+// any of their fields, phones and services, the lines for a mail client, the
+// exit codes, and a find beside a station that holds the files open.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/data_files.h"
+#include "tests/data/tool_run.h"
+
+namespace {
+
+using vx::testing::DataToolTest;
+using vx::testing::ToolResult;
+
+class FindCommandTest : public DataToolTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(run("load BUSINESS",
+                  "BUS:BUSINESSNUMBER,BUS:FIRSTNAME,BUS:LASTNAME,BUS:COMPANY,BUS:CITY,BUS:NOTES\n"
+                  "1,Margaret,Ashworth,Bluefinch Stationery Co.,Columbus,Prefers calls after 10 a.m.\n"
+                  "2,Hans,Müller,Müller & Söhne,Bremen,\n"
+                  "3,Priya,Raman,Larkspur Analytics LLC,Dayton,\n")
+                  .exitCode,
+              0);
+    ASSERT_EQ(run("load PERSONAL",
+                  "PER:PERSONALNUMBER,PER:FIRSTNAME,PER:LASTNAME,PER:CITY\n"
+                  "1,Eleanor,Whitfield,Columbus\n"
+                  "2,Zoë,Lindqvist,Uppsala\n")
+                  .exitCode,
+              0);
+    ASSERT_EQ(run("load PHONES",
+                  "PHO:BUSCONTROLNUMBER,PHO:PERCONTROLNUMBER,PHO:PHONETYPE,PHO:LOCATION,PHO:PHONENUMBER\n"
+                  "1,0,Work,D,(614)555-0142\n"
+                  "1,0,FAX,D,(614)555-0143\n"
+                  "0,2,Home,I,+46 18 555 0190\n")
+                  .exitCode,
+              0);
+    ASSERT_EQ(run("load OLS",
+                  "OLS:BUSOLSNUMBER,OLS:PEROLSNUMBER,OLS:SERVICENAME,OLS:USERID\n"
+                  "1,0,E-mail,m.ashworth@bluefinch.example\n"
+                  "1,0,XMPP,margaret@chat.example\n"
+                  "2,0,email,hans@mueller.example\n"
+                  "0,1,E-mail,eleanor@example.org\n"
+                  "0,1,E-Mail,e.whitfield@work.example\n")
+                  .exitCode,
+              0);
+  }
+};
+
+TEST_F(FindCommandTest, OneLinePerRecordHoldingTheText) {
+  const struct {
+    const char* arguments;
+    int exitCode;
+    const char* out;
+  } kCases[] = {
+      {"find columbus", 0,
+       "BUSINESS\t1\tAshworth, Margaret\tBluefinch Stationery Co.\tColumbus\t(614)555-0142\n"
+       "PERSONAL\t1\tWhitfield, Eleanor\t\tColumbus\t\n"},
+      {"find MULLER", 0, "BUSINESS\t2\tMüller, Hans\tMüller & Söhne\tBremen\t\n"},  // case and accents do not count
+      {"find 'calls after'", 0, "BUSINESS\t1\tAshworth, Margaret\tBluefinch Stationery Co.\tColumbus\t(614)555-0142\n"},
+      {"find 555-0143", 0, "BUSINESS\t1\tAshworth, Margaret\tBluefinch Stationery Co.\tColumbus\t(614)555-0142\n"},
+      {"find 6145550143", 0, "BUSINESS\t1\tAshworth, Margaret\tBluefinch Stationery Co.\tColumbus\t(614)555-0142\n"},
+      {"find chat.example", 0, "BUSINESS\t1\tAshworth, Margaret\tBluefinch Stationery Co.\tColumbus\t(614)555-0142\n"},
+      {"find zoe", 0, "PERSONAL\t2\tLindqvist, Zoë\t\tUppsala\t+46 18 555 0190\n"},
+      {"find columbus --file personal", 0, "PERSONAL\t1\tWhitfield, Eleanor\t\tColumbus\t\n"},
+      {"find nowhere", 1, ""},
+      {"find 'Łódź'", 1, ""},  // no record can hold a character without a stored form
+  };
+  for (const auto& c : kCases) {
+    ToolResult result = run(c.arguments);
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments << ": " << result.err;
+    EXPECT_EQ(result.out, c.out) << c.arguments;
+  }
+}
+
+TEST_F(FindCommandTest, MuttGetsTheCountThenAddressNameAndCompany) {
+  ToolResult both = run("find --mutt columbus");
+  EXPECT_EQ(both.exitCode, 0) << both.err;
+  EXPECT_EQ(both.out,
+            "vexlor-data: 3 E-mail addresses found\n"
+            "m.ashworth@bluefinch.example\tMargaret Ashworth\tBluefinch Stationery Co.\n"
+            "eleanor@example.org\tEleanor Whitfield\tpersonal\n"
+            "e.whitfield@work.example\tEleanor Whitfield\tpersonal\n");
+  ToolResult lowerCase = run("find --mutt bremen");
+  EXPECT_EQ(lowerCase.out, "vexlor-data: 1 E-mail address found\nhans@mueller.example\tHans Müller\tMüller & Söhne\n");
+  // A contact found without an address gives the mail client nothing.
+  ToolResult none = run("find --mutt dayton");
+  EXPECT_EQ(none.exitCode, 1);
+  EXPECT_EQ(none.out, "vexlor-data: 0 E-mail addresses found\n");
+}
+
+TEST_F(FindCommandTest, UnknownFilesAndBlankTextsAreUsageErrors) {
+  for (const char* arguments : {"find x --file PHONES", "find x --file NOSUCH", "find ' '"}) {
+    ToolResult result = run(arguments);
+    EXPECT_EQ(result.exitCode, 2) << arguments;
+    EXPECT_FALSE(result.err.empty()) << arguments;
+  }
+  // A directory without the files has nothing to find.
+  EXPECT_EQ(run("-C empty find columbus").exitCode, 1);
+}
+
+TEST_F(FindCommandTest, WorksBesideAStationThatHoldsTheFiles) {
+  ClearRecordBuffers();
+  for (vx::isam::KeyedFile* file : {&BUSINESS, &PHONES, static_cast<vx::isam::KeyedFile*>(&OLS)}) {
+    file->open(vx::isam::kReadWriteDenyNone);
+    ASSERT_EQ(vx::isam::errorCode(), 0);
+  }
+  BUSINESS.clearBuffer();
+  BUS.BUSINESSNUMBER = 9;
+  BUS.LASTNAME = "Newcomer";
+  BUS.CITY = "Columbus";
+  BUSINESS.add();
+  ASSERT_EQ(vx::isam::errorCode(), 0);
+  ToolResult result = run("find --file business columbus");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.out.find("BUSINESS\t9\tNewcomer\t\tColumbus\t\n"), std::string::npos) << result.out;
+  for (vx::isam::KeyedFile* file : {&BUSINESS, &PHONES, static_cast<vx::isam::KeyedFile*>(&OLS)}) file->close();
+}
+
+}  // namespace
