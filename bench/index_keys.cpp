@@ -21,7 +21,8 @@ uint32_t loadBigEndian(std::string_view bytes) {
   return value;
 }
 
-// ASCII letters only: the generated records hold no other letters.
+// ASCII letters only: the generated records hold no other letters, so a
+// column is a byte, and the peers keep the key bytes they always had.
 void appendFolded(std::string& key, std::string_view text, std::size_t width) {
   std::size_t length = std::min(text.size(), width);
   for (std::size_t i = 0; i < length; ++i) {
@@ -49,8 +50,8 @@ std::string numberKey(int32_t number) {
 
 std::string nameValue(std::string_view lastName, std::string_view firstName) {
   std::string key;
-  appendFolded(key, lastName, decltype(BusRecord::LASTNAME)::size());
-  appendFolded(key, firstName, decltype(BusRecord::FIRSTNAME)::size());
+  appendFolded(key, lastName, decltype(BusRecord::LASTNAME)::columns());
+  appendFolded(key, firstName, decltype(BusRecord::FIRSTNAME)::columns());
   return key;
 }
 
@@ -62,7 +63,7 @@ std::string nameEntry(std::string_view lastName, std::string_view firstName, int
 
 std::string companyEntry(std::string_view company, int32_t position) {
   std::string key;
-  appendFolded(key, company, decltype(BusRecord::COMPANY)::size());
+  appendFolded(key, company, decltype(BusRecord::COMPANY)::columns());
   appendBigEndian(key, static_cast<uint32_t>(position));
   return key;
 }
