@@ -10,11 +10,6 @@
 namespace vx::text {
 namespace {
 
-bool isMark(char32_t c) {
-  const int8_t category = u_charType(static_cast<UChar32>(c));
-  return category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK;
-}
-
 // Jamo vowels and finals join the leading consonant before them.
 bool isTrailingJamo(char32_t c) {
   const int32_t type = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_HANGUL_SYLLABLE_TYPE);
@@ -28,6 +23,11 @@ bool isPlainAscii(std::string_view text) {
 
 }  // namespace
 
+bool isCombiningMark(char32_t codePoint) {
+  const int8_t category = u_charType(static_cast<UChar32>(codePoint));
+  return category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK;
+}
+
 int codePointColumns(char32_t codePoint) {
   if (codePoint < 0x7F) return 1;
   // Latin-1 and the screens' box drawing, blocks and shapes: one column each
@@ -35,7 +35,7 @@ int codePointColumns(char32_t codePoint) {
   if (codePoint < 0x300) return codePoint == 0xAD ? 0 : 1;
   if (codePoint >= 0x2500 && codePoint < 0x2600) return 1;
   const auto c = static_cast<UChar32>(codePoint);
-  if (isMark(codePoint) || u_charType(c) == U_FORMAT_CHAR || isTrailingJamo(codePoint) ||
+  if (isCombiningMark(codePoint) || u_charType(c) == U_FORMAT_CHAR || isTrailingJamo(codePoint) ||
       u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
     return 0;
   }
@@ -50,7 +50,7 @@ bool ambiguousWidth(char32_t codePoint) {
 int clusterColumns(std::string_view cluster) {
   if (cluster.empty()) return 0;
   const char32_t base = decodeAt(cluster, 0).codePoint;
-  if (isMark(base)) return 1;
+  if (isCombiningMark(base)) return 1;
   return codePointColumns(base);
 }
 

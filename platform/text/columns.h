@@ -10,6 +10,8 @@
 namespace vx::text {
 
 int codePointColumns(char32_t codePoint);
+// A combining mark (non-spacing or enclosing): it sits on the character before.
+bool isCombiningMark(char32_t codePoint);
 // East Asian "ambiguous" width: one column, but two on a terminal set up
 // for CJK text.
 bool ambiguousWidth(char32_t codePoint);

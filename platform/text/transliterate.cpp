@@ -2,13 +2,13 @@
 
 #include <locale.h>
 #include <unicode/normalizer2.h>
-#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <string>
 
 #include "platform/text/clusters.h"
+#include "platform/text/columns.h"
 #include "platform/text/normalize.h"
 #include "platform/text/utf8.h"
 
@@ -53,9 +53,8 @@ std::string withoutMarks(std::string_view cluster) {
   if (U_FAILURE(status)) return {};
   std::string out;
   for (int32_t i = 0; i < decomposed.length(); i = decomposed.moveIndex32(i, 1)) {
-    UChar32 c = decomposed.char32At(i);
-    int8_t category = u_charType(c);
-    if (category != U_NON_SPACING_MARK && category != U_ENCLOSING_MARK) appendUtf8(out, static_cast<char32_t>(c));
+    const auto c = static_cast<char32_t>(decomposed.char32At(i));
+    if (!isCombiningMark(c)) appendUtf8(out, c);
   }
   return out;
 }
