@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/isam/record_codec.h"
 #include "tests/data/temp_dir.h"
 
 namespace {
@@ -121,6 +122,30 @@ TEST(DataFilesTest, DeclarationsDescribeTheStoredLayout) {
     EXPECT_EQ(uniqueKeys, 1);
     ASSERT_EQ(numberKey.components.size(), 1u);
     EXPECT_EQ(numberKey.components[0], entry.numberField);
+  }
+}
+
+// Stored without padding, any bytes of any file's record come back as they
+// were (every byte is some field's), and the longest record still fits an
+// empty page with its directory entry, checksum, position and memo reference.
+TEST(DataFilesTest, EveryRecordRoundTripsThroughItsStoredForm) {
+  constexpr std::size_t kPage = 4096, kPageHeader = 8, kDirectoryEntry = 4, kChecksumAndPosition = 8, kMemoRef = 11;
+  for (const DataFile& entry : DataFiles()) {
+    const FileDecl& decl = entry.file->decl();
+    SCOPED_TRACE(std::string(decl.name));
+    const vx::isam::RecordCodec codec(decl);
+    EXPECT_LE(codec.maxEncodedLength() + kPageHeader + kDirectoryEntry + kChecksumAndPosition + kMemoRef, kPage);
+    for (unsigned seed : {1u, 2u, 3u}) {
+      std::vector<uint8_t> record(decl.recordLength);
+      for (std::size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>((i * 131 + seed * 17) % 251);
+      for (std::size_t i = seed; i < record.size(); i += 5) record[i] = ' ';
+      std::string stored;
+      codec.encode(record.data(), &stored);
+      EXPECT_LE(stored.size(), codec.maxEncodedLength());
+      std::vector<uint8_t> back(decl.recordLength, 0);
+      ASSERT_TRUE(codec.decode(stored, back.data()).isOk());
+      EXPECT_EQ(back, record);
+    }
   }
 }
 
