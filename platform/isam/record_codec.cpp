@@ -13,8 +13,10 @@ constexpr size_t kLongBytes = 4;
 
 bool isText(const FieldDecl& field) { return field.type == FieldType::String || field.type == FieldType::Group; }
 
+size_t maxTextLength(size_t width) { return varintLength(static_cast<uint32_t>(width)) + width; }
+
 size_t maxEncodedLengthOf(const FieldDecl& field) {
-  if (isText(field)) return varintLength(field.width) + field.width;
+  if (isText(field)) return maxTextLength(field.width);
   if (field.type == FieldType::Long) return kMaxVarintBytes;
   return field.width;
 }
@@ -30,69 +32,92 @@ void writeLong(int32_t value, uint8_t* p) {
   for (size_t i = 0; i < kLongBytes; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-size_t withoutTrailingBlanks(const uint8_t* p, size_t width) {
-  while (width > 0 && p[width - 1] == kBlank) --width;
-  return width;
+void appendText(const uint8_t* bytes, size_t width, std::string* out) {
+  while (width > 0 && bytes[width - 1] == kBlank) --width;
+  appendVarint(static_cast<uint32_t>(width), out);
+  out->append(reinterpret_cast<const char*>(bytes), width);
 }
 
-Status damagedEncoding(const FieldDecl& field, const char* what) {
-  return Status(kDataFileDamaged, "stored record: " + std::string(field.name) + " " + what);
+void encodeField(const FieldDecl& field, const uint8_t* record, std::string* out) {
+  const uint8_t* bytes = record + field.offset;
+  if (isText(field)) {
+    appendText(bytes, field.width, out);
+  } else if (field.type == FieldType::Long) {
+    appendVarint(zigzag(readLong(bytes)), out);
+  } else {
+    out->append(reinterpret_cast<const char*>(bytes), field.width);
+  }
 }
+
+// Reads the stored bytes of one field or the memo, moving *pos past them.
+class FieldReader {
+ public:
+  explicit FieldReader(std::string_view stored) : stored_(stored) {}
+
+  bool atEnd() const { return pos_ == stored_.size(); }
+
+  Status text(std::string_view name, size_t width, uint8_t* out) {
+    uint32_t length = 0;
+    if (!readVarint(stored_, &pos_, &length)) return damaged(name, "has a bad length");
+    if (length > width) return damaged(name, "is longer than its field");
+    return bytes(name, length, out);
+  }
+
+  Status field(const FieldDecl& field, uint8_t* record) {
+    uint8_t* out = record + field.offset;
+    if (isText(field)) return text(field.name, field.width, out);
+    if (field.type == FieldType::Decimal) return bytes(field.name, field.width, out);
+    uint32_t value = 0;
+    if (!readVarint(stored_, &pos_, &value)) return damaged(field.name, "has a bad number");
+    writeLong(unzigzag(value), out);
+    return Status::ok();
+  }
+
+ private:
+  Status bytes(std::string_view name, size_t length, uint8_t* out) {
+    if (stored_.size() - pos_ < length) return damaged(name, "ends early");
+    std::memcpy(out, stored_.data() + pos_, length);
+    pos_ += length;
+    return Status::ok();
+  }
+
+  static Status damaged(std::string_view name, const char* what) {
+    return Status(kDataFileDamaged, "stored record: " + std::string(name) + " " + what);
+  }
+
+  std::string_view stored_;
+  size_t pos_ = 0;
+};
 
 }  // namespace
 
-RecordCodec::RecordCodec(const FileDecl& decl) : recordLength_(decl.recordLength) {
+RecordCodec::RecordCodec(const FileDecl& decl) : recordLength_(decl.recordLength), memoLength_(decl.memoLength) {
   for (const FieldDecl& field : decl.fields) {
     if (field.overlay) continue;
     stored_.push_back(field);
     maxEncoded_ += maxEncodedLengthOf(field);
   }
+  if (memoLength_ != 0) maxEncoded_ += maxTextLength(memoLength_);
 }
 
-void RecordCodec::encode(const uint8_t* record, std::string* out) const {
-  for (const FieldDecl& field : stored_) {
-    const uint8_t* bytes = record + field.offset;
-    if (isText(field)) {
-      const size_t length = withoutTrailingBlanks(bytes, field.width);
-      appendVarint(static_cast<uint32_t>(length), out);
-      out->append(reinterpret_cast<const char*>(bytes), length);
-    } else if (field.type == FieldType::Long) {
-      appendVarint(zigzag(readLong(bytes)), out);
-    } else {
-      out->append(reinterpret_cast<const char*>(bytes), field.width);
-    }
-  }
+void RecordCodec::encode(const uint8_t* record, const uint8_t* memo, std::string* out) const {
+  for (const FieldDecl& field : stored_) encodeField(field, record, out);
+  if (memoLength_ != 0) appendText(memo, memoLength_, out);
 }
 
-Status RecordCodec::decode(std::string_view stored, uint8_t* record) const {
+Status RecordCodec::decode(std::string_view stored, uint8_t* record, uint8_t* memo) const {
   std::memset(record, kBlank, recordLength_);
-  size_t pos = 0;
+  FieldReader reader(stored);
   for (const FieldDecl& field : stored_) {
-    Status s = decodeField(field, stored, &pos, record);
+    Status s = reader.field(field, record);
     if (!s.isOk()) return s;
   }
-  if (pos != stored.size()) return Status(kDataFileDamaged, "stored record: bytes after the last field");
-  return Status::ok();
-}
-
-Status RecordCodec::decodeField(const FieldDecl& field, std::string_view stored, size_t* pos, uint8_t* record) const {
-  uint8_t* bytes = record + field.offset;
-  if (field.type == FieldType::Decimal) {
-    if (stored.size() - *pos < field.width) return damagedEncoding(field, "ends early");
-    std::memcpy(bytes, stored.data() + *pos, field.width);
-    *pos += field.width;
-    return Status::ok();
+  if (memoLength_ != 0) {
+    std::memset(memo, kBlank, memoLength_);
+    Status s = reader.text("memo", memoLength_, memo);
+    if (!s.isOk()) return s;
   }
-  uint32_t value = 0;
-  if (!readVarint(stored, pos, &value)) return damagedEncoding(field, "has a bad number");
-  if (field.type == FieldType::Long) {
-    writeLong(unzigzag(value), bytes);
-    return Status::ok();
-  }
-  if (value > field.width) return damagedEncoding(field, "is longer than its field");
-  if (stored.size() - *pos < value) return damagedEncoding(field, "ends early");
-  std::memcpy(bytes, stored.data() + *pos, value);
-  *pos += value;
+  if (!reader.atEnd()) return Status(kDataFileDamaged, "stored record: bytes after its end");
   return Status::ok();
 }
 

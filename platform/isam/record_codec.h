@@ -1,6 +1,7 @@
-// The stored form of a record buffer: each field that is not an overlay, in
-// declaration order, without its padding (docs/file-formats.md, version 5).
-// Any bytes of the buffer's fields come back as they were.
+// The stored form of a record buffer and its memo: each field that is not an
+// overlay, in declaration order, then the memo, without their padding
+// (docs/file-formats.md, version 5). Any bytes of the fields and the memo
+// come back as they were.
 #pragma once
 
 #include <cstddef>
@@ -18,19 +19,19 @@ class RecordCodec {
  public:
   explicit RecordCodec(const FileDecl& decl);
 
-  // The longest encoding of any record of the declaration.
+  // The longest encoding of any record of the declaration, its memo full.
   size_t maxEncodedLength() const { return maxEncoded_; }
-  // Appends the stored form of a buffer of the declaration's record length.
-  void encode(const uint8_t* record, std::string* out) const;
-  // Fills a buffer of the record length from a stored form; damage (92) when
-  // the bytes are not the encoding of one record.
-  Status decode(std::string_view stored, uint8_t* record) const;
+  // Appends the stored form of a buffer of the declaration's record length and
+  // a memo buffer of its memo length (nullptr in a file without a memo).
+  void encode(const uint8_t* record, const uint8_t* memo, std::string* out) const;
+  // Fills the record and memo buffers from a stored form; damage (92) when the
+  // bytes are not the encoding of one record.
+  Status decode(std::string_view stored, uint8_t* record, uint8_t* memo) const;
 
  private:
-  Status decodeField(const FieldDecl& field, std::string_view stored, size_t* pos, uint8_t* record) const;
-
   std::vector<FieldDecl> stored_;
   size_t recordLength_;
+  size_t memoLength_;
   size_t maxEncoded_ = 0;
 };
 

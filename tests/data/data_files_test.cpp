@@ -125,26 +125,36 @@ TEST(DataFilesTest, DeclarationsDescribeTheStoredLayout) {
   }
 }
 
-// Stored without padding, any bytes of any file's record come back as they
-// were (every byte is some field's), and the longest record still fits an
-// empty page with its directory entry, checksum, position and memo reference.
+// Stored without padding, any bytes of any file's record and memo come back
+// as they were (every byte is some field's), and the longest record, its memo
+// full, still fits an empty page with its directory entry, checksum and
+// position.
 TEST(DataFilesTest, EveryRecordRoundTripsThroughItsStoredForm) {
-  constexpr std::size_t kPage = 4096, kPageHeader = 8, kDirectoryEntry = 4, kChecksumAndPosition = 8, kMemoRef = 11;
+  constexpr std::size_t kPage = 4096, kPageHeader = 8, kDirectoryEntry = 4, kChecksumAndPosition = 8;
+  auto scrambled = [](std::size_t length, unsigned seed) {
+    std::vector<uint8_t> bytes(length);
+    for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<uint8_t>((i * 131 + seed * 17) % 251);
+    for (std::size_t i = seed; i < length; i += 5) bytes[i] = ' ';
+    return bytes;
+  };
   for (const DataFile& entry : DataFiles()) {
     const FileDecl& decl = entry.file->decl();
     SCOPED_TRACE(std::string(decl.name));
     const vx::isam::RecordCodec codec(decl);
-    EXPECT_LE(codec.maxEncodedLength() + kPageHeader + kDirectoryEntry + kChecksumAndPosition + kMemoRef, kPage);
+    EXPECT_LE(codec.maxEncodedLength() + kPageHeader + kDirectoryEntry + kChecksumAndPosition, kPage);
+    if (decl.name == "BUSINESS") {
+      EXPECT_EQ(codec.maxEncodedLength() + kChecksumAndPosition, 2375u);
+    }
     for (unsigned seed : {1u, 2u, 3u}) {
-      std::vector<uint8_t> record(decl.recordLength);
-      for (std::size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>((i * 131 + seed * 17) % 251);
-      for (std::size_t i = seed; i < record.size(); i += 5) record[i] = ' ';
+      const std::vector<uint8_t> record = scrambled(decl.recordLength, seed);
+      const std::vector<uint8_t> memo = scrambled(decl.memoLength, seed + 1);
       std::string stored;
-      codec.encode(record.data(), &stored);
+      codec.encode(record.data(), memo.data(), &stored);
       EXPECT_LE(stored.size(), codec.maxEncodedLength());
-      std::vector<uint8_t> back(decl.recordLength, 0);
-      ASSERT_TRUE(codec.decode(stored, back.data()).isOk());
+      std::vector<uint8_t> back(decl.recordLength, 0), backMemo(decl.memoLength, 0);
+      ASSERT_TRUE(codec.decode(stored, back.data(), backMemo.data()).isOk());
       EXPECT_EQ(back, record);
+      EXPECT_EQ(backMemo, memo);
     }
   }
 }

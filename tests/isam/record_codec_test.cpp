@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/isam/errors.h"
+#include "platform/isam/varint.h"
 
 namespace vx::isam {
 namespace {
@@ -40,7 +41,7 @@ struct Record {
 
 std::string encoded(const Record& r) {
   std::string out;
-  RecordCodec(kDecl).encode(r.bytes.data(), &out);
+  RecordCodec(kDecl).encode(r.bytes.data(), nullptr, &out);
   return out;
 }
 
@@ -99,7 +100,7 @@ TEST(RecordCodecTest, RecordsTakeTheirTextsBytesAndComeBackWhole) {
     EXPECT_EQ(stored.size(), c.storedLength);
     EXPECT_LE(stored.size(), codec.maxEncodedLength());
     std::vector<uint8_t> back(kRecordLength, 0);
-    ASSERT_TRUE(codec.decode(stored, back.data()).isOk());
+    ASSERT_TRUE(codec.decode(stored, back.data(), nullptr).isOk());
     EXPECT_EQ(back, r.bytes);
   }
 }
@@ -115,9 +116,9 @@ TEST(RecordCodecTest, AnyBytesOfTheFieldsRoundTrip) {
   mixed.bytes[kName + 79] = ' ';
   for (const Record* r : {&highest, &mixed}) {
     std::string stored;
-    codec.encode(r->bytes.data(), &stored);
+    codec.encode(r->bytes.data(), nullptr, &stored);
     std::vector<uint8_t> back(kRecordLength, 0);
-    ASSERT_TRUE(codec.decode(stored, back.data()).isOk());
+    ASSERT_TRUE(codec.decode(stored, back.data(), nullptr).isOk());
     EXPECT_EQ(back, r->bytes);
   }
   EXPECT_EQ(codec.maxEncodedLength(), 81u + 81 + 142 + 8 + 5 + 2);
@@ -145,11 +146,47 @@ TEST(RecordCodecTest, DamagedEncodingsAreRefused) {
   };
   const RecordCodec codec(kDecl);
   std::vector<uint8_t> back(kRecordLength);
-  ASSERT_TRUE(codec.decode(good, back.data()).isOk());
+  ASSERT_TRUE(codec.decode(good, back.data(), nullptr).isOk());
   for (const std::string& stored : cases) {
     SCOPED_TRACE(testing::PrintToString(stored));
-    EXPECT_EQ(codec.decode(stored, back.data()).code(), kDataFileDamaged);
+    EXPECT_EQ(codec.decode(stored, back.data(), nullptr).code(), kDataFileDamaged);
   }
+}
+
+// The memo follows the fields as one more text of the memo length, line
+// breaks and all; a file with a memo always stores its length.
+TEST(RecordCodecTest, TheMemoIsStoredAfterTheFields) {
+  constexpr uint16_t kMemoLength = 200;
+  const FileDecl withMemo{"TEST", "TST", kRecordLength, kFields, {}, kMemoLength, "TST:NOTES", false, 50, false};
+  const RecordCodec codec(withMemo);
+  EXPECT_EQ(codec.maxEncodedLength(), 81u + 81 + 142 + 8 + 5 + 2 + 2 + kMemoLength);
+  Record r;
+  r.text(kName, "Søren Ødegård");
+  const std::string memos[] = {"", "Call after 5.\r\nAsk for Åsa  ", "王小明 😀", std::string(kMemoLength, 'm')};
+  for (const std::string& text : memos) {
+    SCOPED_TRACE(text);
+    std::vector<uint8_t> memo(kMemoLength, ' ');
+    std::memcpy(memo.data(), text.data(), text.size());
+    std::string stored;
+    codec.encode(r.bytes.data(), memo.data(), &stored);
+    std::string withoutMemo;
+    RecordCodec(kDecl).encode(r.bytes.data(), nullptr, &withoutMemo);
+    size_t kept = text.size();
+    while (kept > 0 && text[kept - 1] == ' ') --kept;
+    EXPECT_EQ(stored.size(), withoutMemo.size() + (kept < 128 ? 1 : 2) + kept);
+    std::vector<uint8_t> back(kRecordLength, 0), backMemo(kMemoLength, 0);
+    ASSERT_TRUE(codec.decode(stored, back.data(), backMemo.data()).isOk());
+    EXPECT_EQ(back, r.bytes);
+    EXPECT_EQ(backMemo, memo);
+    // Without its memo, or with one longer than the memo length, it is damaged.
+    EXPECT_EQ(codec.decode(withoutMemo, back.data(), backMemo.data()).code(), kDataFileDamaged);
+  }
+  std::string tooLong;
+  RecordCodec(kDecl).encode(r.bytes.data(), nullptr, &tooLong);
+  appendVarint(kMemoLength + 1, &tooLong);
+  tooLong.append(kMemoLength + 1, 'm');
+  std::vector<uint8_t> back(kRecordLength), backMemo(kMemoLength);
+  EXPECT_EQ(codec.decode(tooLong, back.data(), backMemo.data()).code(), kDataFileDamaged);
 }
 
 }  // namespace
