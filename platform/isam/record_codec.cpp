@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "platform/isam/errors.h"
+#include "platform/isam/key_codec.h"
 #include "platform/isam/varint.h"
 
 namespace vx::isam {
 namespace {
 
 constexpr uint8_t kBlank = ' ';
-constexpr size_t kLongBytes = 4;
 
 bool isText(const FieldDecl& field) { return field.type == FieldType::String || field.type == FieldType::Group; }
 
@@ -19,17 +19,6 @@ size_t maxEncodedLengthOf(const FieldDecl& field) {
   if (isText(field)) return maxTextLength(field.width);
   if (field.type == FieldType::Long) return kMaxVarintBytes;
   return field.width;
-}
-
-int32_t readLong(const uint8_t* p) {
-  uint32_t v = 0;
-  for (size_t i = 0; i < kLongBytes; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
-  return static_cast<int32_t>(v);
-}
-
-void writeLong(int32_t value, uint8_t* p) {
-  const auto v = static_cast<uint32_t>(value);
-  for (size_t i = 0; i < kLongBytes; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 void appendText(const uint8_t* bytes, size_t width, std::string* out) {
@@ -43,7 +32,7 @@ void encodeField(const FieldDecl& field, const uint8_t* record, std::string* out
   if (isText(field)) {
     appendText(bytes, field.width, out);
   } else if (field.type == FieldType::Long) {
-    appendVarint(zigzag(readLong(bytes)), out);
+    appendVarint(zigzag(static_cast<int32_t>(loadLe32(bytes))), out);
   } else {
     out->append(reinterpret_cast<const char*>(bytes), field.width);
   }
@@ -69,7 +58,7 @@ class FieldReader {
     if (field.type == FieldType::Decimal) return bytes(field.name, field.width, out);
     uint32_t value = 0;
     if (!readVarint(stored_, &pos_, &value)) return damaged(field.name, "has a bad number");
-    writeLong(unzigzag(value), out);
+    storeLe32(out, static_cast<uint32_t>(unzigzag(value)));
     return Status::ok();
   }
 
