@@ -30,7 +30,8 @@ class RecordPage {
   // to grow; nullopt when the page has not the room.
   std::optional<size_t> place(std::string_view record, size_t reserve);
   // Rewrites an entry's record in the page, growing into the reserve if need
-  // be; false (and the page unchanged) when it no longer fits.
+  // be; false (and the page unchanged) when it no longer fits, is empty, or
+  // the entry is not in use.
   bool replace(size_t entry, std::string_view record);
   void erase(size_t entry);
   // Why the page does not account for its bytes; "" when it does.
