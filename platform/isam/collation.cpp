@@ -4,6 +4,7 @@
 #include <unicode/ustring.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -20,18 +21,18 @@ namespace {
 std::mutex gMutex;
 std::string gForNewFiles;  // empty: not chosen by the program
 
-std::u16string utf16Of(std::string_view text) {
-  std::u16string out(text.size(), u'\0');
+// UTF-16 of the text in `out` (grown when the text needs more), for ICU.
+int32_t utf16Of(std::string_view text, std::vector<UChar>* out) {
+  out->resize(std::max(out->size(), text.size()));
   if (text::isAscii(text)) {
-    for (size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char16_t>(text[i]);
-    return out;
+    for (size_t i = 0; i < text.size(); ++i) (*out)[i] = static_cast<UChar>(text[i]);
+    return static_cast<int32_t>(text.size());
   }
   int32_t length = 0;
   UErrorCode error = U_ZERO_ERROR;
-  u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &length, text.data(),
+  u_strFromUTF8WithSub(out->data(), static_cast<int32_t>(out->size()), &length, text.data(),
                        static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &error);
-  out.resize(U_SUCCESS(error) ? static_cast<size_t>(length) : 0);
-  return out;
+  return U_SUCCESS(error) ? length : 0;
 }
 
 std::string_view withoutTrailingBlanks(std::string_view text) {
@@ -90,23 +91,30 @@ Status Collation::named(std::string_view name, const Collation** collation) {
 Collation::~Collation() { ucol_close(collator_); }
 
 std::string Collation::sortKeyOf(std::string_view text) const {
-  const std::u16string wide = utf16Of(withoutTrailingBlanks(text));
-  const UChar* chars = reinterpret_cast<const UChar*>(wide.data());
-  const int32_t length = static_cast<int32_t>(wide.size());
-  std::string key(wide.size() * 3 + 16, '\0');
-  int32_t needed = ucol_getSortKey(collator_, chars, length, reinterpret_cast<uint8_t*>(key.data()),
-                                   static_cast<int32_t>(key.size()));
-  if (needed > static_cast<int32_t>(key.size())) {
-    key.resize(static_cast<size_t>(needed));
-    needed = ucol_getSortKey(collator_, chars, length, reinterpret_cast<uint8_t*>(key.data()), needed);
-  }
-  key.resize(static_cast<size_t>(needed));
+  std::string key(text.size() * 3 + 16, '\0');
+  const size_t needed = sortKeyInto(text, reinterpret_cast<uint8_t*>(key.data()), key.size());
+  const bool cut = needed > key.size();
+  key.resize(needed);
+  if (cut) sortKeyInto(text, reinterpret_cast<uint8_t*>(key.data()), key.size());
   return key;  // its terminating 0x00 included
 }
 
+size_t Collation::sortKeyInto(std::string_view text, uint8_t* out, size_t capacity) const {
+  // Keys are made for every record a change or a rebuild touches: the
+  // buffers stay with the thread.
+  thread_local std::vector<UChar> wide;
+  const int32_t length = utf16Of(withoutTrailingBlanks(text), &wide);
+  return static_cast<size_t>(ucol_getSortKey(collator_, wide.data(), length, out, static_cast<int32_t>(capacity)));
+}
+
 void Collation::sortKey(std::string_view text, uint8_t* out, size_t width) const {
-  const std::string key = sortKeyOf(text);
-  const size_t n = std::min(key.size(), width);
+  thread_local std::vector<uint8_t> key(256);
+  size_t needed = sortKeyInto(text, key.data(), key.size());
+  if (needed > key.size()) {
+    key.resize(needed);
+    needed = sortKeyInto(text, key.data(), key.size());
+  }
+  const size_t n = std::min(needed, width);
   std::memcpy(out, key.data(), n);
   std::memset(out + n, 0, width - n);
 }

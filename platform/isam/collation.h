@@ -53,6 +53,8 @@ class Collation {
  private:
   Collation(UCollator* collator, CollationStamp stamp) : collator_(collator), stamp_(std::move(stamp)) {}
   std::string sortKeyOf(std::string_view text) const;
+  // The sort key into out; its length, which may exceed capacity (then out is not all of it).
+  size_t sortKeyInto(std::string_view text, uint8_t* out, size_t capacity) const;
 
   UCollator* collator_;
   CollationStamp stamp_;
