@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "build_info.h"
+#include "platform/isam/collation.h"
 #include "platform/os/usage_error.h"
 
 namespace {
@@ -19,7 +20,9 @@ constexpr char kDescription[] =
     "and the Executive branch, mailing labels and Rolodex cards.\n";
 constexpr char kFooter[] =
     "The data files are kept in the current directory, or in DIR. F1 shows\n"
-    "help in every window.\n"
+    "help in every window. --collation orders the keys of a directory whose\n"
+    "first files are being made (by default $VEXLOR_COLLATION, else und, the\n"
+    "root order); a directory keeps the order it was made with.\n"
     "\n"
     "Exit codes: 0 normally; the file manager's error code when a data file\n"
     "could not be opened after it was created; 46 keys that cannot be\n"
@@ -41,10 +44,18 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
   app.add_flag("-h,--help", help, "Show this help and exit");
   app.add_flag("--version", version, "Show the version and exit");
   app.add_option("-C", line.directory, "Work on the data files of DIR")->option_text("DIR");
+  app.add_option("--collation", line.collation, "Key order of a new directory: und, sv, de ...")
+      ->option_text("NAME");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     err << vx::os::usageErrorLine("vexlor", app, error) << "\n";
+    line.exitNow = kExitBadCommandLine;
+    return line;
+  }
+  const vx::isam::Collation* collation = nullptr;
+  if (!help && !version && !line.collation.empty() && !vx::isam::Collation::named(line.collation, &collation).isOk()) {
+    err << "vexlor: no collation is known by the name " << line.collation << "\n";
     line.exitNow = kExitBadCommandLine;
     return line;
   }

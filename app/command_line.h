@@ -1,4 +1,4 @@
-// The command line of vexlor: --help, --version and -C DIR.
+// The command line of vexlor: --help, --version, -C DIR and --collation NAME.
 #pragma once
 
 #include <iosfwd>
@@ -9,6 +9,7 @@ inline constexpr int kExitBadCommandLine = 2;
 
 struct CommandLine {
   std::string directory;      // -C: the directory of the data files, empty for the current one
+  std::string collation;      // --collation: the key order of a directory's first files, empty for the default
   std::optional<int> exitNow;  // the program ends with this code without opening the terminal
 };
 

@@ -4,12 +4,14 @@
 #include "app/command_line.h"
 #include "app/start_up.h"
 #include "data/upgrade_marker.h"
+#include "platform/isam/collation.h"
 #include "platform/screen/termination.h"
 #include "platform/screen/tty_terminal.h"
 
 int main(int argc, char** argv) {
   CommandLine line = parseCommandLine(argc, argv, std::cout, std::cerr);
   if (line.exitNow) return *line.exitNow;
+  if (!line.collation.empty()) vx::isam::setCollationForNewFiles(line.collation);
   if (!line.directory.empty() && !enterDirectory(line.directory, std::cerr)) return kExitBadCommandLine;
   // A set caught between its old and its new files would look missing, and be made anew empty.
   if (UpgradeUnderWay()) {

@@ -5,36 +5,10 @@
 #include <cstring>
 
 #include "platform/isam/fields.h"
-#include "platform/text/case_mapping.h"
 #include "platform/text/utf8.h"
 
 namespace vx::isam {
 namespace {
-
-// Upper case of ASCII, the common case.
-constexpr std::array<uint8_t, 128> makeUpperTable() {
-  std::array<uint8_t, 128> table{};
-  for (int i = 0; i < 128; ++i) table[i] = static_cast<uint8_t>(i >= 'a' && i <= 'z' ? i - 32 : i);
-  return table;
-}
-constexpr auto kUpper = makeUpperTable();
-
-// The text of a case-insensitive component in upper case (Unicode's simple
-// mappings), cut or padded with blanks to its width. Bytes that are not
-// UTF-8 (the highest value a cleared buffer holds) stay as they are.
-void foldText(const uint8_t* p, size_t width, uint8_t* out) {
-  std::string_view text(reinterpret_cast<const char*>(p), width);
-  if (text::isAscii(text)) {
-    for (size_t i = 0; i < width; ++i) out[i] = kUpper[p[i]];
-  } else if (text::validUtf8(text)) {
-    const std::string upper = text::upperText(text);
-    const size_t n = std::min(upper.size(), width);
-    std::memcpy(out, upper.data(), n);
-    std::memset(out + n, ' ', width - n);
-  } else {
-    std::memcpy(out, p, width);
-  }
-}
 
 int32_t loadLong(const uint8_t* p) { return static_cast<int32_t>(loadLe32(p)); }
 
@@ -51,8 +25,22 @@ bool textEmpty(const uint8_t* p, size_t n) {
   return true;
 }
 
-// Encodes one component; returns whether it is empty.
-bool encodeField(const FieldDecl& f, const uint8_t* record, bool fold, uint8_t* out) {
+bool isText(const FieldDecl& f) { return f.type == FieldType::String || f.type == FieldType::Group; }
+
+// A text component in collation order: its sort key. Bytes that are not
+// UTF-8 (the highest value a cleared buffer holds) stay as they are.
+void collateText(const Collation& collation, const uint8_t* p, size_t width, uint8_t* out) {
+  std::string_view text(reinterpret_cast<const char*>(p), width);
+  if (text::validUtf8(text)) {
+    collation.sortKey(text, out, width);
+  } else {
+    std::memcpy(out, p, width);
+  }
+}
+
+// Encodes one component; returns whether it is empty. collation: null for a
+// key that orders text by its bytes.
+bool encodeField(const FieldDecl& f, const uint8_t* record, const Collation* collation, uint8_t* out) {
   const uint8_t* p = record + f.offset;
   switch (f.type) {
     case FieldType::Long: {
@@ -70,8 +58,8 @@ bool encodeField(const FieldDecl& f, const uint8_t* record, bool fold, uint8_t* 
     }
     case FieldType::String:
     case FieldType::Group:
-      if (fold) {
-        foldText(p, f.width, out);
+      if (collation) {
+        collateText(*collation, p, f.width, out);
       } else {
         std::memcpy(out, p, f.width);
       }
@@ -111,7 +99,8 @@ size_t encodedWidth(const FieldDecl& field) {
   }
 }
 
-KeyCodec::KeyCodec(const FileDecl& file, const KeyDecl& key) : file_(&file), key_(&key) {
+KeyCodec::KeyCodec(const FileDecl& file, const KeyDecl& key, const Collation& collation)
+    : file_(&file), key_(&key), collation_(&collation) {
   for (uint16_t c : key.components) keyWidth_ += encodedWidth(file.fields[c]);
 }
 
@@ -119,7 +108,7 @@ bool KeyCodec::encode(const uint8_t* record, uint8_t* out) const {
   bool empty = true;
   for (uint16_t c : key_->components) {
     const FieldDecl& f = file_->fields[c];
-    if (!encodeField(f, record, key_->caseInsensitive, out)) empty = false;
+    if (!encodeField(f, record, key_->caseInsensitive ? collation_ : nullptr, out)) empty = false;
     out += encodedWidth(f);
   }
   return !(empty && key_->optional);
@@ -139,9 +128,20 @@ uint32_t KeyCodec::loadPointer(const uint8_t* p) {
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
 
+bool KeyCodec::collatesFirstComponent() const {
+  return key_->caseInsensitive && isText(file_->fields[key_->components.front()]);
+}
+
 uint64_t KeyCodec::signature() const {
   Hasher hasher;
   hashKey(hasher, *file_, *key_);
+  bool collates = false;
+  for (uint16_t c : key_->components) collates = collates || (key_->caseInsensitive && isText(file_->fields[c]));
+  if (collates) {
+    const CollationStamp& stamp = collation_->stamp();
+    for (char c : stamp.name) hasher.add(static_cast<uint8_t>(c));
+    for (uint8_t b : stamp.version) hasher.add(b);
+  }
   return hasher.h;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/isam/collation.h"
 #include "platform/isam/keyed_file.h"
 #include "platform/isam/status.h"
 
@@ -13,12 +14,16 @@ namespace vx::isam {
 
 class KeyCodec {
  public:
-  KeyCodec(const FileDecl& file, const KeyDecl& key);
+  // A case-insensitive key's text components become sort keys of `collation`.
+  KeyCodec(const FileDecl& file, const KeyDecl& key, const Collation& collation);
 
   size_t keyWidth() const { return keyWidth_; }
   size_t entryWidth() const { return keyWidth_ + 4; }
   bool unique() const { return key_->unique; }
   const KeyDecl& decl() const { return *key_; }
+  const Collation& collation() const { return *collation_; }
+  // Whether the first component is text ordered by the collation.
+  bool collatesFirstComponent() const;
 
   // Writes the key value of `record` (keyWidth bytes). False when every
   // component is empty: an optional key stores no entry for such a record.
@@ -29,11 +34,14 @@ class KeyCodec {
   static void storePointer(uint8_t* p, uint32_t pointer);
   static uint32_t loadPointer(const uint8_t* p);
 
+  // The layout of the key's entries and, for a key that collates, the
+  // collation's name and version: a key file built otherwise is out of step.
   uint64_t signature() const;
 
  private:
   const FileDecl* file_;
   const KeyDecl* key_;
+  const Collation* collation_;
   size_t keyWidth_ = 0;
 };
 

@@ -624,6 +624,28 @@ bool probeText(Impl& f, Key key, const FieldDecl& field, std::string_view typed)
   return probeLead(f, key, typed.size());
 }
 
+// A text in collation order: every entry whose first component begins with
+// letters equal to the typed ones at the first level starts with their
+// primary weights, from the first entry not less than those weights on. Of
+// these the first whose text starts with the typed letters at secondary
+// strength (the accents counting too) is the one.
+bool probeCollatedText(Impl& f, Key key, const FieldDecl& field, std::string_view typed) {
+  if (typed.size() > field.width) return false;
+  const KeyCodec& codec = f.table->codec(static_cast<size_t>(key.number - 1));
+  std::string primaries = codec.collation().primaryWeights(typed);
+  primaries.resize(std::min<size_t>(primaries.size(), field.width));
+  f.low.assign(codec.entryWidth(), 0x00);
+  std::memcpy(f.low.data(), primaries.data(), primaries.size());
+  setPoint(f, key.number);
+  for (;;) {
+    step(f, true);
+    if (errorCode() != kNoError) return false;
+    if (std::memcmp(f.place.data(), primaries.data(), primaries.size()) != 0) return false;
+    const std::string_view text(reinterpret_cast<const char*>(f.record + field.offset), field.width);
+    if (typed.empty() || codec.collation().startsWith(text, typed)) return true;
+  }
+}
+
 // A number starts with the typed digits when it is d, d0-d9, d00-d99, ...: the
 // first of these ranges that holds an entry holds the first such number.
 bool probeNumber(Impl& f, Key key, const FieldDecl& field, std::string_view typed) {
@@ -653,7 +675,9 @@ bool readFirstStartingWith(Key key, std::string_view typed) {
   const std::vector<uint8_t> before(f->record, f->record + f->decl.recordLength);
   const FieldDecl& field = f->decl.fields[f->decl.keys[static_cast<size_t>(key.number - 1)].components.front()];
   bool found = false;
-  if (field.type == FieldType::String || field.type == FieldType::Group) {
+  if (f->table->codec(static_cast<size_t>(key.number - 1)).collatesFirstComponent()) {
+    found = probeCollatedText(*f, key, field, typed);
+  } else if (field.type == FieldType::String || field.type == FieldType::Group) {
     found = probeText(*f, key, field, typed);
   } else if (field.type == FieldType::Long) {
     found = probeNumber(*f, key, field, typed);

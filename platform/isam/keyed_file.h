@@ -241,8 +241,9 @@ void setFrom(Key key);                    // at the buffer's key value: next rea
 void setAt(Key key, int32_t pointer);     // at exactly (buffer's value, pointer): next reads the
                                           // first entry not less, previous the last not greater
 // Type-ahead: reads the first record in key order whose first key component
-// starts with `typed`, compared as the key compares it (a text key that folds
-// letter case ignores it; a number's first component starts with the digits
+// starts with `typed`, compared as the key compares it (a text key in the
+// directory's collation at secondary strength: letter case does not count,
+// accents do; a number's first component starts with the digits
 // of its decimal form). False, with 33, when no record does: then the buffer
 // is as it was and nothing is current.
 bool readFirstStartingWith(Key key, std::string_view typed);

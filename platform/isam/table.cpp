@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/isam/errors.h"
 #include "platform/isam/paths.h"
@@ -13,6 +14,21 @@ namespace vx::isam {
 namespace {
 
 constexpr char kDataMagic[8] = {'V', 'X', 'D', 'A', 'T', 0, 0, 1};
+constexpr size_t kCollationNameAt = 600;
+constexpr size_t kCollationVersionAt = kCollationNameAt + CollationStamp::kNameBytes;
+
+void storeCollation(const CollationStamp& stamp, uint8_t* block) {
+  std::memcpy(block + kCollationNameAt, stamp.name.data(), std::min(stamp.name.size(), CollationStamp::kNameBytes - 1));
+  std::memcpy(block + kCollationVersionAt, stamp.version.data(), stamp.version.size());
+}
+
+CollationStamp loadCollation(const uint8_t* block) {
+  CollationStamp stamp;
+  const char* name = reinterpret_cast<const char*>(block + kCollationNameAt);
+  stamp.name.assign(name, strnlen(name, CollationStamp::kNameBytes - 1));
+  std::memcpy(stamp.version.data(), block + kCollationVersionAt, stamp.version.size());
+  return stamp;
+}
 
 }  // namespace
 
@@ -59,6 +75,7 @@ void Table::storeHeader(uint8_t* block) const {
   storeLe32(block + 60, h.keyCount);
   storeLe32(block + 64, h.memoLength);
   for (uint32_t k = 0; k < h.keyCount && k < 64; ++k) storeLe64(block + 72 + 8 * k, h.keyCounters[k]);
+  storeCollation(collation_->stamp(), block);
   BlockFile::sealTrailer(block);
 }
 
@@ -90,6 +107,7 @@ static Status parseDataHeader(const uint8_t* block, uint32_t version, DataHeader
   h->memoLength = loadLe32(block + 64);
   if (h->keyCount > 64) return damaged("key count");
   for (uint32_t k = 0; k < h->keyCount; ++k) h->keyCounters[k] = loadLe64(block + 72 + 8 * k);
+  h->collation = loadCollation(block);
   return Status::ok();
 }
 
@@ -116,6 +134,20 @@ Status Table::loadHeader() {
     return damaged(data_->path() + ": shorter than its header says");
   }
   header_ = h;
+  return Status::ok();
+}
+
+Status Table::openCollation(std::string* outOfStep) {
+  const CollationStamp& stored = header_.collation;
+  Status s = Collation::named(stored.recorded() ? stored.name : collationForNewFiles(), &collation_);
+  if (!s.isOk()) return Status(s.code(), data_->path() + ": " + s.detail());
+  const CollationStamp& running = collation_->stamp();
+  if (!stored.recorded()) {
+    *outOfStep = data_->path() + " records no collation; its keys are built by " + running.name;
+  } else if (stored.version != running.version) {
+    *outOfStep = data_->path() + ": keys of collation " + stored.name + " version " + versionText(stored.version) +
+                 ", this program's is " + versionText(running.version);
+  }
   return Status::ok();
 }
 
@@ -185,6 +217,36 @@ Status Table::openKeys(std::string* outOfStep) {
 
 // ---- Create and open ------------------------------------------------------------
 
+namespace {
+
+// The collation a data file's header records; none when it does not read.
+CollationStamp collationIn(Env* env, const std::string& path) {
+  std::unique_ptr<EnvFile> file;
+  uint8_t block[kBlockSize];
+  size_t got = 0;
+  if (!env->open(path, OpenHow::ReadOnly, &file).isOk() ||
+      !file->read(0, kBlockSize, reinterpret_cast<char*>(block), &got).isOk() || got < kBlockSize ||
+      std::memcmp(block, kDataMagic, 8) != 0 || !BlockFile::trailerValid(block)) {
+    return {};
+  }
+  return loadCollation(block);
+}
+
+// The directory's collation: the one its data files record, else the one
+// chosen for new files, since this file is its first.
+std::string directoryCollation(Env* env, const std::string& directory) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(directory.empty() ? "." : directory, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".DAT") != 0) continue;
+    const CollationStamp stamp = collationIn(env, joinPath(directory, name));
+    if (stamp.recorded()) return stamp.name;
+  }
+  return collationForNewFiles();
+}
+
+}  // namespace
+
 Status Table::create(Env* env, const std::string& directory, const FileDecl& decl) {
   Status s = checkDeclaration(decl);
   if (!s.isOk()) return s;
@@ -196,6 +258,9 @@ Status Table::create(Env* env, const std::string& directory, const FileDecl& dec
   if (!s.isOk()) return s;
   const std::string path = dataPath(directory, decl);
   if (env->exists(path)) return Status::ok();
+  Table t;
+  s = Collation::named(directoryCollation(env, directory), &t.collation_);
+  if (!s.isOk()) return s;
   const uint64_t fileId = randomId();
   const uint64_t counter = 1;
   if (decl.memoLength > 0) {
@@ -215,11 +280,10 @@ Status Table::create(Env* env, const std::string& directory, const FileDecl& dec
     BlockFile keyFile(std::move(file), keyPath(directory, decl, k), Trailers::kEveryBlock);
     s = keyFile.init();
     if (!s.isOk()) return s;
-    s = BTree::initialize(&keyFile, keyFileHeader(KeyCodec(decl, decl.keys[k]), fileId, counter));
+    s = BTree::initialize(&keyFile, keyFileHeader(KeyCodec(decl, decl.keys[k], *t.collation_), fileId, counter));
     if (s.isOk()) s = keyFile.writeOut(true);
     if (!s.isOk()) return s;
   }
-  Table t;
   t.decl_ = &decl;
   DataHeader& h = t.header_;
   h.recordLength = decl.recordLength;
@@ -330,11 +394,13 @@ Status Table::open(Env* env, const std::string& directory, const FileDecl& decl,
   if (!s.isOk()) return s;
   s = t->loadHeader();
   if (!s.isOk()) return s;
-  for (const KeyDecl& k : decl.keys) t->codecs_.emplace_back(decl, k);
+  std::string why;
+  s = t->openCollation(&why);
+  if (!s.isOk()) return s;
+  for (const KeyDecl& k : decl.keys) t->codecs_.emplace_back(decl, k, *t->collation_);
   t->keyChanged_.assign(decl.keys.size(), false);
   t->keyStamped_.assign(decl.keys.size(), false);
-  std::string why;
-  s = t->openMemo(&why);
+  if (s.isOk()) s = t->openMemo(&why);
   if (s.isOk()) s = t->openKeys(&why);
   if (!s.isOk()) return s;
   if (!why.empty()) {

@@ -10,6 +10,7 @@
 
 #include "platform/isam/block_file.h"
 #include "platform/isam/btree.h"
+#include "platform/isam/collation.h"
 #include "platform/isam/env.h"
 #include "platform/isam/key_codec.h"
 #include "platform/isam/keyed_file.h"
@@ -34,6 +35,8 @@ struct DataHeader {
   uint32_t keyCount = 0;
   uint32_t memoLength = 0;
   uint64_t keyCounters[64] = {};
+  // The collation the keys were built by, as the header records it.
+  CollationStamp collation;
 };
 
 // A record as a caller last saw it in its slot: the bytes and the memo's reference.
@@ -121,6 +124,10 @@ class Table {
  private:
   Table() = default;
   Status loadHeader();
+  // Opens the collation the header names (for a file that names none, the
+  // one for new files); when the keys were built by another version of it,
+  // *outOfStep says so.
+  Status openCollation(std::string* outOfStep);
   void storeHeader(uint8_t* block) const;
   Status writeHeader();
   // A file missing or out of step is no error: *outOfStep says why (the first
@@ -178,6 +185,7 @@ class Table {
   bool readFresh_ = false;  // the lock is held and the files were found up to date under it
   std::chrono::steady_clock::time_point readLockedAt_;
   DataHeader header_;
+  const Collation* collation_ = nullptr;  // the keys' order; every header written records it
   std::shared_ptr<WriteAheadLog> log_;
   BlockSource* logSource_ = nullptr;
   uint64_t logFileId_ = 0;  // the data file's id as its header on disk has it

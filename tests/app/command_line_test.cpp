@@ -41,6 +41,8 @@ TEST(CommandLine, WhatEachArgumentDoes) {
       {{"stray"}, 2, "", "", "vexlor: unexpected argument stray (try --help)\n"},
       {{"--version", "stray"}, 2, "", "", "vexlor: unexpected argument stray (try --help)\n"},
       {{"-C"}, 2, "", "", "vexlor: option -C needs a value (try --help)\n"},
+      {{"--collation", "sv"}, std::nullopt, "", "", ""},
+      {{"--collation", "xx-nonesuch"}, 2, "", "", "vexlor: no collation is known by the name xx-nonesuch\n"},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv{"vexlor"};

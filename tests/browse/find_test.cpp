@@ -101,7 +101,7 @@ TEST_F(FindTest, TypedTextReachesTheFirstRowWhoseFirstKeyComponentStartsWithIt) 
       {kBusByName, "m", "Müller"},
       {kBusByName, "Mül", "Müller"},
       {kBusByName, "mu", "Müller"},   // the key keeps the accent: no match, the highlight stays at "m"
-      {kBusByName, "å", "Åberg"},  // as the key folds it to Å
+      {kBusByName, "å", "Åberg"},  // Å is an A with its accent
       {kBusByName, "q", "Quintero"},
       {kBusByCompany, "l", "Raman"},     // Larkspur Analytics
       {kBusByCompany, "o", "Ash"},       // Okafor Roofing
@@ -155,7 +155,7 @@ TEST_F(FindTest, TheTypedTextShowsInTheBottomFrameRowAndBackspaceShortensIt) {
   keys.insert(keys.end(), 3, {sc::kBackspace});
   EXPECT_EQ(highlightedAfter(kBusByName, keys), "Ash");
   // Backspace with nothing typed is the list's key as before.
-  EXPECT_EQ(highlightedAfter(kBusByName, {{sc::kBackspace}, {sc::kDown}}), "Ashworth");
+  EXPECT_EQ(highlightedAfter(kBusByName, {{sc::kBackspace}, {sc::kDown}}), "Ash");  // Åberg first
   // With nothing typed, the frame row is the window's own.
   EXPECT_EQ(bottomRow(), frame);
 }
@@ -250,10 +250,11 @@ TEST_F(FindTest, AContactListOpensThePhonesAndServicesItLooksThrough) {
 }
 
 TEST_F(FindTest, FindStartsAfterTheHighlightInTheListsOrderAndWrapsRoundOnce) {
-  // By name: Ash, Ashworth, Dubois, Müller, Quintero, Raman, Åberg. "Dayton"
-  // is the city of Ash and Raman.
-  EXPECT_EQ(highlightedAfter(kBusByName, findKeys("dayton")), "Raman");  // not Ash, the highlighted row
-  std::vector<sc::KeyStep> keys = findKeys("dayton");
+  // By name: Åberg, Ash, Ashworth, Dubois, Müller, Quintero, Raman. "Dayton"
+  // is the city of Ash and Raman; the finds start with Ash highlighted.
+  std::vector<sc::KeyStep> keys{{sc::kDown}};
+  for (sc::KeyStep k : findKeys("dayton")) keys.push_back(k);
+  EXPECT_EQ(highlightedAfter(kBusByName, keys), "Raman");  // not Ash, the highlighted row
   keys.push_back({kF3});  // past the end: round to Ash
   EXPECT_EQ(highlightedAfter(kBusByName, keys), "Ash");
   keys.push_back({kF3});
@@ -279,9 +280,9 @@ TEST_F(FindTest, NothingFoundSaysSoAndEscLeavesTheListAsItWas) {
   EXPECT_TRUE(said);
 
   keys.push_back({sc::kEnter});  // Ok in the message: the highlight stays
-  EXPECT_EQ(highlightedAfter(kBusByName, keys), "Dubois");
+  EXPECT_EQ(highlightedAfter(kBusByName, keys), "Ashworth");
   std::vector<sc::KeyStep> escaped{{sc::kDown}, {kCtrlF}, {'r'}, {sc::kEsc}};
-  EXPECT_EQ(highlightedAfter(kBusByName, escaped), "Ashworth");
+  EXPECT_EQ(highlightedAfter(kBusByName, escaped), "Ash");
 }
 
 TEST_F(FindTest, TheFindWindowGivesTheTextTypedOrNothing) {

@@ -120,15 +120,15 @@ TEST_F(KeyedFileTest, NameKeyIgnoresCaseAndKeepsDuplicatesInRecordOrder) {
   setFrom(people.nameKey());
   people.file.next();
   EXPECT_EQ(people.rec.number, 1);
-  // Letters beyond ASCII fold by Unicode's case mapping, each to its own
-  // capital: ä and Ä are one, å another, and both sort after the ASCII A.
+  // Letters beyond ASCII order by the collation: ä and Ä are one, å
+  // another, both among the A's after the plain letter (then Jones, Smith).
   addPerson("x", "ärger", 6);
   addPerson("x", "ÄRGER", 7);
   addPerson("x", "årger", 8);
   addPerson("x", "arger", 9);
   people.fill("x", "Ärgeq", 0);
   setFrom(people.nameKey());
-  EXPECT_EQ(readAll(), (std::vector<int32_t>{6, 7, 8}));
+  EXPECT_EQ(readAll(), (std::vector<int32_t>{9, 8, 6, 7, 2, 5, 1, 3, 4}));
 }
 
 TEST_F(KeyedFileTest, OptionalKeysLeaveOutEmptyEntries) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/file_open.h"
 #include "shell/globals.h"
@@ -135,20 +136,48 @@ void makeFileWithOneRecord(std::string_view notes = "") {
   BUSINESS.close();
 }
 
-TEST_F(ShellTest, EnsureFileOpenRebuildsInvalidKeysAfterItsMessage) {
-  makeFileWithOneRecord();
-  std::filesystem::remove("BUSINESS.K01");
-  EXPECT_THROW(EnsureFileOpen(BUSINESS), sc::ScriptExhausted);
-  EXPECT_EQ(messageRow(3).substr(3, 45), "         BUSINESS Key file is invalid        ");
-  EXPECT_EQ(messageRow(4), std::string(51, ' '));
-  EXPECT_EQ(messageRow(5).substr(3, 45), "         Press OK to rebuild keyfile         ");
+// The data header as a program with another ICU left it: the version of the
+// collator its keys were built by one lower.
+void recordAnotherCollatorVersion(const char* path) {
+  constexpr size_t kCollationVersionAt = 632;
+  std::vector<char> block(isam::kBlockSize);
+  std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+  file.read(block.data(), static_cast<std::streamsize>(block.size()));
+  block[kCollationVersionAt] = static_cast<char>(block[kCollationVersionAt] - 1);
+  isam::BlockFile::sealTrailer(reinterpret_cast<uint8_t*>(block.data()));
+  file.seekp(0);
+  file.write(block.data(), static_cast<std::streamsize>(block.size()));
+}
 
-  terminal.addKey(sc::kEnter);
-  EnsureFileOpen(BUSINESS);
-  EXPECT_TRUE(BUSINESS.isOpen());
-  EXPECT_TRUE(std::filesystem::exists("BUSINESS.K01"));
-  EXPECT_TRUE(BUSINESS.verify().ok());
-  EXPECT_EQ(BUSINESS.records(), 1);
+TEST_F(ShellTest, EnsureFileOpenRebuildsInvalidKeysAfterItsMessage) {
+  const struct {
+    const char* what;
+    void (*spoil)();
+  } kCases[] = {
+      {"a lost key file", [] { std::filesystem::remove("BUSINESS.K01"); }},
+      {"keys of another collator version", [] { recordAnotherCollatorVersion("BUSINESS.DAT"); }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    makeFileWithOneRecord();
+    c.spoil();
+    EXPECT_THROW(EnsureFileOpen(BUSINESS), sc::ScriptExhausted);
+    EXPECT_EQ(messageRow(3).substr(3, 45), "         BUSINESS Key file is invalid        ");
+    EXPECT_EQ(messageRow(4), std::string(51, ' '));
+    EXPECT_EQ(messageRow(5).substr(3, 45), "         Press OK to rebuild keyfile         ");
+
+    terminal.addKey(sc::kEnter);
+    EnsureFileOpen(BUSINESS);
+    EXPECT_TRUE(BUSINESS.isOpen());
+    EXPECT_TRUE(std::filesystem::exists("BUSINESS.K01"));
+    EXPECT_TRUE(BUSINESS.verify().ok());
+    EXPECT_EQ(BUSINESS.records(), 1);
+    BUSINESS.close();
+    BUSINESS.open();
+    EXPECT_EQ(isam::errorCode(), 0);  // the rebuild recorded this program's version
+    BUSINESS.close();
+    for (const auto& entry : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(entry.path());
+  }
 }
 
 // A child that keeps the file open until the guard goes.
