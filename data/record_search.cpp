@@ -29,8 +29,9 @@ std::string digitsOf(std::string_view text) {
 }
 
 // Every record of the file in record order; found is called with each one
-// current. False when a read failed for another reason than damage.
-bool readAll(isam::KeyedFile& file, const std::function<void()>& found) {
+// current, and damaged counts those passed over. False when a read failed
+// for another reason than damage.
+bool readAll(isam::KeyedFile& file, int& damaged, const std::function<void()>& found) {
   isam::ReadBurst burst;
   file.set();
   for (;;) {
@@ -38,7 +39,10 @@ bool readAll(isam::KeyedFile& file, const std::function<void()>& found) {
     const int code = isam::errorCode();
     if (code == isam::kRecordNotAvailable) return true;
     if (code != isam::kNoError) {
-      if (file.readPastDamage()) continue;
+      if (file.readPastDamage()) {
+        ++damaged;
+        continue;
+      }
       return false;
     }
     found();
@@ -60,14 +64,14 @@ bool RecordSearch::readAttached() {
   if (links == nullptr) return true;
   if (PHONES.isOpen()) {
     PHONES.memoOff();
-    const bool read = readAll(PHONES, [&] {
+    const bool read = readAll(PHONES, damaged_, [&] {
       if (phoneHolds()) attachedHolders_.insert(links->phone->get());
     });
     PHONES.memoOn();
     if (!read) return false;
   }
   if (!OLS.isOpen()) return true;
-  return readAll(OLS, [&] {
+  return readAll(OLS, damaged_, [&] {
     if (text_.foundIn(OLS.USERID.view())) attachedHolders_.insert(links->service->get());
   });
 }
@@ -90,7 +94,7 @@ bool RecordSearch::holds() const {
 
 bool RecordSearch::scan(const std::function<void()>& found) {
   file_.file->memoOn();
-  return readAll(*file_.file, [&] {
+  return readAll(*file_.file, damaged_, [&] {
     if (holds()) found();
   });
 }

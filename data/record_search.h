@@ -33,6 +33,8 @@ class RecordSearch {
   // found for each one that holds the text, with it current in the buffer.
   // Damaged records are passed. False when a read failed otherwise.
   bool scan(const std::function<void()>& found);
+  // The damaged records the reads passed over, attached ones included.
+  int damagedPassed() const { return damaged_; }
 
  private:
   bool phoneHolds() const;
@@ -43,6 +45,7 @@ class RecordSearch {
   std::string digits_;  // the text's digits when it reads as a phone number
   std::vector<const isam::FieldDecl*> fields_;
   std::unordered_set<int32_t> attachedHolders_;  // contact numbers
+  int damaged_ = 0;
 };
 
 }  // namespace vx::data

@@ -38,12 +38,18 @@ std::string listedName(const FoundRecord& found) {
 
 class Finder {
  public:
-  Finder(const FindOptions& options, std::ostream& out) : options_(options), out_(out) {}
+  Finder(const FindOptions& options, std::ostream& out, std::ostream& err) : options_(options), out_(out), err_(err) {}
 
-  // False when a file could not be read.
+  // False when a file could not be read. A damaged record is said, not
+  // searched: a contact it held may be missing from what was found.
   bool search(const DataFile& file, std::string_view text) {
     data::RecordSearch search(file, text);
-    return search.readAttached() && search.scan([&] { take(file); });
+    const bool read = search.readAttached() && search.scan([&] { take(file); });
+    if (const int damaged = search.damagedPassed(); damaged > 0) {
+      err_ << "vexlor-data: " << file.name << ": " << damaged << (damaged == 1 ? " damaged record" : " damaged records")
+           << " passed over (vexlor-data verify tells which)\n";
+    }
+    return read;
   }
 
   int found() const { return options_.mutt ? static_cast<int>(mail_.size()) : records_; }
@@ -70,6 +76,7 @@ class Finder {
 
   const FindOptions& options_;
   std::ostream& out_;
+  std::ostream& err_;
   int records_ = 0;
   std::vector<std::string> mail_;  // the lines of a mail client's query, written after the count
 };
@@ -88,7 +95,7 @@ int findRecords(const FindOptions& options, std::ostream& out, std::ostream& err
     err << "vexlor-data: find: " << problem << "\n";
     return kExitUsage;
   }
-  Finder finder(options, out);
+  Finder finder(options, out, err);
   int status = kExitOk;
   for (const DataFile* file : files) {
     const bool opened = openForReadingIfThere(*file->file, err) && openForReadingIfThere(PHONES, err) &&

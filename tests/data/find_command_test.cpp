@@ -3,6 +3,7 @@
 // exit codes, and a find beside a station that holds the files open.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "data/data_files.h"
@@ -116,6 +117,24 @@ TEST_F(FindCommandTest, WorksBesideAStationThatHoldsTheFiles) {
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.out.find("BUSINESS\t9\tNewcomer\t\tColumbus\t\n"), std::string::npos) << result.out;
   for (vx::isam::KeyedFile* file : {&BUSINESS, &PHONES, static_cast<vx::isam::KeyedFile*>(&OLS)}) file->close();
+}
+
+// A damaged record is passed over, and said: a contact it held may be
+// missing from what was found.
+TEST_F(FindCommandTest, ADamagedRecordIsPassedOverAndSaid) {
+  std::fstream data(dir_.path() / "BUSINESS.DAT", std::ios::in | std::ios::out | std::ios::binary);
+  data.seekp(4096 + 100);  // inside record 1
+  data.put('#');
+  data.close();
+  const char* kSaid = "vexlor-data: BUSINESS: 1 damaged record passed over (vexlor-data verify tells which)\n";
+  ToolResult others = run("find --file business bremen");
+  EXPECT_EQ(others.exitCode, 0) << others.err;
+  EXPECT_EQ(others.out, "BUSINESS\t2\tMüller, Hans\tMüller & Söhne\tBremen\t\n");
+  EXPECT_EQ(others.err, kSaid);
+  ToolResult none = run("find --file business ashworth");
+  EXPECT_EQ(none.exitCode, 1);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, kSaid);
 }
 
 }  // namespace

@@ -17,3 +17,11 @@ fi
 [[ $status -eq 0 ]] || fail "the print scheduler did not start"
 queue_output=$("$print_server" add-queue "$servers" labels) || fail "the queue was not added"
 "$print_server" default "$servers" labels || fail "the queue was not made the default"
+
+# Ann Adams and Bob Brown, the two business contacts the printing scripts print.
+load_two_contacts() {
+  printf '%s\n' "BUS:FIRSTNAME,BUS:LASTNAME,BUS:COMPANY,BUS:ADDRESS1,BUS:ADDRESS2,BUS:CITY,BUS:STATE,BUS:ZIPCODE,BUS:COUNTRY,BUS:BUSINESSNUMBER" \
+    "Ann,Adams,Acme Tools,1 Main St,,Denver,CO,80202,USA,1" \
+    "Bob,Brown,Beta Co,2 Oak Ave,Suite 5,Aspen,CO,81611,,2" |
+    "$data_tool" -C "$work" load BUSINESS >/dev/null || fail "the contacts did not load"
+}

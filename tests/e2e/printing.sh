@@ -16,10 +16,7 @@ source "$(dirname "$0")/tmux_lib.sh"
 
 source "$(dirname "$0")/print_queue_lib.sh"
 
-printf '%s\n' "BUS:FIRSTNAME,BUS:LASTNAME,BUS:COMPANY,BUS:ADDRESS1,BUS:ADDRESS2,BUS:CITY,BUS:STATE,BUS:ZIPCODE,BUS:COUNTRY,BUS:BUSINESSNUMBER" \
-  "Ann,Adams,Acme Tools,1 Main St,,Denver,CO,80202,USA,1" \
-  "Bob,Brown,Beta Co,2 Oak Ave,Suite 5,Aspen,CO,81611,,2" |
-  "$data_tool" -C "$work" load BUSINESS >/dev/null || fail "the contacts did not load"
+load_two_contacts
 printf '%s\n' "PHO:BUSCONTROLNUMBER,PHO:PHONETYPE,PHO:LOCATION,PHO:PHONENUMBER" \
   "1,Work,D,(303)555-0101" "2,Home,D,(970)555-0102" "2,Cellular,D,(970)555-0103" |
   "$data_tool" -C "$work" load PHONES >/dev/null || fail "the phones did not load"
