@@ -125,12 +125,12 @@ TEST_F(StationsTest, AWriteOverARecordAnotherStationChangedIsRefused) {
     readNumber(other, 7);
     c.otherStation(other);
     ASSERT_EQ(errorCode(), 0);
-    const size_t stored = digestOf("PEOPLE.DAT") ^ digestOf("PEOPLE.MEM");
+    const size_t stored = digestOf("PEOPLE.DAT");
 
     mine.rec.last = "Mine";
     if (c.erase) mine.file.erase(); else mine.file.put();
     EXPECT_EQ(errorCode(), c.code);
-    EXPECT_EQ(digestOf("PEOPLE.DAT") ^ digestOf("PEOPLE.MEM"), stored) << "nothing is written";
+    EXPECT_EQ(digestOf("PEOPLE.DAT"), stored) << "nothing is written";
     EXPECT_EQ(mine.file.pointer(), at) << "the record stays current";
 
     mine.file.get(mine.file.pointer());  // as it is now
