@@ -22,7 +22,7 @@ size_t maxEncodedLengthOf(const FieldDecl& field) {
 }
 
 void appendText(const uint8_t* bytes, size_t width, std::string* out) {
-  while (width > 0 && bytes[width - 1] == kBlank) --width;
+  width = withoutTrailingBlanks(bytes, width);
   appendVarint(static_cast<uint32_t>(width), out);
   out->append(reinterpret_cast<const char*>(bytes), width);
 }
@@ -79,6 +79,18 @@ class FieldReader {
 };
 
 }  // namespace
+
+size_t withoutTrailingBlanks(const uint8_t* bytes, size_t n) {
+  constexpr uint64_t kBlanks = 0x2020202020202020ull;
+  while (n >= 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + n - 8, 8);
+    if (word != kBlanks) break;
+    n -= 8;
+  }
+  while (n > 0 && bytes[n - 1] == kBlank) --n;
+  return n;
+}
 
 RecordCodec::RecordCodec(const FileDecl& decl) : recordLength_(decl.recordLength), memoLength_(decl.memoLength) {
   for (const FieldDecl& field : decl.fields) {

@@ -15,6 +15,10 @@
 
 namespace vx::isam {
 
+// The length of bytes[0, n) without its trailing blanks, eight bytes at a
+// step: a field of 4n bytes is mostly blanks.
+size_t withoutTrailingBlanks(const uint8_t* bytes, size_t n);
+
 class RecordCodec {
  public:
   explicit RecordCodec(const FileDecl& decl);

@@ -256,14 +256,7 @@ Status Table::verifyPaged(std::vector<std::string>* problems) {
     records.insert(records.end(), record.begin(), record.end());
     pointers.push_back(p);
   }
-  if (unreadable.size() > kListedPositions) {
-    problem(path + ": " + countOf(unreadable.size(), "record", "records") + " cannot be read in all (" +
-            positionList(unreadable) + ")");
-  }
-  if (pointers.size() != header_.live) {
-    problem(path + ": header counts " + std::to_string(header_.live) + " records, the file holds " +
-            std::to_string(pointers.size()));
-  }
+  verifyCounts(unreadable, pointers.size(), problems);
   for (uint32_t b = 1; b < header_.blocks && b < data_->blockCount(); ++b) {
     const uint8_t* data = nullptr;
     Status s = data_->read(b, &data);
