@@ -245,8 +245,10 @@ class Table {
   std::unique_ptr<PositionMap> map_;
   std::unique_ptr<SpaceMap> space_;
   std::string stored_;  // a record's stored form, kept to spare allocations
-  // The memo of the record read last, while the cache holds the same blocks.
-  std::vector<uint8_t> memoRead_;
+  // The record read last as stored (its memo from memoReadFrom_), while the
+  // cache holds the same blocks.
+  std::string storedRead_;
+  size_t memoReadFrom_ = 0;
   uint32_t memoReadOf_ = 0;
   uint64_t memoReadAt_ = 0;
   MemoRef memoReadAs_;

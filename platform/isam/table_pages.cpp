@@ -87,9 +87,12 @@ Status Table::readPaged(uint32_t pointer, uint8_t* record, bool* live, MemoRef* 
   s = locate(pointer, entry, &stored, &problem);
   if (!s.isOk()) return s;
   if (!problem.empty()) return damaged(data_->path() + ": " + problem);
-  memoRead_.resize(decl_->memoLength);
-  s = records_->decode(stored.substr(kStoredRecordHead), record, memoRead_.data());
+  // The memo is copied out only when it is asked for (a list reads without it).
+  size_t memoAt = 0;
+  s = records_->decode(stored.substr(kStoredRecordHead), record, nullptr, &memoAt);
   if (!s.isOk()) return damaged(data_->path() + ": record " + std::to_string(pointer) + ": " + s.detail());
+  storedRead_.assign(stored.substr(kStoredRecordHead));
+  memoReadFrom_ = memoAt;
   memoReadOf_ = pointer;
   memoReadAt_ = data_->generation();
   memoReadAs_ = seenAs(stored);
@@ -110,7 +113,7 @@ Status Table::readPagedMemo(uint32_t pointer, MemoRef ref, char* memo) {
   if (!(memoReadAs_ == ref)) {
     return damaged(data_->path() + ": the memo of record " + std::to_string(pointer) + " is not the one read with it");
   }
-  std::memcpy(memo, memoRead_.data(), decl_->memoLength);
+  records_->decodeMemo(storedRead_, memoReadFrom_, reinterpret_cast<uint8_t*>(memo));
   return Status::ok();
 }
 
@@ -223,7 +226,8 @@ Status Table::addPaged(const uint8_t* record, const char* memo, uint32_t* pointe
 Status Table::putPaged(uint32_t pointer, const uint8_t* record, const char* memo, const uint8_t* old,
                        MemoRef* stored) {
   // Without a memo of its own the record keeps the one it has.
-  std::vector<uint8_t> kept(memoRead_);
+  std::vector<uint8_t> kept(decl_->memoLength);
+  if (!memo && !kept.empty()) records_->decodeMemo(storedRead_, memoReadFrom_, kept.data());
   const uint8_t* memoBytes = memo ? reinterpret_cast<const uint8_t*>(memo) : kept.data();
   encodeStored(pointer, record, memoBytes, &stored_);
   MapEntry entry;
