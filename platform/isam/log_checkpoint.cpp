@@ -84,7 +84,7 @@ Status WriteAheadLog::copyWhileCommitsGoOn(EnvFile* log, const std::vector<LogIn
 Status WriteAheadLog::finishInBackground(EnvFile* log, const Checkpoint& checkpoint, uint64_t sequence,
                                          uint64_t end) {
   std::lock_guard<std::mutex> inProcess(commitMutex_);
-  Status s = lockBefore(log, kLogCommitByte, 1, LockKind::Exclusive, lockDeadline());
+  Status s = lockBefore(log, kLogCommitByte, 1, LockKind::Exclusive, lockDeadline(), false);
   if (!s.isOk()) return s;
   LogHeader h;
   s = readLogHeader(log, &h);

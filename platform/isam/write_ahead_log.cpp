@@ -327,7 +327,7 @@ Status WriteAheadLog::commit(const std::vector<CommitFile>& files, bool sync) {
   h.mark.committedEnd = scanned_.end;
   (void)writeHeader(h, false);
   // 7. A checkpoint when the log has grown past its size.
-  if (scanned_.end > kLogCheckpointAt) checkpointSoon(&h);
+  if (scanned_.end > checkpointAt()) checkpointSoon(&h);
   unlockCommits();
   return Status::ok();
 }
@@ -413,7 +413,8 @@ Status WriteAheadLog::reserve(size_t blocks) {
   LogHeader h;
   s = checkStillOurs();
   if (s.isOk()) s = readHeader(&h);
-  if (s.isOk()) s = makeRoom(h.mark.appliedEnd + blocks * kFrameSize);
+  if (s.isOk()) s = refreshIndexFrom(h);
+  if (s.isOk()) s = makeRoom(scanned_.end + blocks * kFrameSize);
   unlockCommits();
   return s;
 }
@@ -540,6 +541,13 @@ std::string WriteAheadLog::problemOf(const std::string& dataFile) const {
   auto set = standing_.sets.find(dataFile);
   return set == standing_.sets.end() ? "" : set->second.problem;
 }
+
+namespace {
+std::atomic<uint64_t> checkpointSize{kLogCheckpointAt};
+}  // namespace
+
+void WriteAheadLog::setCheckpointAt(uint64_t bytes) { checkpointSize = bytes; }
+uint64_t WriteAheadLog::checkpointAt() { return checkpointSize; }
 
 Status WriteAheadLog::lockCreation(Env* env, const std::string& directory, bool exclusive,
                                    std::unique_ptr<EnvFile>* holder) {

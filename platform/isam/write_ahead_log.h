@@ -91,6 +91,10 @@ class WriteAheadLog : public BlockSource {
   // directory without a log holds nothing: creating starts by making it.
   static Status lockCreation(Env* env, const std::string& directory, bool exclusive,
                              std::unique_ptr<EnvFile>* holder);
+  // Where a log's whole commits must reach for a checkpoint to start
+  // (kLogCheckpointAt unless set; tests set less to checkpoint soon).
+  static void setCheckpointAt(uint64_t bytes);
+  static uint64_t checkpointAt();
 
  private:
   WriteAheadLog(Env* env, std::string directory, std::unique_ptr<EnvFile> file, bool writable);

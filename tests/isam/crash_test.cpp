@@ -10,6 +10,7 @@
 
 #include "platform/isam/errors.h"
 #include "platform/isam/log_recovery.h"
+#include "platform/isam/write_ahead_log.h"
 #include "tests/isam/fault_env.h"
 #include "tests/isam/test_files.h"
 #include "tests/isam/killed_directory.h"
@@ -110,6 +111,82 @@ TEST_F(CrashTest, CrashAtEveryWriteLeavesBeforeOrAfter) {
     }
     EXPECT_TRUE(completed) << scenario.name;
   }
+}
+
+// The log's salt, which a checkpoint changes (header copy 0).
+std::string saltOf(FaultEnv& env) { return env.nodes().at("/mem/VEXLOR.WAL")->data.substr(24, 8); }
+
+// Single adds (each a unit of its own, the most frames per record) until
+// one takes the log past its size: that commit checkpoints (here in the commit itself, since the file
+// system of the tests has no threads). A crash at every write and sync of
+// it, its checkpoint and the close after it, dropping or tearing what was
+// not synced: every unit before it is there, and it is whole or not there
+// (there whenever it was acknowledged), and the files verify.
+TEST_F(CrashTest, ACheckpointCutOffAtEveryWriteLosesNothing) {
+  const FaultEnv base = baseState();
+  WriteAheadLog::setCheckpointAt(256 * 1024);  // a few units fill it
+  struct Restore {
+    ~Restore() { WriteAheadLog::setCheckpointAt(kLogCheckpointAt); }
+  } restore;
+  auto unit = [](Files& f, int u) {
+    if (u % 10 == 9) {
+      f.links.rec.parent = 1000 + u;
+      f.links.file.add();
+    } else {
+      addPerson(f, "c" + std::to_string(u % 7), 10000 + u, std::string(39, 'c'));
+    }
+  };
+  // How many units fill the log, and the files before and after the last one.
+  int units = 0;
+  std::string before, after;
+  {
+    FaultEnv env = base.clone();
+    setEnv(&env);
+    Files f;
+    f.openAll();
+    const std::string salt = saltOf(env);
+    for (; saltOf(env) == salt && units < 2000; ++units) {
+      before = snapshot(f);
+      unit(f, units);
+      ASSERT_EQ(errorCode(), 0) << errorText();
+    }
+    after = snapshot(f);
+    f.closeAll();
+  }
+  ASSERT_LT(units, 2000) << "the log never checkpointed";
+  bool completed = false;
+  for (int k = 1; !completed && k < 300; ++k) {
+    for (bool garble : {false, true}) {
+      FaultEnv env = base.clone();
+      setEnv(&env);
+      bool acknowledged = false;
+      {
+        Files f;
+        f.openAll();
+        for (int u = 0; u + 1 < units; ++u) unit(f, u);
+        env.crashAtWrite(k);
+        unit(f, units - 1);
+        acknowledged = errorCode() == 0;
+        f.closeAll();
+        completed = !env.crashed();
+      }
+      if (completed) break;
+      env.restartAfterCrash(garble, static_cast<unsigned>(k));
+      Files f;
+      f.openAll();
+      ASSERT_EQ(errorCode(), 0) << "k=" << k << ": " << errorText();
+      const std::string now = snapshot(f);
+      if (acknowledged) {
+        EXPECT_EQ(now, after) << "lost at step " << k << (garble ? " (torn)" : " (dropped)");
+      } else {
+        EXPECT_TRUE(now == before || now == after) << "crash at step " << k << (garble ? " (torn)" : " (dropped)");
+      }
+      EXPECT_TRUE(f.people.file.verify().ok()) << "k=" << k;
+      EXPECT_TRUE(f.links.file.verify().ok()) << "k=" << k;
+      f.closeAll();
+    }
+  }
+  EXPECT_TRUE(completed);
 }
 
 // A writer killed in the middle of its commit: whatever part of the log and
