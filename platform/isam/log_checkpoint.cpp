@@ -12,6 +12,8 @@
 // after a log started again.
 #include <unistd.h>
 
+#include <system_error>
+
 #include "platform/isam/errors.h"
 #include "platform/isam/keyed_file.h"
 #include "platform/isam/lock_wait.h"
@@ -39,8 +41,12 @@ void WriteAheadLog::checkpointSoon(LogHeader* h) {
   checkpointing_ = true;
   const uint64_t sequence = scannedCheckpoint_.base + scanned_.commits.size();
   // Under the commit lock every whole commit is one no writer may take back.
-  checkpointer_ = std::make_unique<std::thread>(&WriteAheadLog::checkpointInBackground, this, index_.newest(),
-                                                scannedCheckpoint_, sequence, scanned_.end);
+  try {
+    checkpointer_ = std::make_unique<std::thread>(&WriteAheadLog::checkpointInBackground, this, index_.newest(),
+                                                  scannedCheckpoint_, sequence, scanned_.end);
+  } catch (const std::system_error&) {
+    checkpointing_ = false;  // no thread to be had: the next commit past the size tries again
+  }
 }
 
 // Under the commit and checkpoint locks, with the index up to date.
