@@ -355,7 +355,7 @@ TEST_F(CrashTest, RebuildOfTheMapCutOffAnywhereLosesNoRecord) {
         People people;
         people.file.open(kReadWriteDenyAll);
         if (errorCode() == kKeyFileMustBeRebuilt || errorCode() == 0) people.file.salvage();
-        ASSERT_EQ(errorCode(), 0) << "k=" << k << ": " << errorText();
+        ASSERT_EQ(errorCode(), 0) << "k=" << k << ": " << errorText() << " " << errorDetail();
       }
       Files f;
       f.openAll();
