@@ -230,17 +230,18 @@ Status BTree::newNode(uint8_t type, uint32_t* page, uint8_t** node) {
   return Status::ok();
 }
 
-Status BTree::boundIn(const uint8_t* node, const uint8_t* target, bool upper, size_t* index, const uint8_t** before) {
-  if (!PageReader(node, shape_, tailOf(node), &scratch_).bound(target, upper, index, before)) return damaged("page entries");
+Status BTree::boundIn(const uint8_t* node, const uint8_t* target, bool upper, size_t* index, const uint8_t** before,
+                      bool* equal, EntryPosition* stop) {
+  if (!PageReader(node, shape_, tailOf(node), &scratch_).bound(target, upper, index, before, equal, stop)) {
+    return damaged("page entries");
+  }
   return Status::ok();
 }
 
-Status BTree::sameEntry(const uint8_t* node, size_t at, const uint8_t* entry, bool* same) {
-  *same = false;
-  if (at >= nodeCount(node)) return Status::ok();
-  if (!PageReader(node, shape_, tailOf(node), &scratch_).entry(at, entry_.data())) return damaged("page entries");
-  *same = std::memcmp(entry_.data(), entry, width_) == 0;
-  return Status::ok();
+void BTree::positionRead(uint32_t leaf) {
+  positionLeaf_ = leaf;
+  positionVersion_ = version_;
+  positionGeneration_ = file_->generation();
 }
 
 Status BTree::descend(const uint8_t* target, std::vector<PathStep>* path, uint32_t* leaf) {
@@ -320,8 +321,9 @@ Status BTree::seekAtLeast(const uint8_t* target, Cursor* cursor, bool* found) {
   Status s = readLeafFor(target, cursor, &node);
   size_t index = 0;
   const uint8_t* before = nullptr;
-  if (s.isOk()) s = boundIn(node, target, false, &index, &before);
+  if (s.isOk()) s = boundIn(node, target, false, &index, &before, nullptr, &position_);
   if (!s.isOk()) return s;
+  positionRead(cursor->leaf);
   cursor->index = static_cast<int>(index);
   return skipEmptyForward(cursor, found);
 }
@@ -352,7 +354,14 @@ Status BTree::entryAt(const Cursor& cursor, const uint8_t** entry) {
   Status s = readNode(cursor.leaf, &node);
   if (!s.isOk()) return s;
   if (nodeType(node) != kLeaf || cursor.index < 0 || cursor.index >= nodeCount(node)) return damaged("cursor");
-  if (!PageReader(node, shape_, kLeafTail, &scratch_).entry(size_t(cursor.index), entry_.data())) return damaged("page entries");
+  if (positionLeaf_ != cursor.leaf || positionVersion_ != version_ || positionGeneration_ != file_->generation()) {
+    position_.index = SIZE_MAX;
+  }
+  positionRead(cursor.leaf);
+  if (!PageReader(node, shape_, kLeafTail, &scratch_).entry(size_t(cursor.index), &position_, entry_.data())) {
+    position_.index = SIZE_MAX;
+    return damaged("page entries");
+  }
   *entry = entry_.data();
   return Status::ok();
 }
@@ -380,8 +389,7 @@ Status BTree::insert(const uint8_t* entry) {
   bool present = false;
   Status s = descend(entry, &path, &leafPage);
   if (s.isOk()) s = readNode(leafPage, &leaf);
-  if (s.isOk()) s = boundIn(leaf, entry, false, &pos, &before);
-  if (s.isOk()) s = sameEntry(leaf, pos, entry, &present);
+  if (s.isOk()) s = boundIn(leaf, entry, false, &pos, &before, &present);
   if (s.isOk() && present) return damaged("entry already present");
   uint8_t* writable = nullptr;
   if (s.isOk()) s = writeNode(leafPage, &writable);
@@ -513,8 +521,7 @@ Status BTree::erase(const uint8_t* entry) {
   bool present = false;
   Status s = descend(entry, &path, &leafPage);
   if (s.isOk()) s = readNode(leafPage, &leaf);
-  if (s.isOk()) s = boundIn(leaf, entry, false, &pos, &before);
-  if (s.isOk()) s = sameEntry(leaf, pos, entry, &present);
+  if (s.isOk()) s = boundIn(leaf, entry, false, &pos, &before, &present);
   if (s.isOk() && !present) return damaged("entry missing");
   uint8_t* writable = nullptr;
   if (s.isOk()) s = writeNode(leafPage, &writable);

@@ -86,8 +86,10 @@ class BTree {
   Status newNode(uint8_t type, uint32_t* page, uint8_t** node);
   Status insertIntoParent(std::vector<PathStep>& path, uint32_t left, const uint8_t* separator, uint32_t right);
   // Finds target's place in a page: the number of entries below it (not above it, for upper).
-  Status boundIn(const uint8_t* node, const uint8_t* target, bool upper, size_t* index, const uint8_t** before);
-  Status sameEntry(const uint8_t* node, size_t at, const uint8_t* entry, bool* same);
+  Status boundIn(const uint8_t* node, const uint8_t* target, bool upper, size_t* index, const uint8_t** before,
+                 bool* equal = nullptr, EntryPosition* stop = nullptr);
+  // Marks position_ as read from `leaf` as it is now.
+  void positionRead(uint32_t leaf);
   Status skipEmptyForward(Cursor* cursor, bool* found);
   Status skipEmptyBackward(Cursor* cursor, bool* found);
   Status damaged(const char* what) const;
@@ -99,6 +101,12 @@ class BTree {
   bool headerDirty_ = false;
   uint64_t version_ = 1;
   std::vector<uint8_t> entry_;  // the entry entryAt gave
+  // The last entry a search or entryAt read, so that the next one along
+  // reads one entry, not its run from the start.
+  EntryPosition position_;
+  uint32_t positionLeaf_ = 0;
+  uint64_t positionVersion_ = 0;
+  uint64_t positionGeneration_ = 0;
   std::string stored_;
   PageScratch scratch_;
   PageItems items_;

@@ -47,6 +47,7 @@ EntryShape::EntryShape(std::vector<Component> components) : components_(std::mov
     if (c.cut) ++storedLengths_;
   }
   if (!components_.empty() && components_.back().cut) --storedLengths_;
+  storedWhole_ = std::none_of(components_.begin(), components_.end(), [](const Component& c) { return c.cut; });
 }
 
 EntryShape EntryShape::whole(size_t width) { return EntryShape({{static_cast<uint16_t>(width), false, 0}}); }
@@ -85,6 +86,39 @@ bool EntryShape::expand(std::string_view stored, uint8_t* key) const {
     at += n;
     key += c.width;
   }
+  return at == end;
+}
+
+bool EntryShape::compare(std::string_view stored, const uint8_t* key, int* order) const {
+  if (storedWhole_) {
+    if (stored.size() != keyWidth_) return false;
+    *order = std::memcmp(stored.data(), key, keyWidth_);
+    return true;
+  }
+  uint32_t lengths[64];
+  size_t end = stored.size();
+  if (storedLengths_ > 64) return false;
+  for (size_t i = 0; i < storedLengths_; ++i) {
+    if (!readReversedVarint(stored, &end, &lengths[i])) return false;
+  }
+  size_t at = 0, next = 0;
+  for (size_t i = 0; i < components_.size(); ++i) {
+    const Component& c = components_[i];
+    size_t n = c.width;
+    if (c.cut) n = i + 1 < components_.size() ? lengths[next++] : end - std::min(end, at);
+    if (n > c.width || at + n > end) return false;
+    int r = std::memcmp(stored.data() + at, key, n);
+    for (size_t k = n; r == 0 && k < c.width; ++k) {
+      if (key[k] != c.pad) r = c.pad < key[k] ? -1 : 1;
+    }
+    if (r != 0) {
+      *order = r;
+      return true;
+    }
+    at += n;
+    key += c.width;
+  }
+  *order = 0;
   return at == end;
 }
 
@@ -227,14 +261,20 @@ bool PageReader::layoutSound() const {
   return runOffset(n - 1) < end_ && runFirst(n - 1) < count_ && count_ - runFirst(n - 1) <= kRestartInterval;
 }
 
-bool PageReader::next(size_t* at, const uint8_t** tail, bool restart) const {
-  std::string_view bytes(reinterpret_cast<const char*>(page_), end_);
-  std::string& key = scratch_->key;
+bool PageReader::next(size_t* at, const uint8_t** tail, bool restart, std::string* into) const {
+  std::string& key = into ? *into : scratch_->key;
   uint32_t shared = 0, rest = 0;
-  if (!readVarint(bytes, at, &shared) || !readVarint(bytes, at, &rest)) return false;
+  if (*at + 2 <= end_ && page_[*at] < 0x80 && page_[*at + 1] < 0x80) {  // both lengths one byte, as most are
+    shared = page_[*at];
+    rest = page_[*at + 1];
+    *at += 2;
+  } else {
+    std::string_view bytes(reinterpret_cast<const char*>(page_), end_);
+    if (!readVarint(bytes, at, &shared) || !readVarint(bytes, at, &rest)) return false;
+  }
   if ((restart && shared != 0) || shared > key.size() || rest > end_ || *at + rest + tail_ > end_) return false;
   key.resize(shared);
-  key.append(bytes.substr(*at, rest));
+  key.append(reinterpret_cast<const char*>(page_) + *at, rest);
   *at += rest;
   *tail = page_ + *at;
   *at += tail_;
@@ -242,10 +282,8 @@ bool PageReader::next(size_t* at, const uint8_t** tail, bool restart) const {
 }
 
 bool PageReader::compare(const uint8_t* tail, const uint8_t* target, int* order) const {
-  uint8_t* full = scratch_->full.data();
-  if (!shape_.expand(scratch_->key, full)) return false;
-  std::memcpy(full + shape_.keyWidth(), tail, 4);
-  *order = std::memcmp(full, target, shape_.keyWidth() + 4);
+  if (!shape_.compare(scratch_->key, target, order)) return false;
+  if (*order == 0) *order = std::memcmp(tail, target + shape_.keyWidth(), 4);
   return true;
 }
 
@@ -254,7 +292,7 @@ bool PageReader::readRun(size_t r, PageItems* items) const {
   size_t at = runOffset(r);
   const uint8_t* tail = nullptr;
   for (size_t k = 0; k < runCount(r); ++k) {
-    if (!next(&at, &tail, k == 0) || !shape_.expand(scratch_->key, scratch_->full.data())) return false;
+    if (!next(&at, &tail, k == 0)) return false;
     items->add(scratch_->key, tail);
   }
   return at == runEnd(r);
@@ -275,7 +313,9 @@ bool PageReader::readAll(PageItems* items) const {
   return true;
 }
 
-bool PageReader::bound(const uint8_t* target, bool upper, size_t* index, const uint8_t** before) const {
+bool PageReader::bound(const uint8_t* target, bool upper, size_t* index, const uint8_t** before, bool* equal,
+                       EntryPosition* stop) const {
+  if (equal) *equal = false;
   // The last run whose first entry is below the target (not above it, for upper).
   size_t lo = 0, hi = runs();
   while (lo < hi) {
@@ -300,10 +340,42 @@ bool PageReader::bound(const uint8_t* target, bool upper, size_t* index, const u
     if (!next(&at, &tail, nextRun || i == start) || !compare(tail, target, &order)) return false;
     if (order > 0 || (!upper && order == 0)) {
       *index = i;
+      if (equal) *equal = order == 0;
+      if (stop) {
+        stop->index = i;
+        stop->at = at;
+        stop->key = scratch_->key;
+      }
       return true;
     }
     *before = tail;
   }
+  return true;
+}
+
+bool PageReader::entry(size_t i, EntryPosition* from, uint8_t* out) const {
+  if (i >= count_ || runs() == 0) return false;
+  if (from->index != i) {
+    const size_t r = runOf(i);
+    const bool restart = runFirst(r) == i;
+    if (from->index + 1 != i || restart) {
+      if (runFirst(r) > i) return false;
+      from->index = runFirst(r) - 1;
+      from->at = runOffset(r);
+      from->key.clear();
+    }
+    const uint8_t* tail = nullptr;
+    while (from->index != i) {
+      const bool first = from->index + 1 == runFirst(r);
+      if (!next(&from->at, &tail, first, &from->key)) {
+        from->index = SIZE_MAX;
+        return false;
+      }
+      ++from->index;
+    }
+  }
+  if (!shape_.expand(from->key, out)) return false;
+  std::memcpy(out + shape_.keyWidth(), page_ + from->at - tail_, tail_);
   return true;
 }
 
@@ -365,8 +437,8 @@ PageEditor::Result PageEditor::replaceRun(size_t r, int entriesAdded) {
   const size_t newRuns = runs - (existing ? 1 : 0) + encoder.runs();
   const size_t newEnd = end - (oldEnd - oldStart) + encoder.bytes().size();
   if (newEnd + 4 * newRuns > kRestartCountAt) return Result::kFull;
-  std::vector<std::pair<size_t, size_t>> restarts;
-  restarts.reserve(newRuns);
+  std::vector<std::pair<size_t, size_t>>& restarts = scratch_->restarts;
+  restarts.clear();
   const size_t first = existing ? reader_.runFirst(r) : 0;
   for (size_t i = 0; i < r && i < runs; ++i) restarts.emplace_back(reader_.runOffset(i), reader_.runFirst(i));
   for (size_t j = 0; j < encoder.runs(); ++j) {

@@ -34,11 +34,15 @@ class EntryShape {
   void compact(const uint8_t* key, std::string* out) const;
   // The key part from its stored form; false when `stored` is not one.
   bool expand(std::string_view stored, uint8_t* key) const;
+  // Compares the key part stored as `stored` with the full key part `key`,
+  // as expand and memcmp would, without expanding; false as expand.
+  bool compare(std::string_view stored, const uint8_t* key, int* order) const;
 
  private:
   std::vector<Component> components_;
   size_t keyWidth_ = 0;
   size_t storedLengths_ = 0;
+  bool storedWhole_ = false;  // no component is cut: the stored form is the key part
 };
 
 inline constexpr size_t kKeyPageHeader = 16;
@@ -120,6 +124,15 @@ struct PageScratch {
   std::vector<uint8_t> full;
   PageItems run;
   RunEncoder encoder;
+  std::vector<std::pair<size_t, size_t>> restarts;
+};
+
+// Where a walk through a page's entries stands: entry `index` read, its
+// stored key part in `key`, the next entry at `at`.
+struct EntryPosition {
+  size_t index = SIZE_MAX;
+  size_t at = 0;
+  std::string key;
 };
 
 // Reads one page: the cheap checks of its layout, its entries in stored form,
@@ -140,10 +153,14 @@ class PageReader {
   bool readRun(size_t r, PageItems* items) const;
   // The number of entries less than target (upper: not greater), comparing
   // full entries (key part and position) of keyWidth + 4 bytes. *before gets the
-  // tail of the entry before that index, when there is one. False when damaged.
-  bool bound(const uint8_t* target, bool upper, size_t* index, const uint8_t** before) const;
+  // tail of the entry before that index, when there is one; *equal whether the
+  // entry at the index is the target (for a lower bound). False when damaged.
+  bool bound(const uint8_t* target, bool upper, size_t* index, const uint8_t** before, bool* equal = nullptr,
+             EntryPosition* stop = nullptr) const;
   // Entry i in full into out (keyWidth + tail bytes); false when damaged.
   bool entry(size_t i, uint8_t* out) const;
+  // The same, going on from *from when it stands on entry i or the one before.
+  bool entry(size_t i, EntryPosition* from, uint8_t* out) const;
 
   size_t runs() const;
   size_t runOffset(size_t r) const;
@@ -154,8 +171,8 @@ class PageReader {
   size_t runOf(size_t i) const;
 
  private:
-  // Reads the entry at *at into the scratch key; false when damaged.
-  bool next(size_t* at, const uint8_t** tail, bool restart) const;
+  // Reads the entry at *at into key (the scratch key when null); false when damaged.
+  bool next(size_t* at, const uint8_t** tail, bool restart, std::string* key = nullptr) const;
   bool compare(const uint8_t* tail, const uint8_t* target, int* order) const;
 
   const uint8_t* page_;
