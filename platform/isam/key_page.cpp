@@ -53,14 +53,14 @@ EntryShape::EntryShape(std::vector<Component> components) : components_(std::mov
 EntryShape EntryShape::whole(size_t width) { return EntryShape({{static_cast<uint16_t>(width), false, 0}}); }
 
 void EntryShape::compact(const uint8_t* key, std::string* out) const {
-  uint32_t lengths[64];
+  uint32_t lengths[kMaxComponents];
   size_t stored = 0;
   for (size_t i = 0; i < components_.size(); ++i) {
     const Component& c = components_[i];
     size_t n = c.width;
     if (c.cut) {
       while (n > 0 && key[n - 1] == c.pad) --n;
-      if (i + 1 < components_.size() && stored < 64) lengths[stored++] = static_cast<uint32_t>(n);
+      if (i + 1 < components_.size()) lengths[stored++] = static_cast<uint32_t>(n);
     }
     out->append(reinterpret_cast<const char*>(key), n);
     key += c.width;
@@ -68,10 +68,9 @@ void EntryShape::compact(const uint8_t* key, std::string* out) const {
   for (size_t i = stored; i > 0; --i) appendReversedVarint(lengths[i - 1], out);
 }
 
-bool EntryShape::expand(std::string_view stored, uint8_t* key) const {
-  uint32_t lengths[64];
+bool EntryShape::split(std::string_view stored, Piece* pieces) const {
+  uint32_t lengths[kMaxComponents];
   size_t end = stored.size();
-  if (storedLengths_ > 64) return false;
   for (size_t i = 0; i < storedLengths_; ++i) {
     if (!readReversedVarint(stored, &end, &lengths[i])) return false;
   }
@@ -81,12 +80,22 @@ bool EntryShape::expand(std::string_view stored, uint8_t* key) const {
     size_t n = c.width;
     if (c.cut) n = i + 1 < components_.size() ? lengths[next++] : end - std::min(end, at);
     if (n > c.width || at + n > end) return false;
-    std::memcpy(key, stored.data() + at, n);
-    std::memset(key + n, c.pad, c.width - n);
+    pieces[i] = {at, n};
     at += n;
-    key += c.width;
   }
   return at == end;
+}
+
+bool EntryShape::expand(std::string_view stored, uint8_t* key) const {
+  Piece pieces[kMaxComponents];
+  if (!split(stored, pieces)) return false;
+  for (size_t i = 0; i < components_.size(); ++i) {
+    const Component& c = components_[i];
+    std::memcpy(key, stored.data() + pieces[i].at, pieces[i].length);
+    std::memset(key + pieces[i].length, c.pad, c.width - pieces[i].length);
+    key += c.width;
+  }
+  return true;
 }
 
 bool EntryShape::compare(std::string_view stored, const uint8_t* key, int* order) const {
@@ -95,31 +104,19 @@ bool EntryShape::compare(std::string_view stored, const uint8_t* key, int* order
     *order = std::memcmp(stored.data(), key, keyWidth_);
     return true;
   }
-  uint32_t lengths[64];
-  size_t end = stored.size();
-  if (storedLengths_ > 64) return false;
-  for (size_t i = 0; i < storedLengths_; ++i) {
-    if (!readReversedVarint(stored, &end, &lengths[i])) return false;
-  }
-  size_t at = 0, next = 0;
-  for (size_t i = 0; i < components_.size(); ++i) {
+  Piece pieces[kMaxComponents];
+  if (!split(stored, pieces)) return false;
+  *order = 0;
+  for (size_t i = 0; i < components_.size() && *order == 0; ++i) {
     const Component& c = components_[i];
-    size_t n = c.width;
-    if (c.cut) n = i + 1 < components_.size() ? lengths[next++] : end - std::min(end, at);
-    if (n > c.width || at + n > end) return false;
-    int r = std::memcmp(stored.data() + at, key, n);
-    for (size_t k = n; r == 0 && k < c.width; ++k) {
-      if (key[k] != c.pad) r = c.pad < key[k] ? -1 : 1;
+    const size_t n = pieces[i].length;
+    *order = std::memcmp(stored.data() + pieces[i].at, key, n);
+    for (size_t k = n; *order == 0 && k < c.width; ++k) {
+      if (key[k] != c.pad) *order = c.pad < key[k] ? -1 : 1;
     }
-    if (r != 0) {
-      *order = r;
-      return true;
-    }
-    at += n;
     key += c.width;
   }
-  *order = 0;
-  return at == end;
+  return true;
 }
 
 void PageItems::reset(size_t tail) {

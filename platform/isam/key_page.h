@@ -38,7 +38,17 @@ class EntryShape {
   // as expand and memcmp would, without expanding; false as expand.
   bool compare(std::string_view stored, const uint8_t* key, int* order) const;
 
+  // More than a key can have: each takes a byte of the 396 a key part may hold.
+  static constexpr size_t kMaxComponents = 400;
+
  private:
+  struct Piece {
+    size_t at;
+    size_t length;
+  };
+  // Where each component's bytes stand in `stored`; false when it is not a stored key part.
+  bool split(std::string_view stored, Piece* pieces) const;
+
   std::vector<Component> components_;
   size_t keyWidth_ = 0;
   size_t storedLengths_ = 0;
