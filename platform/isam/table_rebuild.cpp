@@ -227,6 +227,8 @@ Status Table::buildKeys(bool salvage, SalvageReport* report) {
     for (size_t k = 0; k < codecs_.size(); ++k) header_.keyCounters[k] = counter;
     s = writeHeader();
   }
+  // No frame of the key files about to be replaced may stay in the log.
+  if (s.isOk()) s = log_->emptyLog();
   if (s.isOk()) {
     size_t blocks = 0;
     for (BlockFile* f : blockFiles()) blocks += f->changedCount();
