@@ -130,7 +130,10 @@ TEST_F(RecordPagesTest, ChurnKeepsEveryRecordAndTheFileBounded) {
     it->second = last + "|" + memo;
   };
   while (model.size() < 600) addOne();
+  people.file.close();  // the file holds every commit once closed
   const auto sizeAtMost = std::filesystem::file_size("PEOPLE.DAT");
+  people.file.open();
+  people.file.setSync(false);
   for (int i = 0; i < 6000 && !HasFatalFailure(); ++i) step();
   EXPECT_EQ(everything(), model);
   EXPECT_TRUE(people.file.verify().ok()) << people.file.verify().problems.front();
