@@ -1,6 +1,6 @@
 // The stored form of a record buffer and its memo: each field that is not an
 // overlay, in declaration order, then the memo, without their padding
-// (docs/file-formats.md, version 5). Any bytes of the fields and the memo
+// (docs/file-formats.md, data format 4). Any bytes of the fields and the memo
 // come back as they were.
 #pragma once
 

@@ -1,4 +1,4 @@
-// A record page of data format 5 (docs/file-formats.md): a directory of
+// A record page of data format 4 (docs/file-formats.md): a directory of
 // (offset, length) entries after an 8-byte header, the records filling the
 // page downwards from its end. Records keep their directory entry when the
 // page slides them together, so nothing outside the page names their offset.

@@ -1,6 +1,6 @@
 // Unsigned integers in 7-bit groups, least significant first, the high bit of
 // a byte set when another follows; signed ones zigzagged so that small
-// negative values stay short (docs/file-formats.md, version 5).
+// negative values stay short (docs/file-formats.md, data format 4).
 #pragma once
 
 #include <cstddef>
