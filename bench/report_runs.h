@@ -16,7 +16,21 @@ using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point start);
 
+// One generated business contact and its two phones.
+struct BenchPhone {
+  std::string type, number;
+};
+struct BenchContact {
+  int number = 0;
+  std::string firstName, lastName, company, address1, address2, city, state, zipCode, country;
+  BenchPhone phones[2];
+};
+
+// The contacts numbered 1 to contacts, the same every run.
+std::vector<BenchContact> makeBusinessContacts(int contacts);
+
 // Opens BUSINESS and PHONES in the current directory and adds the contacts.
+void loadBusinessContacts(const std::vector<BenchContact>& contacts);
 void loadBusinessContacts(int contacts);
 
 std::string fileText(const std::filesystem::path& path);
