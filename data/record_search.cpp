@@ -1,5 +1,9 @@
 #include "data/record_search.h"
 
+#include <string.h>
+
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "data/contact_links.h"
@@ -18,6 +22,44 @@ std::string phoneDigits(std::string_view text) {
     }
   }
   return digits.size() >= 3 ? digits : "";
+}
+
+// Where the text ends before the blanks that pad it.
+std::size_t textEnd(std::string_view field) {
+  constexpr uint64_t kBlanks = 0x2020202020202020ULL;
+  std::size_t end = field.size();
+  for (uint64_t word = 0; end >= 8; end -= 8) {
+    std::memcpy(&word, field.data() + end - 8, sizeof word);
+    if (word != kBlanks) break;
+  }
+  while (end > 0 && field[end - 1] == ' ') --end;
+  return end;
+}
+
+// Upper case in place when every byte is ASCII; false (and the text left
+// half done) when one is not. Eight bytes at a time: with no high bit set,
+// adding to a byte carries into no other.
+bool foldAscii(std::string& text) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHigh = 0x80 * kOnes;
+  char* bytes = text.data();
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    if ((word & kHigh) != 0) return false;
+    const uint64_t fromA = word + (0x80 - 'a') * kOnes;      // high bit: at least 'a'
+    const uint64_t pastZ = word + (0x80 - 'z' - 1) * kOnes;  // high bit: past 'z'
+    word ^= ((fromA & ~pastZ) & kHigh) >> 2;                 // 0x20 off the small letters
+    std::memcpy(bytes + i, &word, sizeof word);
+  }
+  for (; i < size; ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte >= 0x80) return false;
+    if (byte >= 'a' && byte <= 'z') bytes[i] = static_cast<char>(byte - ('a' - 'A'));
+  }
+  return true;
 }
 
 std::string digitsOf(std::string_view text) {
@@ -52,7 +94,11 @@ bool readAll(isam::KeyedFile& file, int& damaged, const std::function<void()>& f
 }  // namespace
 
 RecordSearch::RecordSearch(const DataFile& file, std::string_view text)
-    : file_(file), links_(contactLinksOf(file.name)), text_(text), digits_(phoneDigits(text)) {
+    : file_(file),
+      links_(contactLinksOf(file.name)),
+      text_(text),
+      foldedText_(isam::firstLevelText(text)),
+      digits_(phoneDigits(text)) {
   for (const isam::FieldDecl& field : file.file->decl().fields) {
     if (field.type == isam::FieldType::String && !field.overlay) fields_.push_back(&field);
   }
@@ -82,14 +128,35 @@ bool RecordSearch::phoneHolds() const {
   return !digits_.empty() && digitsOf(number).find(digits_) != std::string::npos;
 }
 
-bool RecordSearch::holds() const {
+bool RecordSearch::holds() {
+  if (textHolds()) return true;
+  return links_ != nullptr && links_->number->get() != 0 && attachedHolders_.contains(links_->number->get());
+}
+
+// The fields of a record and its memo in ASCII, the common case, are folded
+// once into one text and searched in one go; a NUL between them keeps a
+// match from running from one into the next (the text looked for holds no
+// NUL). Of the blanks that pad a field, only as many as the text is long can
+// take part in a match, and only those are kept. Other text is compared
+// field by field at the first level.
+bool RecordSearch::textHolds() {
   const auto* record = static_cast<const char*>(file_.record);
+  const std::string_view memo =
+      file_.memo != nullptr ? std::string_view(file_.memo, file_.file->decl().memoLength) : std::string_view();
+  folded_.clear();
+  const auto gather = [&](std::string_view field) {
+    folded_.append(field.data(), std::min(field.size(), textEnd(field) + foldedText_.size()));
+    folded_ += '\0';
+  };
+  for (const isam::FieldDecl* field : fields_) gather(std::string_view(record + field->offset, field->width));
+  gather(memo);
+  if (foldAscii(folded_)) {
+    return ::memmem(folded_.data(), folded_.size(), foldedText_.data(), foldedText_.size()) != nullptr;
+  }
   for (const isam::FieldDecl* field : fields_) {
     if (text_.foundIn(std::string_view(record + field->offset, field->width))) return true;
   }
-  const uint16_t memoLength = file_.file->decl().memoLength;
-  if (file_.memo != nullptr && text_.foundIn(std::string_view(file_.memo, memoLength))) return true;
-  return links_ != nullptr && links_->number->get() != 0 && attachedHolders_.contains(links_->number->get());
+  return !memo.empty() && text_.foundIn(memo);
 }
 
 bool RecordSearch::scan(const std::function<void()>& found) {

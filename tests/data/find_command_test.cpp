@@ -21,7 +21,8 @@ class FindCommandTest : public DataToolTest {
                   "BUS:BUSINESSNUMBER,BUS:FIRSTNAME,BUS:LASTNAME,BUS:COMPANY,BUS:CITY,BUS:NOTES\n"
                   "1,Margaret,Ashworth,Bluefinch Stationery Co.,Columbus,Prefers calls after 10 a.m.\n"
                   "2,Hans,Müller,Müller & Söhne,Bremen,\n"
-                  "3,Priya,Raman,Larkspur Analytics LLC,Dayton,\n")
+                  "3,Priya,Raman,Larkspur Analytics LLC,Dayton,\n"
+                  "4,Otto,Quill,Quill {Key} Works,Toledo,Ask for the back office\n")
                   .exitCode,
               0);
     ASSERT_EQ(run("load PERSONAL",
@@ -65,6 +66,11 @@ TEST_F(FindCommandTest, OneLinePerRecordHoldingTheText) {
       {"find chat.example", 0, "BUSINESS\t1\tAshworth, Margaret\tBluefinch Stationery Co.\tColumbus\t(614)555-0142\n"},
       {"find zoe", 0, "PERSONAL\t2\tLindqvist, Zoë\t\tUppsala\t+46 18 555 0190\n"},
       {"find columbus --file personal", 0, "PERSONAL\t1\tWhitfield, Eleanor\t\tColumbus\t\n"},
+      {"find 'raman '", 0, "BUSINESS\t3\tRaman, Priya\tLarkspur Analytics LLC\tDayton\t\n"},  // the field's blanks
+      {"find '{KEY} works'", 0, "BUSINESS\t4\tQuill, Otto\tQuill {Key} Works\tToledo\t\n"},
+      {"find 'BACK OFFICE'", 0, "BUSINESS\t4\tQuill, Otto\tQuill {Key} Works\tToledo\t\n"},
+      {"find '[key]'", 1, ""},  // only letters have a case
+      {"find 'söhne'", 0, "BUSINESS\t2\tMüller, Hans\tMüller & Söhne\tBremen\t\n"},
       {"find nowhere", 1, ""},
       {"find 'Łódź'", 1, ""},  // no record can hold a character without a stored form
   };
