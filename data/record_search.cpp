@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -24,15 +25,30 @@ std::string phoneDigits(std::string_view text) {
   return digits.size() >= 3 ? digits : "";
 }
 
-// Where the text ends before the blanks that pad it.
+// Where the text ends before the blanks that pad it: 32 bytes at a time
+// over the blanks, then the last word that holds something else.
 std::size_t textEnd(std::string_view field) {
   constexpr uint64_t kBlanks = 0x2020202020202020ULL;
+  const char* bytes = field.data();
   std::size_t end = field.size();
-  for (uint64_t word = 0; end >= 8; end -= 8) {
-    std::memcpy(&word, field.data() + end - 8, sizeof word);
-    if (word != kBlanks) break;
+  const auto word = [&](std::size_t at) {
+    uint64_t w;
+    std::memcpy(&w, bytes + at, sizeof w);
+    return w ^ kBlanks;
+  };
+  while (end >= 32 && (word(end - 32) | word(end - 24) | word(end - 16) | word(end - 8)) == 0) end -= 32;
+  while (end >= 8) {
+    const uint64_t other = word(end - 8);
+    if (other == 0) {
+      end -= 8;
+      continue;
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+      return end - static_cast<std::size_t>(std::countl_zero(other) / 8);  // its last byte is the highest
+    }
+    break;
   }
-  while (end > 0 && field[end - 1] == ' ') --end;
+  while (end > 0 && bytes[end - 1] == ' ') --end;
   return end;
 }
 
