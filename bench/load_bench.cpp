@@ -111,10 +111,16 @@ int main(int argc, char** argv) {
   app.add_option("--runs", runs, "runs of each side; the best counts")->check(CLI::PositiveNumber);
   app.add_option("--dir", under, "where the working directory is made");
   app.add_option("--data-tool", dataTool, "the vexlor-data to run (default: beside this program)");
+  bool keep = false;
+  app.add_flag("--keep", keep, "leave the working directory behind");
   CLI11_PARSE(app, argc, argv);
   const std::string tool = quoted(fs::absolute(dataTool));
   vx::bench::WorkDirectory work(under, "vexlor-load-bench");
   const fs::path& root = work.path();
+  if (keep) {
+    work.keep();
+    std::printf("kept %s\n", root.c_str());
+  }
   int status = 0;
   try {
     const int count = static_cast<int>(100000 * scale);

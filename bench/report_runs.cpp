@@ -37,7 +37,7 @@ WorkDirectory::WorkDirectory(const fs::path& under, const std::string& name)
 WorkDirectory::~WorkDirectory() {
   std::error_code ignored;
   fs::current_path(previous_, ignored);
-  fs::remove_all(path_, ignored);
+  if (!keep_) fs::remove_all(path_, ignored);
 }
 
 double reportToFileMs(void (*procedure)(), const fs::path& output, screen::HeadlessTerminal& terminal,

@@ -44,10 +44,12 @@ class WorkDirectory {
   WorkDirectory(const WorkDirectory&) = delete;
   WorkDirectory& operator=(const WorkDirectory&) = delete;
   const std::filesystem::path& path() const { return path_; }
+  void keep() { keep_ = true; }  // left behind after all
 
  private:
   std::filesystem::path path_;
   std::filesystem::path previous_;
+  bool keep_ = false;
 };
 
 // Runs a report procedure to LPT2, mapped to the file, chosen in the

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <set>
 
@@ -12,6 +11,7 @@
 #include "data_tool/files/last_error.h"
 #include "data_tool/files/record_numbers.h"
 #include "data_tool/records/commands.h"
+#include "data_tool/records/whole_input.h"
 #include "data_tool/text/record_text.h"
 #include "data_tool/vcard/contact_records.h"
 #include "data_tool/vcard/contact_uid.h"
@@ -183,7 +183,7 @@ void printImported(const ContactFile& contacts, const std::vector<const StoredCo
 
 int importVcard(ContactKind kind, bool strict, std::istream& in, std::ostream& out, std::ostream& err) {
   const ContactFile& contacts = contactFileOf(kind);
-  const std::string text(std::istreambuf_iterator<char>(in), {});
+  const std::string text = readWholeInput(in);
   const VcardFile file = readVcards(text);
   if (!file.problems.empty()) {
     printProblems(file.problems, err);
