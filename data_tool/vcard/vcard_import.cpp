@@ -82,6 +82,7 @@ bool addContact(const ContactFile& contacts, const StoredContact& contact, int32
   const DataFile& entry = contacts.entry();
   std::memcpy(entry.record, contact.record.data(), contact.record.size());
   std::memcpy(entry.memo, contact.memo.data(), contact.memo.size());
+  std::memset(entry.memo + contact.memo.size(), ' ', entry.file->decl().memoLength - contact.memo.size());
   storeNumber(entry.file->decl().fields[entry.numberField], number, static_cast<char*>(entry.record));
   entry.file->add();
   if (isam::errorCode() != isam::kNoError) return false;
