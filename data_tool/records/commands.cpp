@@ -282,18 +282,13 @@ class RowConverter {
     if (!problem.empty()) return problem;
     if (memo) {
       problem = parseMemo(text, memo_.data(), memo_.size(), isam::memoColumnsOf(decl_));
-      if (problem.empty()) load.memo = clippedMemo();
+      if (problem.empty()) load.memo = text.substr(0, text.find_last_not_of(' ') + 1);  // npos + 1: none
       return problem;
     }
     const FieldDecl& field = decl_.fields[column.field];
     problem = parseField(field, text, load.record.data());
     return problem.empty() ? checkShownValue(field, load.record.data()) : problem;
   }
-  std::string clippedMemo() const {
-    const std::size_t end = memo_.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : memo_.substr(0, end + 1);
-  }
-
   const DataFile& entry_;
   const FileDecl& decl_;
   const Header& header_;

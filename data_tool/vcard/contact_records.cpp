@@ -94,9 +94,10 @@ StoredContact ContactStorer::store(const Contact& contact, const std::string& la
                stored.record.data());
   }
   const FieldRoom memoRoom{decl.memoLength, isam::memoColumnsOf(decl)};
-  if (parseMemo(text(contact.notes, decl.memoName, memoRoom, true), memo_.data(), memoRoom.bytes, memoRoom.columns)
-          .empty()) {
-    stored.memo = memo_.substr(0, memo_.find_last_not_of(' ') + 1);  // npos + 1: none
+  std::string notes = text(contact.notes, decl.memoName, memoRoom, true);
+  if (parseMemo(notes, memo_.data(), memoRoom.bytes, memoRoom.columns).empty()) {
+    notes.erase(notes.find_last_not_of(' ') + 1);  // npos + 1: all of it
+    stored.memo = std::move(notes);
   }
   for (const ContactPhone& phone : contact.phones) {
     if (std::optional<PhoRecord> record = this->phone(phone)) stored.phones.push_back(*record);

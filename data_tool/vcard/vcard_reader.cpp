@@ -287,20 +287,21 @@ void report(const Vcard& card, const std::vector<LineProblem>& problems, std::ve
 
 }  // namespace
 
-VcardFile readVcards(std::string_view text) {
+std::vector<std::string> readVcards(std::string_view text, const std::function<void(const Vcard&)>& take) {
   CardSplitter splitter;
   for (const Line& line : splitLines(text)) splitter.feed(line);
   splitter.end();
-  VcardFile file;
   std::vector<FileProblem> problems = splitter.outsideProblems();
   for (const CardLines& lines : splitter.cards()) {
     std::vector<LineProblem> cardProblems;
-    file.cards.push_back(readCard(lines, cardProblems));
-    report(file.cards.back(), cardProblems, problems);
+    const Vcard card = readCard(lines, cardProblems);
+    report(card, cardProblems, problems);
+    if (problems.empty()) take(card);
   }
   std::ranges::stable_sort(problems, {}, &FileProblem::line);
-  for (FileProblem& problem : problems) file.problems.push_back(std::move(problem.text));
-  return file;
+  std::vector<std::string> said;
+  for (FileProblem& problem : problems) said.push_back(std::move(problem.text));
+  return said;
 }
 
 }  // namespace vx::data_tool
