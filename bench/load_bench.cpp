@@ -43,17 +43,7 @@ void bulkAdd(const std::vector<BenchContact>& contacts) {
   EnsureFileOpen(BUSINESS);
   vx::isam::beginTransaction(2, {&BUSINESS});
   for (const BenchContact& c : contacts) {
-    BUSINESS.clearBuffer();
-    BUS.BUSINESSNUMBER = c.number;
-    BUS.FIRSTNAME = c.firstName;
-    BUS.LASTNAME = c.lastName;
-    BUS.COMPANY = c.company;
-    BUS.ADDRESS1 = c.address1;
-    BUS.ADDRESS2 = c.address2;
-    BUS.CITY = c.city;
-    BUS.STATE = c.state;
-    BUS.ZIPCODE = c.zipCode;
-    BUS.COUNTRY = c.country;
+    vx::bench::fillBusiness(c);
     BUSINESS.add();
     check("a business add");
   }
@@ -63,11 +53,7 @@ void bulkAdd(const std::vector<BenchContact>& contacts) {
   vx::isam::beginTransaction(2, {&PHONES});
   for (const BenchContact& c : contacts) {
     for (const vx::bench::BenchPhone& phone : c.phones) {
-      PHONES.clearBuffer();
-      PHO.BUSCONTROLNUMBER = c.number;
-      PHO.PHONETYPE = phone.type;
-      PHO.LOCATION = "D";
-      PHO.INTLPHONE = phone.number;
+      vx::bench::fillPhone(c.number, phone);
       PHONES.add();
       check("a phone add");
     }

@@ -74,6 +74,28 @@ std::vector<BenchContact> makeBusinessContacts(int contacts) {
   return made;
 }
 
+void fillBusiness(const BenchContact& c) {
+  BUSINESS.clearBuffer();
+  BUS.BUSINESSNUMBER = c.number;
+  BUS.FIRSTNAME = c.firstName;
+  BUS.LASTNAME = c.lastName;
+  BUS.COMPANY = c.company;
+  BUS.ADDRESS1 = c.address1;
+  BUS.ADDRESS2 = c.address2;
+  BUS.CITY = c.city;
+  BUS.STATE = c.state;
+  BUS.ZIPCODE = c.zipCode;
+  BUS.COUNTRY = c.country;
+}
+
+void fillPhone(int contact, const BenchPhone& phone) {
+  PHONES.clearBuffer();
+  PHO.BUSCONTROLNUMBER = contact;
+  PHO.PHONETYPE = phone.type;
+  PHO.LOCATION = "D";
+  PHO.INTLPHONE = phone.number;
+}
+
 void loadBusinessContacts(const std::vector<BenchContact>& contacts) {
   EnsureFileOpen(BUSINESS);
   EnsureFileOpen(PHONES);
@@ -83,25 +105,10 @@ void loadBusinessContacts(const std::vector<BenchContact>& contacts) {
   for (size_t first = 0; first < contacts.size(); first += kUnit) {
     isam::beginTransaction(2, {&BUSINESS, &PHONES});
     for (size_t i = first; i < first + kUnit && i < contacts.size(); ++i) {
-      const BenchContact& c = contacts[i];
-      BUSINESS.clearBuffer();
-      BUS.BUSINESSNUMBER = c.number;
-      BUS.FIRSTNAME = c.firstName;
-      BUS.LASTNAME = c.lastName;
-      BUS.COMPANY = c.company;
-      BUS.ADDRESS1 = c.address1;
-      BUS.ADDRESS2 = c.address2;
-      BUS.CITY = c.city;
-      BUS.STATE = c.state;
-      BUS.ZIPCODE = c.zipCode;
-      BUS.COUNTRY = c.country;
+      fillBusiness(contacts[i]);
       BUSINESS.add();
-      for (const BenchPhone& phone : c.phones) {
-        PHONES.clearBuffer();
-        PHO.BUSCONTROLNUMBER = c.number;
-        PHO.PHONETYPE = phone.type;
-        PHO.LOCATION = "D";
-        PHO.INTLPHONE = phone.number;
+      for (const BenchPhone& phone : contacts[i].phones) {
+        fillPhone(contacts[i].number, phone);
         PHONES.add();
       }
     }

@@ -29,6 +29,10 @@ struct BenchContact {
 // The contacts numbered 1 to contacts, the same every run.
 std::vector<BenchContact> makeBusinessContacts(int contacts);
 
+// Puts the contact, or one of its phones, into the record buffer, cleared first.
+void fillBusiness(const BenchContact& contact);
+void fillPhone(int contact, const BenchPhone& phone);
+
 // Opens BUSINESS and PHONES in the current directory and adds the contacts.
 void loadBusinessContacts(const std::vector<BenchContact>& contacts);
 void loadBusinessContacts(int contacts);

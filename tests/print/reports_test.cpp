@@ -112,27 +112,10 @@ TEST_F(ReportsTest, PersonalCards) {
 TEST_F(ReportsTest, CardsInNameOrderFindEveryContactsPhones) {
   const Person added[] = {{4, "Zoe", "", "Adams", "1 Ash Ct", "Kent", "OH", "44240", ""},
                           {5, "Zed", "", "Zulu", "2 Yew Ct", "Lima", "OH", "45801", ""}};
-  for (const Person& p : added) {
-    PERSONAL.clearBuffer();
-    PER.PERSONALNUMBER = p.number;
-    PER.FIRSTNAME = p.first;
-    PER.LASTNAME = p.last;
-    PER.ADDRESS = p.address;
-    PER.CITY = p.city;
-    PER.STATE = p.state;
-    PER.ZIPCODE = p.zip;
-    PERSONAL.add();
-  }
+  for (const Person& p : added) addPerson(p);
   const Phone phones[] = {{0, 5, "Home", "D", "(419)555-0150"}, {0, 4, "Work", "D", "(330)555-0140"},
                           {0, 5, "FAX", "D", "(419)555-0151"}};
-  for (const Phone& p : phones) {
-    PHONES.clearBuffer();
-    PHO.PERCONTROLNUMBER = p.personal;
-    PHO.PHONETYPE = p.type;
-    PHO.LOCATION = p.location;
-    PHO.INTLPHONE = p.number;
-    PHONES.add();
-  }
+  for (const Phone& p : phones) addPhone(p);
   ASSERT_EQ(isam::errorCode(), 0);
   ClearRecordBuffers();
   const std::string adams = kCardStart + " Zoe  Adams\n Work     (330)555-0140\n 1 Ash Ct\n Kent OH 44240\n" + kCardEnd;
