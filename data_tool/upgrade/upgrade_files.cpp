@@ -10,9 +10,10 @@ std::string keyFile(const isam::FileDecl& decl, size_t key) {
   return std::string(decl.name) + ".K" + kDigits[n / 36 % 36] + kDigits[n % 36];
 }
 
-std::vector<std::string> setFiles(const isam::FileDecl& decl) {
+// A set of format 3 or earlier has a memo file; a new set keeps its memos in its records.
+std::vector<std::string> setFiles(const isam::FileDecl& decl, bool withMemoFile) {
   std::vector<std::string> files{std::string(decl.name) + ".DAT"};
-  if (decl.memoLength > 0) files.push_back(std::string(decl.name) + ".MEM");
+  if (withMemoFile && decl.memoLength > 0) files.push_back(std::string(decl.name) + ".MEM");
   for (size_t k = 0; k < decl.keys.size(); ++k) files.push_back(keyFile(decl, k));
   return files;
 }
@@ -20,12 +21,12 @@ std::vector<std::string> setFiles(const isam::FileDecl& decl) {
 }  // namespace
 
 std::vector<std::string> oldSetFiles(const isam::FileDecl& decl) {
-  std::vector<std::string> files = setFiles(decl);
+  std::vector<std::string> files = setFiles(decl, true);
   files.push_back(std::string(decl.name) + ".BAD");
   return files;
 }
 
-std::vector<std::string> newSetFiles(const isam::FileDecl& decl) { return setFiles(decl); }
+std::vector<std::string> newSetFiles(const isam::FileDecl& decl) { return setFiles(decl, false); }
 
 std::vector<std::string> oldDirectoryFiles(bool withLog) {
   std::vector<std::string> files{kFormat2JournalFile};

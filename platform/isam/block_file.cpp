@@ -13,6 +13,7 @@ namespace vx::isam {
 namespace {
 constexpr size_t kTrailerOffset = kBlockSize - 4;
 constexpr uint32_t kReadAheadBlocks = 16;
+constexpr uint8_t kRecordPageMark = 'R';
 
 uint32_t loadLe32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -39,7 +40,8 @@ bool BlockFile::changed(uint32_t block) const {
 void BlockFile::seal(uint32_t block) {
   Block* b = blocks_[block].get();
   if (b->sealed) return;
-  if (trailers_ == Trailers::kEveryBlock || (trailers_ == Trailers::kHeaderBlock && block == 0)) {
+  if (trailers_ == Trailers::kEveryBlock || (trailers_ == Trailers::kHeaderBlock && block == 0) ||
+      (trailers_ == Trailers::kUnlessRecordPage && b->data[0] != kRecordPageMark)) {
     sealTrailer(b->data);
   }
   b->sealed = true;
@@ -125,6 +127,10 @@ Status BlockFile::load(uint32_t block) {
       if (i == 0) return Status(kKeyFileMustBeRebuilt, path_ + ": block checksum");
       break;
     }
+    if (trailers_ == Trailers::kUnlessRecordPage && image[0] != kRecordPageMark && !trailerValid(image)) {
+      if (i == 0) return Status(kDataFileDamaged, path_ + ": block " + std::to_string(block) + " fails its checksum");
+      break;
+    }
     auto b = std::make_unique<Block>();
     std::memcpy(b->data, image, kBlockSize);
     blocks_[block + i] = std::move(b);
@@ -196,6 +202,24 @@ Status BlockFile::write(uint32_t block, uint8_t** data) {
   }
   b->sealed = false;
   *data = b->data;
+  return Status::ok();
+}
+
+Status BlockFile::overwrite(uint32_t block, uint8_t** data) {
+  if (block >= blockCount_ || blocks_[block]) {
+    Status s = write(block, data);
+    if (s.isOk()) std::memset(*data, 0, kBlockSize);
+    return s;
+  }
+  ++generation_;
+  auto b = std::make_unique<Block>();
+  std::memset(b->data, 0, kBlockSize);
+  b->dirty = true;
+  blocks_[block] = std::move(b);
+  referenced_[block] = 1;
+  ++resident_;
+  dirty_.push_back(block);
+  *data = blocks_[block]->data;
   return Status::ok();
 }
 
@@ -278,7 +302,12 @@ void BlockFile::discard() {
   for (uint32_t block : dirty_) {
     auto& b = blocks_[block];
     if (block >= committedBlocks_) continue;
-    if (b->original) std::memcpy(b->data, b->original.get(), kBlockSize);
+    if (!b->original) {  // overwritten unread: what the file holds is not known here
+      b.reset();
+      --resident_;
+      continue;
+    }
+    std::memcpy(b->data, b->original.get(), kBlockSize);
     b->original.reset();
     b->dirty = false;
     b->sealed = false;

@@ -22,6 +22,9 @@ enum class Trailers {
   kNone,
   kEveryBlock,   // checked too whenever a block is read from disk
   kHeaderBlock,  // block 0 only; its reader checks it
+  // Every block but a record page (first byte 'R'), whose records carry their
+  // own checksums; checked when read from disk (damage, 92).
+  kUnlessRecordPage,
 };
 
 // Where a reader that reads the files and the log together finds a block's
@@ -64,6 +67,9 @@ class BlockFile {
   Status read(uint32_t block, const uint8_t** data);
   // A block for changing; block == blockCount() appends a zeroed block.
   Status write(uint32_t block, uint8_t** data);
+  // A block for changing, zeroed, without reading what the file holds (a
+  // damaged block written anew); a discard drops it from the cache.
+  Status overwrite(uint32_t block, uint8_t** data);
 
   bool hasChanges() const { return !dirty_.empty() || blockCount_ != committedBlocks_; }
   bool changed(uint32_t block) const;

@@ -35,6 +35,11 @@ void RecordPage::setStart(size_t offset) {
 
 std::string_view RecordPage::read(size_t entry) const {
   if (entry >= entries() || lengthOf(entry) == 0) return {};
+  // A damaged directory never points a read outside the page.
+  if (directoryEnd() > kRecordPageSize || offsetOf(entry) < directoryEnd() ||
+      offsetOf(entry) + lengthOf(entry) > kRecordPageSize) {
+    return {};
+  }
   return {reinterpret_cast<const char*>(page_ + offsetOf(entry)), lengthOf(entry)};
 }
 
@@ -105,6 +110,17 @@ void RecordPage::compact() {
     setEntry(e, end, lengthOf(e));
   }
   setStart(end);
+}
+
+bool RecordPage::accountsForItsBytes() const {
+  if (page_[0] != kRecordPageType || directoryEnd() > start()) return false;
+  size_t used = 0;
+  for (size_t e = 0; e < entries(); ++e) {
+    if (lengthOf(e) == 0) continue;
+    if (offsetOf(e) < start() || offsetOf(e) + lengthOf(e) > kRecordPageSize) return false;
+    used += lengthOf(e);
+  }
+  return kRecordPageSize - directoryEnd() - used == freeBytes();
 }
 
 std::string RecordPage::problem() const {

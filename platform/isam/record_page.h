@@ -36,6 +36,9 @@ class RecordPage {
   void erase(size_t entry);
   // Why the page does not account for its bytes; "" when it does.
   std::string problem() const;
+  // The quick part of that check, made before every change: the directory
+  // and the records in the page, and the free bytes what they leave.
+  bool accountsForItsBytes() const;
 
  private:
   size_t start() const;

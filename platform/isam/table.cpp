@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/isam/data_blocks.h"
 #include "platform/isam/errors.h"
 #include "platform/isam/paths.h"
 #include "platform/isam/read_burst.h"
@@ -16,6 +17,8 @@ namespace {
 constexpr char kDataMagic[8] = {'V', 'X', 'D', 'A', 'T', 0, 0, 1};
 constexpr size_t kCollationNameAt = 600;
 constexpr size_t kCollationVersionAt = kCollationNameAt + CollationStamp::kNameBytes;
+constexpr size_t kIndexBlocksAt = 1024;
+constexpr size_t kSpaceBlocksAt = 3072;
 
 void storeCollation(const CollationStamp& stamp, uint8_t* block) {
   std::memcpy(block + kCollationNameAt, stamp.name.data(), std::min(stamp.name.size(), CollationStamp::kNameBytes - 1));
@@ -59,6 +62,7 @@ Table::~Table() {
 // ---- Headers ------------------------------------------------------------------
 
 void Table::storeHeader(uint8_t* block) const {
+  if (paged()) return storePagedHeader(block);
   const DataHeader& h = header_;
   std::memset(block, 0, kBlockSize);
   std::memcpy(block, kDataMagic, 8);
@@ -77,6 +81,55 @@ void Table::storeHeader(uint8_t* block) const {
   for (uint32_t k = 0; k < h.keyCount && k < 64; ++k) storeLe64(block + 72 + 8 * k, h.keyCounters[k]);
   storeCollation(collation_->stamp(), block);
   BlockFile::sealTrailer(block);
+}
+
+void Table::storePagedHeader(uint8_t* block) const {
+  const DataHeader& h = header_;
+  std::memset(block, 0, kBlockSize);
+  std::memcpy(block, kDataMagic, 8);
+  storeLe32(block + 8, kFormatVersion);
+  storeLe32(block + 12, h.recordLength);
+  storeLe32(block + 16, h.pageReserve);
+  storeLe32(block + 20, h.blocks);
+  storeLe64(block + 24, h.signature);
+  storeLe64(block + 32, h.fileId);
+  storeLe64(block + 40, h.counter);
+  storeLe32(block + 48, h.live);
+  storeLe32(block + 52, h.highest);
+  storeLe32(block + 56, h.deletedHead);
+  storeLe32(block + 60, h.keyCount);
+  storeLe32(block + 64, h.memoLength);
+  for (uint32_t k = 0; k < h.keyCount && k < 64; ++k) storeLe64(block + 72 + 8 * k, h.keyCounters[k]);
+  storeCollation(collation_->stamp(), block);
+  for (size_t i = 0; i < kMaxIndexBlocks; ++i) storeLe32(block + kIndexBlocksAt + 4 * i, h.indexBlocks[i]);
+  for (size_t i = 0; i < kMaxSpaceBlocks; ++i) storeLe32(block + kSpaceBlocksAt + 4 * i, h.spaceBlocks[i]);
+  BlockFile::sealTrailer(block);
+}
+
+Status Table::checkPagedHeader(const DataHeader& h) const {
+  const FileDecl& d = *decl_;
+  if (h.recordLength != d.recordLength || h.signature != declarationSignature(d) || h.memoLength != d.memoLength ||
+      h.keyCount != d.keys.size()) {
+    return Status(kInvalidRecordDeclaration, data_->path() + ": layout differs from the declaration");
+  }
+  if (h.pageReserve > kRecordPageSize / 2 || h.blocks == 0 || h.blocks > kMaxDataBlocks) {
+    return damaged(data_->path() + ": page layout");
+  }
+  for (uint32_t b : h.indexBlocks) {
+    if (b >= h.blocks) return damaged(data_->path() + ": index block past the end");
+  }
+  for (uint32_t b : h.spaceBlocks) {
+    if (b >= h.blocks) return damaged(data_->path() + ": space map block past the end");
+  }
+  if (h.live > h.highest || h.deletedHead > h.highest || h.highest > kMaxPagedPositions) {
+    return damaged(data_->path() + ": header counts");
+  }
+  // As with slots: the records of a file cut short read as missing, for a
+  // reader or a rebuild to salvage what is left; shared writers are kept out.
+  if (h.blocks > data_->blockCount() && mode_.write && !mode_.exclusive()) {
+    return damaged(data_->path() + ": shorter than its header says");
+  }
+  return Status::ok();
 }
 
 Status Table::writeHeader() {
@@ -108,6 +161,13 @@ static Status parseDataHeader(const uint8_t* block, uint32_t version, DataHeader
   if (h->keyCount > 64) return damaged("key count");
   for (uint32_t k = 0; k < h->keyCount; ++k) h->keyCounters[k] = loadLe64(block + 72 + 8 * k);
   h->collation = loadCollation(block);
+  if (version == kFormatVersion) {
+    h->pageReserve = h->slotSize;
+    h->blocks = h->slotsPerBlock;
+    h->slotSize = h->slotsPerBlock = 0;
+    for (size_t i = 0; i < kMaxIndexBlocks; ++i) h->indexBlocks[i] = loadLe32(block + kIndexBlocksAt + 4 * i);
+    for (size_t i = 0; i < kMaxSpaceBlocks; ++i) h->spaceBlocks[i] = loadLe32(block + kSpaceBlocksAt + 4 * i);
+  }
   return Status::ok();
 }
 
@@ -119,6 +179,12 @@ Status Table::loadHeader() {
   DataHeader h;
   s = parseDataHeader(block, formatVersionOf(*decl_), &h);
   if (!s.isOk()) return Status(s.code(), data_->path() + ": " + s.detail());
+  if (paged()) {
+    s = checkPagedHeader(h);
+    if (!s.isOk()) return s;
+    header_ = h;
+    return Status::ok();
+  }
   const FileDecl& d = *decl_;
   if (h.recordLength != d.recordLength || h.slotSize != d.recordLength + kSlotHeader ||
       h.signature != declarationSignature(d) || h.memoLength != d.memoLength || h.keyCount != d.keys.size()) {
@@ -151,7 +217,7 @@ Status Table::openCollation(std::string* outOfStep) {
   return Status::ok();
 }
 
-uint32_t Table::dataBlocksNeeded() const { return 1 + slotBlocks(header_); }
+uint32_t Table::dataBlocksNeeded() const { return paged() ? header_.blocks : 1 + slotBlocks(header_); }
 
 namespace {
 
@@ -165,7 +231,7 @@ void noteOutOfStep(std::string* outOfStep, const std::string& why) {
 Status Table::openMemo(std::string* outOfStep) {
   memo_.reset();
   memosInStep_ = false;
-  if (decl_->memoLength == 0) return Status::ok();
+  if (decl_->memoLength == 0 || paged()) return Status::ok();
   std::string path = memoPath(directory_, *decl_);
   if (!env_->exists(path)) {
     noteOutOfStep(outOfStep, path + " is missing");
@@ -263,7 +329,10 @@ Status Table::create(Env* env, const std::string& directory, const FileDecl& dec
   if (!s.isOk()) return s;
   const uint64_t fileId = randomId();
   const uint64_t counter = 1;
-  if (decl.memoLength > 0) {
+  if (!decl.formatThree && RecordCodec(decl).maxEncodedLength() + kStoredRecordHead + 4 + 8 > kRecordPageSize) {
+    return Status(kInvalidRecordDeclaration, path + ": its longest record does not fit a page");
+  }
+  if (decl.memoLength > 0 && decl.formatThree) {
     std::unique_ptr<EnvFile> file;
     s = env->open(memoPath(directory, decl), OpenHow::CreateTruncate, &file);
     if (!s.isOk()) return s;
@@ -287,8 +356,13 @@ Status Table::create(Env* env, const std::string& directory, const FileDecl& dec
   t.decl_ = &decl;
   DataHeader& h = t.header_;
   h.recordLength = decl.recordLength;
-  h.slotSize = decl.recordLength + kSlotHeader;
-  h.slotsPerBlock = static_cast<uint32_t>(kBlockSize / h.slotSize);
+  if (decl.formatThree) {
+    h.slotSize = decl.recordLength + kSlotHeader;
+    h.slotsPerBlock = static_cast<uint32_t>(kBlockSize / h.slotSize);
+  } else {
+    h.pageReserve = kPageReserve;
+    h.blocks = 1;
+  }
   h.signature = declarationSignature(decl);
   h.fileId = fileId;
   h.counter = counter;
@@ -375,7 +449,11 @@ Status Table::open(Env* env, const std::string& directory, const FileDecl& decl,
   if (!s.isOk()) return Status(s.code(), path + ": in use by another program (share mode)");
   s = file->identity(&t->identity_);
   if (!s.isOk()) return s;
-  t->data_ = std::make_unique<BlockFile>(std::move(file), path, Trailers::kNone);
+  t->data_ = std::make_unique<BlockFile>(std::move(file), path,
+                                         decl.formatThree ? Trailers::kNone : Trailers::kUnlessRecordPage);
+  t->records_ = std::make_unique<RecordCodec>(decl);
+  t->map_ = std::make_unique<PositionMap>(t->data_.get(), &t->header_);
+  t->space_ = std::make_unique<SpaceMap>(t->data_.get(), &t->header_);
   // A file of another format is refused before this version makes its log
   // beside it (the version never changes through a commit).
   const uint32_t version = formatVersionIn(t->data_->file());
@@ -471,6 +549,7 @@ Status Table::refreshIfChanged() {
   }
   if (intact && loadLe64(block + 40) == header_.counter) return Status::ok();
   cutOffBlock_ = UINT32_MAX;
+  forgetPlaces();
   for (BlockFile* f : blockFiles()) {
     s = f->invalidate();
     if (!s.isOk()) return s;
@@ -592,6 +671,7 @@ void Table::committed() { std::fill(keyChanged_.begin(), keyChanged_.end(), fals
 
 void Table::rollbackUnit(bool fromDisk) {
   for (BlockFile* f : blockFiles()) f->discard();
+  forgetPlaces();
   if (fromDisk) {
     Status s;
     s = log_->catchUp();
@@ -659,6 +739,7 @@ Status Table::readCutOff(uint32_t block, const uint8_t** data) {
 }
 
 Status Table::readRecord(uint32_t pointer, uint8_t* record, bool* live, MemoRef* memo) {
+  if (paged()) return readPaged(pointer, record, live, memo);
   *live = false;
   if (pointer == 0 || pointer > header_.highest) return Status::ok();
   const uint8_t* slot = nullptr;
@@ -687,6 +768,7 @@ Status Table::writeSlot(uint32_t pointer, uint8_t state, const uint8_t* record, 
 }
 
 Status Table::nextLive(uint32_t from, bool forward, uint32_t* pointer, bool* found) {
+  if (paged()) return nextLivePaged(from, forward, pointer, found);
   *found = false;
   if (forward) {
     for (uint64_t p = uint64_t(from) + 1; p <= header_.highest; ++p) {
@@ -722,6 +804,7 @@ std::string Table::memoProblem(uint32_t pointer, MemoRef ref) {
 }
 
 Status Table::readMemo(uint32_t pointer, MemoRef ref, char* memo) {
+  if (paged()) return readPagedMemo(pointer, ref, memo);
   if (ref == MemoRef{} || !memo_) {
     std::memset(memo, ' ', decl_->memoLength);
     return ref == MemoRef{} ? Status::ok() : damaged(memoPath(directory_, *decl_) + ": " + memoProblem(pointer, ref));
@@ -772,6 +855,7 @@ Status Table::checkUnique(const uint8_t* record, uint32_t self, const uint8_t* o
 }
 
 Status Table::add(const uint8_t* record, const char* memo, uint32_t* pointer, MemoRef* stored) {
+  if (paged()) return addPaged(record, memo, pointer, stored);
   Status s = checkUnique(record, 0, nullptr);
   if (!s.isOk()) return s;
   uint32_t p = 0;
@@ -793,14 +877,7 @@ Status Table::add(const uint8_t* record, const char* memo, uint32_t* pointer, Me
   MemoRef ref;
   if (memo && memo_) s = memos_.store(p, {memo, decl_->memoLength}, &ref);
   if (s.isOk()) s = writeSlot(p, kLive, record, ref);
-  std::vector<uint8_t>& entry = entryA_;
-  for (size_t k = 0; s.isOk() && k < codecs_.size(); ++k) {
-    entry.resize(codecs_[k].entryWidth());
-    if (!codecs_[k].encodeEntry(record, p, entry.data())) continue;
-    if (!trees_[k]) return Status(kKeyFileMustBeRebuilt, data_->path());
-    s = trees_[k]->insert(entry.data());
-    keyChanged_[k] = true;
-  }
+  if (s.isOk()) s = insertKeys(p, record);
   if (!s.isOk()) return s;
   ++header_.live;
   *pointer = p;
@@ -822,6 +899,7 @@ Status Table::checkSeen(uint32_t pointer, const SlotImage& seen, uint8_t* old, M
 
 Status Table::put(uint32_t pointer, const uint8_t* record, const char* memo, const SlotImage& seen,
                   MemoRef* stored) {
+  if (paged()) return putPaged(pointer, record, memo, seen, stored);
   std::vector<uint8_t> old(header_.recordLength);
   MemoRef ref;
   Status s = checkSeen(pointer, seen, old.data(), &ref);
@@ -834,11 +912,32 @@ Status Table::put(uint32_t pointer, const uint8_t* record, const char* memo, con
     s = memos_.replace(pointer, old, {memo, decl_->memoLength}, &ref);
   }
   if (s.isOk()) s = writeSlot(pointer, kLive, record, ref);
-  std::vector<uint8_t> before, after;
+  if (s.isOk()) s = keysAfterPut(pointer, old.data(), record);
+  *stored = ref;
+  return s;
+}
+
+Status Table::insertKeys(uint32_t pointer, const uint8_t* record) {
+  std::vector<uint8_t>& entry = entryA_;
+  for (size_t k = 0; k < codecs_.size(); ++k) {
+    entry.resize(codecs_[k].entryWidth());
+    if (!codecs_[k].encodeEntry(record, pointer, entry.data())) continue;
+    if (!trees_[k]) return Status(kKeyFileMustBeRebuilt, data_->path());
+    Status s = trees_[k]->insert(entry.data());
+    keyChanged_[k] = true;
+    if (!s.isOk()) return s;
+  }
+  return Status::ok();
+}
+
+Status Table::keysAfterPut(uint32_t pointer, const uint8_t* old, const uint8_t* record) {
+  std::vector<uint8_t>& before = entryA_;
+  std::vector<uint8_t>& after = entryB_;
+  Status s;
   for (size_t k = 0; s.isOk() && k < codecs_.size(); ++k) {
     before.resize(codecs_[k].entryWidth());
     after.resize(codecs_[k].entryWidth());
-    bool hadEntry = codecs_[k].encodeEntry(old.data(), pointer, before.data());
+    bool hadEntry = codecs_[k].encodeEntry(old, pointer, before.data());
     bool hasEntry = codecs_[k].encodeEntry(record, pointer, after.data());
     if (hadEntry == hasEntry && before == after) continue;
     if (!trees_[k]) return Status(kKeyFileMustBeRebuilt, data_->path());
@@ -846,23 +945,29 @@ Status Table::put(uint32_t pointer, const uint8_t* record, const char* memo, con
     if (hadEntry) s = trees_[k]->erase(before.data());
     if (s.isOk() && hasEntry) s = trees_[k]->insert(after.data());
   }
-  *stored = ref;
   return s;
 }
 
+Status Table::eraseKeys(uint32_t pointer, const uint8_t* old) {
+  std::vector<uint8_t>& entry = entryA_;
+  for (size_t k = 0; k < codecs_.size(); ++k) {
+    entry.resize(codecs_[k].entryWidth());
+    if (!codecs_[k].encodeEntry(old, pointer, entry.data())) continue;
+    if (!trees_[k]) return Status(kKeyFileMustBeRebuilt, data_->path());
+    keyChanged_[k] = true;
+    Status s = trees_[k]->erase(entry.data());
+    if (!s.isOk()) return s;
+  }
+  return Status::ok();
+}
+
 Status Table::erase(uint32_t pointer, const SlotImage& seen) {
+  if (paged()) return erasePaged(pointer, seen);
   std::vector<uint8_t> old(header_.recordLength);
   MemoRef ref;
   Status s = checkSeen(pointer, seen, old.data(), &ref);
   if (!s.isOk()) return s;
-  std::vector<uint8_t> entry;
-  for (size_t k = 0; s.isOk() && k < codecs_.size(); ++k) {
-    entry.resize(codecs_[k].entryWidth());
-    if (!codecs_[k].encodeEntry(old.data(), pointer, entry.data())) continue;
-    if (!trees_[k]) return Status(kKeyFileMustBeRebuilt, data_->path());
-    keyChanged_[k] = true;
-    s = trees_[k]->erase(entry.data());
-  }
+  s = eraseKeys(pointer, old.data());
   if (!s.isOk()) return s;
   // A memo that no longer reads stays where it is, its space lost until a
   // rebuild: the record is deleted all the same.

@@ -16,7 +16,10 @@
 #include "platform/isam/keyed_file.h"
 #include "platform/isam/memo_ref.h"
 #include "platform/isam/memo_store.h"
+#include "platform/isam/position_map.h"
+#include "platform/isam/record_codec.h"
 #include "platform/isam/share_lock.h"
+#include "platform/isam/space_map.h"
 #include "platform/isam/status.h"
 #include "platform/isam/write_ahead_log.h"
 
@@ -24,8 +27,10 @@ namespace vx::isam {
 
 struct DataHeader {
   uint32_t recordLength = 0;
-  uint32_t slotSize = 0;
+  uint32_t slotSize = 0;       // format 3: slots
   uint32_t slotsPerBlock = 0;
+  uint32_t pageReserve = 0;    // format 4: records in pages
+  uint32_t blocks = 0;         // the next block to be taken
   uint64_t signature = 0;
   uint64_t fileId = 0;
   uint64_t counter = 0;
@@ -37,9 +42,12 @@ struct DataHeader {
   uint64_t keyCounters[64] = {};
   // The collation the keys were built by, as the header records it.
   CollationStamp collation;
+  uint32_t indexBlocks[512] = {};  // format 4: the position index blocks (0: not taken)
+  uint32_t spaceBlocks[128] = {};  // and the space map blocks
 };
 
-// A record as a caller last saw it in its slot: the bytes and the memo's reference.
+// A record as a caller last saw it: the bytes and the memo's reference (in
+// pages, where the memo is in the record, its length and checksum).
 struct SlotImage {
   const uint8_t* record;
   MemoRef memo;
@@ -171,6 +179,37 @@ class Table {
   Status checkUnique(const uint8_t* record, uint32_t self, const uint8_t* oldRecord);
   void trim();
 
+  // Records in pages (table_pages.cpp).
+  bool paged() const { return !decl_->formatThree; }
+  void storePagedHeader(uint8_t* block) const;
+  Status checkPagedHeader(const DataHeader& h) const;
+  // The record of a live map entry; why it cannot be read in *problem.
+  Status locate(uint32_t pointer, const MapEntry& entry, std::string_view* stored, std::string* problem);
+  Status readPaged(uint32_t pointer, uint8_t* record, bool* live, MemoRef* memo);
+  Status readPagedMemo(uint32_t pointer, MemoRef ref, char* memo);
+  Status nextLivePaged(uint32_t from, bool forward, uint32_t* pointer, bool* found);
+  Status addPaged(const uint8_t* record, const char* memo, uint32_t* pointer, MemoRef* stored);
+  Status putPaged(uint32_t pointer, const uint8_t* record, const char* memo, const SlotImage& seen,
+                  MemoRef* stored);
+  Status erasePaged(uint32_t pointer, const SlotImage& seen);
+  Status takePosition(uint32_t* pointer);
+  // The stored form of a record at a position: checksum, position, fields and memo.
+  void encodeStored(uint32_t pointer, const uint8_t* record, const uint8_t* memo, std::string* out) const;
+  // Places a stored record in the lowest page with room (a new page when none has it).
+  Status placeStored(const std::string& stored, MapEntry* entry);
+  Status writeMapEntry(uint32_t pointer, const MapEntry& entry) { return map_->set(pointer, entry); }
+  void forgetPlaces();
+  Status writablePage(uint32_t block, uint8_t** data);
+  Status keysAfterPut(uint32_t pointer, const uint8_t* old, const uint8_t* record);
+  Status eraseKeys(uint32_t pointer, const uint8_t* old);
+  Status insertKeys(uint32_t pointer, const uint8_t* record);
+  // Rebuild, verify and salvage of records in pages (table_pages_rebuild.cpp).
+  Status scanPages(RebuildScan* scan);
+  Status repairPages(RebuildScan* scan);
+  Status verifyPaged(std::vector<std::string>* problems);
+  Status appendPagedSetAsideEntry(const Unreadable& item, std::vector<uint8_t>* bytes);
+  uint32_t setAsideSlotSize() const;
+
   Env* env_ = nullptr;
   std::string directory_;
   const FileDecl* decl_ = nullptr;
@@ -202,6 +241,14 @@ class Table {
   std::vector<uint8_t> entryA_, entryB_;  // key entries made while adding, kept to spare allocations
   std::vector<uint8_t> cutOff_;  // the last block read past the end of a file cut short
   uint32_t cutOffBlock_ = UINT32_MAX;
+  std::unique_ptr<RecordCodec> records_;
+  std::unique_ptr<PositionMap> map_;
+  std::unique_ptr<SpaceMap> space_;
+  std::string stored_;  // a record's stored form, kept to spare allocations
+  // The memo of the record read last, while the cache holds the same blocks.
+  std::vector<uint8_t> memoRead_;
+  uint32_t memoReadOf_ = 0;
+  uint64_t memoReadAt_ = 0;
 };
 
 inline constexpr const char* kNoPermissionToWrite = "no permission to write it";

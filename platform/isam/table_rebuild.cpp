@@ -6,6 +6,7 @@
 #include "platform/isam/errors.h"
 #include "platform/isam/key_entries.h"
 #include "platform/isam/paths.h"
+#include "platform/isam/rebuild_scan.h"
 #include "platform/isam/slot_layout.h"
 #include "platform/isam/table.h"
 
@@ -14,10 +15,13 @@ namespace {
 
 constexpr char kSetAsideMagic[8] = {'V', 'X', 'B', 'A', 'D', 0, 0, 1};
 constexpr uint32_t kSetAsideVersion = 2;
+constexpr uint32_t kPagedSetAsideVersion = 3;  // entries of a map entry and a record page
 constexpr size_t kSetAsideHeader = 24;
 
 // The bytes of a memo's chunk that a set-aside entry keeps; 0 for a file without memos.
-size_t setAsideMemoSize(const FileDecl& decl) { return decl.memoLength == 0 ? 0 : kChunkHeader + decl.memoLength; }
+size_t setAsideMemoSize(const FileDecl& decl) {
+  return decl.memoLength == 0 || !decl.formatThree ? 0 : kChunkHeader + decl.memoLength;
+}
 
 }  // namespace
 
@@ -39,17 +43,6 @@ Status Table::build(bool salvage, SalvageReport* report) {
   if (!s.isOk()) data_->discard();
   return s;
 }
-
-// What a rebuild finds in the slots of the data file.
-struct Table::RebuildScan {
-  std::vector<uint8_t> records;    // the live records that can be read, in position order
-  std::vector<uint32_t> pointers;  // their positions
-  std::vector<MemoRef> memos;      // what their slots say of their memos
-  std::vector<uint32_t> deleted;
-  std::vector<uint32_t> unreadable;  // slots that cannot be read
-  std::vector<uint32_t> lostMemos;   // readable records whose memos cannot be read
-  bool clean() const { return unreadable.empty() && lostMemos.empty(); }
-};
 
 // The memos are looked at as they are: a rebuild that refuses leaves a
 // missing or damaged memo file as it found it, for the next open to report.
@@ -188,7 +181,7 @@ Status Table::relinkDeletedChain(const std::vector<uint32_t>& deleted) {
 
 Status Table::buildKeys(bool salvage, SalvageReport* report) {
   RebuildScan scan;
-  Status s = scanForRebuild(&scan);
+  Status s = paged() ? scanPages(&scan) : scanForRebuild(&scan);
   if (!s.isOk()) return s;
   if (!salvage && !scan.clean()) {
     return damaged(data_->path() + ": " + cannotBeRead(scan.unreadable, scan.lostMemos) +
@@ -214,13 +207,13 @@ Status Table::buildKeys(bool salvage, SalvageReport* report) {
     temporaries.push_back(keyPath(directory_, *decl_, k) + ".$$$");
     s = writeKeyFile(env_, temporaries.back(), codecs_[k], header_.fileId, counter, entries[k].bytes, sync_);
   }
-  if (s.isOk() && memoStoreNeedsRebuild(scan)) s = rebuildMemoStore(&scan);
+  if (s.isOk() && !paged() && memoStoreNeedsRebuild(scan)) s = rebuildMemoStore(&scan);
   // The data header learns the new key counters, the live count and the
   // deleted chain, in the cache: it is committed once the new key files are
   // in place, and the log has room for that commit before they are.
   if (s.isOk()) {
     header_.live = static_cast<uint32_t>(scan.pointers.size());
-    s = relinkDeletedChain(scan.deleted);
+    s = paged() ? repairPages(&scan) : relinkDeletedChain(scan.deleted);
   }
   if (s.isOk()) {
     header_.counter = counter;
@@ -256,14 +249,15 @@ Status Table::buildKeys(bool salvage, SalvageReport* report) {
 std::vector<uint8_t> Table::setAsideHeader() const {
   std::vector<uint8_t> bytes(kSetAsideHeader);
   std::memcpy(bytes.data(), kSetAsideMagic, 8);
-  storeLe32(bytes.data() + 8, kSetAsideVersion);
-  storeLe32(bytes.data() + 12, header_.slotSize);
+  storeLe32(bytes.data() + 8, paged() ? kPagedSetAsideVersion : kSetAsideVersion);
+  storeLe32(bytes.data() + 12, setAsideSlotSize());
   storeLe32(bytes.data() + 16, static_cast<uint32_t>(setAsideMemoSize(*decl_)));
   return bytes;
 }
 
 // One entry: the data slot and the memo slot as they were found.
 Status Table::appendSetAsideEntry(const Unreadable& item, std::vector<uint8_t>* bytes) {
+  if (paged()) return appendPagedSetAsideEntry(item, bytes);
   const uint8_t* slot = nullptr;
   Status s = slotFor(item.pointer, &slot);
   if (!s.isOk()) return s;
@@ -304,7 +298,7 @@ Status Table::setAsideEnd(EnvFile* file, const std::string& path, uint64_t* at) 
   if (got != found.size() || found != setAsideHeader()) {
     return damaged(path + ": not a set-aside file of this layout; move it away and salvage again");
   }
-  const uint64_t entry = 6 + header_.slotSize + setAsideMemoSize(*decl_);
+  const uint64_t entry = 6 + setAsideSlotSize() + setAsideMemoSize(*decl_);
   *at = kSetAsideHeader + (*at - kSetAsideHeader) / entry * entry;
   return Status::ok();
 }

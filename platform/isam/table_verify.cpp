@@ -10,6 +10,7 @@
 namespace vx::isam {
 
 Status Table::verify(std::vector<std::string>* problems) {
+  if (paged()) return verifyPaged(problems);
   auto problem = [&](const std::string& text) { problems->push_back(text); };
   const uint32_t length = header_.recordLength;
   std::vector<uint8_t> records;

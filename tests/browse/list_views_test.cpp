@@ -27,6 +27,7 @@
 #include "tests/shell/one_record_in_every_file.h"
 #include "tests/screen/station_terminal.h"
 #include "tests/screen/screen_script.h"
+#include "tests/isam/stored_record.h"
 
 namespace vx::browse {
 namespace {
@@ -595,11 +596,7 @@ TEST_F(ListViewTest, ADamagedRecordIsReportedAndLeftOutInBothDirections) {
   }
   BUSINESS.close();
   {
-    const size_t slot = kBusinessDecl.recordLength + 16, perBlock = 4096 / slot;
-    const size_t record = 20 - 1;
-    std::fstream f("BUSINESS.DAT", std::ios::binary | std::ios::in | std::ios::out);
-    f.seekp(static_cast<long>(4096 * (1 + record / perBlock) + slot * (record % perBlock) + 15));
-    f.put('\x7E');
+    vx::isam::testing::damageStoredRecord("BUSINESS.DAT", 20, '\x7E');
   }
   auto showsBox = [&] {
     bool cause = false, file = false, error = false;

@@ -20,6 +20,7 @@
 #include "build_info.h"
 #include "data/data_files.h"
 #include "tests/data/tool_run.h"
+#include "tests/isam/stored_record.h"
 
 namespace {
 
@@ -307,25 +308,48 @@ void zeroBlock(const std::filesystem::path& path, std::uintmax_t block) {
   file.write(zeros.data(), zeros.size());
 }
 
-// 435 members of the House, each with a memo: slots of 356 + 16 bytes, 11 to a
-// data block; each memo a chunk of one 32-byte unit, 128 to a memo block.
+// 435 members of the House, each with a memo, which its record holds:
+// about 30 records to a page.
 std::string houseCsv() {
   std::string csv = "HOU:LASTNAME,HOU:FIRSTNAME,HOU:NOTES\n";
   for (int i = 1; i <= 435; ++i) csv += "Member" + std::to_string(i) + ",First,notes of " + std::to_string(i) + "\n";
   return csv;
 }
 
+const char* const kHouseFiles[] = {"HOUSE.DAT", "HOUSE.K01", "HOUSE.K02", "HOUSE.K03", "HOUSE.K04"};
+
 // The HOUSE files of a directory as they are ("" for one that is missing).
 std::vector<std::string> houseFiles(const std::filesystem::path& dir) {
   std::vector<std::string> files;
-  for (const char* file : {"HOUSE.DAT", "HOUSE.MEM", "HOUSE.K01", "HOUSE.K02", "HOUSE.K03", "HOUSE.K04"}) {
+  for (const char* file : kHouseFiles) {
     files.push_back(std::filesystem::exists(dir / file) ? readFile(dir / file) : "");
   }
   return files;
 }
 
+// The positions of the House whose records lie where `lost` says.
+std::vector<uint32_t> houseRecordsWhere(const std::filesystem::path& dat,
+                                        const std::function<bool(const vx::isam::testing::StoredRecord&)>& lost) {
+  std::vector<uint32_t> positions;
+  for (uint32_t p = 1; p <= 435; ++p) {
+    if (lost(vx::isam::testing::storedRecord(dat.string(), p))) positions.push_back(p);
+  }
+  return positions;
+}
+
 TEST_F(DataToolTest, DamageIsReportedAndSalvageSetsItAside) {
   ASSERT_EQ(run("load HOUSE", houseCsv()).exitCode, 0);
+  const std::filesystem::path dat = dir_.path() / "HOUSE.DAT";
+  const uint32_t page = vx::isam::testing::storedRecord(dat.string(), 45).page;
+  const std::vector<uint32_t> inPage =
+      houseRecordsWhere(dat, [&](const auto& r) { return r.page == page; });
+  // Cut inside a block: a record that lay wholly before the cut is kept.
+  const uint32_t blocks = static_cast<uint32_t>(std::filesystem::file_size(dat) / 4096), kept = blocks / 2;
+  const uint64_t cut = uint64_t(kept) * 4096 + 1000;
+  const std::vector<uint32_t> pastKept =
+      houseRecordsWhere(dat, [&](const auto& r) { return r.offset + r.length > cut; });
+  ASSERT_GT(inPage.size(), 10u);
+  ASSERT_GT(pastKept.size(), 100u);
   struct Case {
     const char* name;
     std::function<void(const std::filesystem::path&)> damage;
@@ -335,34 +359,35 @@ TEST_F(DataToolTest, DamageIsReportedAndSalvageSetsItAside) {
     int unreadable;
     int memosLost;
   };
+  const std::string first = std::to_string(inPage.front()), firstPast = std::to_string(pastKept.front());
+  const int inPageCount = static_cast<int>(inPage.size()), pastKeptCount = static_cast<int>(pastKept.size());
   const Case cases[] = {
-      {"memo block zeroed", [](const auto& d) { zeroBlock(d / "HOUSE.MEM", 2); },
-       "HOUSE.MEM: the memo of record 129 is damaged", "the memo of record 129 is damaged", 435, 0, 128},
-      {"memo file cut short", [](const auto& d) { std::filesystem::resize_file(d / "HOUSE.MEM", 3 * 4096); },
-       "HOUSE.MEM is cut short", "HOUSE.MEM is cut short", 435, 0, 179},
-      {"data block zeroed", [](const auto& d) { zeroBlock(d / "HOUSE.DAT", 5); },
-       "HOUSE.DAT: record 45 is missing", "record 45 is missing", 435 - 11, 11, 0},
-      {"byte of a record flipped", [](const auto& d) { flipByte(d / "HOUSE.DAT", 3 * 4096 + 5 * 372 + 16 + 31); },
+      {"record page zeroed", [&](const auto& d) { zeroBlock(d / "HOUSE.DAT", page); },
+       "HOUSE.DAT: record " + first + " is missing", "record " + first + " is missing", 435 - inPageCount,
+       inPageCount, 0},
+      {"byte of a record flipped",
+       [](const auto& d) { vx::isam::testing::damageStoredRecord((d / "HOUSE.DAT").string(), 28); },
        "HOUSE.DAT: record 28 fails its checksum", "record 28 fails its checksum", 434, 1, 0},
       {"data file cut short inside a block",
-       [](const auto& d) { std::filesystem::resize_file(d / "HOUSE.DAT", 10 * 4096 + 1000); },
-       "HOUSE.DAT: cut short, 10 blocks where its header calls for 41\nHOUSE.DAT: record 102 fails its checksum",
-       "record 102 fails its checksum",
-       101, 334, 0},
-      {"state of a record turned to deleted",
-       [](const auto& d) { flipByte(d / "HOUSE.DAT", 3 * 4096 + 5 * 372, 'A' ^ 'D'); },
-       "HOUSE.DAT: record 28 fails its checksum", "record 28 fails its checksum", 434, 1, 0},
-      {"memo file missing", [](const auto& d) { std::filesystem::remove(d / "HOUSE.MEM"); }, "HOUSE.MEM is missing",
-       "HOUSE.MEM is missing", 435, 0, 435},
-      {"byte of the first memo flipped", [](const auto& d) { flipByte(d / "HOUSE.MEM", 4096 + 8 + 2); },
-       "HOUSE.MEM: the memo of record 1 is damaged", "the memo of record 1 is damaged", 435, 0, 1},
+       [&](const auto& d) { std::filesystem::resize_file(d / "HOUSE.DAT", cut); },
+       "HOUSE.DAT: cut short, " + std::to_string(kept) + " blocks where its header calls for " +
+           std::to_string(blocks) + "\nHOUSE.DAT: record " + firstPast + " ",
+       "record " + firstPast + " ", 435 - pastKeptCount, pastKeptCount, 0},
+      {"directory entry of a record cleared",
+       [](const auto& d) {
+         const auto r = vx::isam::testing::storedRecord((d / "HOUSE.DAT").string(), 300);
+         std::fstream f(d / "HOUSE.DAT", std::ios::binary | std::ios::in | std::ios::out);
+         f.seekp(static_cast<std::streamoff>(r.directoryEntry));
+         f.write("\0\0\0\0", 4);
+       },
+       "HOUSE.DAT: record 300 is missing from its page", "record 300 is missing from its page", 434, 1, 0},
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string sub = "damaged" + std::to_string(++n);
     std::filesystem::create_directory(dir_.path() / sub);
-    for (const char* file : {"HOUSE.DAT", "HOUSE.MEM", "HOUSE.K01", "HOUSE.K02", "HOUSE.K03", "HOUSE.K04"}) {
+    for (const char* file : kHouseFiles) {
       std::filesystem::copy_file(dir_.path() / file, dir_.path() / sub / file);
     }
     c.damage(dir_.path() / sub);
@@ -547,12 +572,12 @@ TEST_F(OrphanTest, AContactFileThatCannotBeReadCompletelyStopsTheCheck) {
     std::string refusal;  // "" when the orphans are still found
   };
   const Case cases[] = {
-      {"a business record flipped", [](const auto& d) { flipByte(d / "BUSINESS.DAT", 4096 + 11 + 20); },
+      {"a business record flipped",
+       [](const auto& d) { vx::isam::testing::damageStoredRecord((d / "BUSINESS.DAT").string(), 1); },
        "BUSINESS cannot be read completely: Data File Is Damaged (92): BUSINESS.DAT: record 1 fails its checksum"},
       {"the personal records zeroed", [](const auto& d) { zeroBlock(d / "PERSONAL.DAT", 1); },
        "PERSONAL cannot be read completely: Data File Is Damaged (92): PERSONAL.DAT: record 1 is missing"},
       {"a business key file missing", [](const auto& d) { std::filesystem::remove(d / "BUSINESS.K01"); }, ""},
-      {"the personal memos missing", [](const auto& d) { std::filesystem::remove(d / "PERSONAL.MEM"); }, ""},
   };
   int n = 0;
   for (const Case& c : cases) {

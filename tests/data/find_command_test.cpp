@@ -8,6 +8,7 @@
 
 #include "data/data_files.h"
 #include "tests/data/tool_run.h"
+#include "tests/isam/stored_record.h"
 
 namespace {
 
@@ -128,10 +129,7 @@ TEST_F(FindCommandTest, WorksBesideAStationThatHoldsTheFiles) {
 // A damaged record is passed over, and said: a contact it held may be
 // missing from what was found.
 TEST_F(FindCommandTest, ADamagedRecordIsPassedOverAndSaid) {
-  std::fstream data(dir_.path() / "BUSINESS.DAT", std::ios::in | std::ios::out | std::ios::binary);
-  data.seekp(4096 + 100);  // inside record 1
-  data.put('#');
-  data.close();
+  vx::isam::testing::damageStoredRecord((dir_.path() / "BUSINESS.DAT").string(), 1, '#');
   const char* kSaid = "vexlor-data: BUSINESS: 1 damaged record passed over (vexlor-data verify tells which)\n";
   ToolResult others = run("find --file business bremen");
   EXPECT_EQ(others.exitCode, 0) << others.err;

@@ -13,6 +13,7 @@
 #include "tests/isam/fault_env.h"
 #include "tests/isam/test_files.h"
 #include "tests/isam/killed_directory.h"
+#include "tests/isam/stored_record.h"
 #include "tests/isam/two_files.h"
 
 namespace vx::isam::testing {
@@ -226,21 +227,21 @@ TEST_F(CrashTest, CommitOfAnotherFileFinishesTheCommitADeadWriterLeft) {
   EXPECT_GT(finishedByTheOther, 0) << "no crash fell after the commit point";
 }
 
-// A rebuild that lays the memo store out anew rewrites every memo and the
-// slots that point at them in one unit of work: cut off at any write or sync,
-// it leaves the old store (still out of step, rebuilt again by the next
-// rebuild) or the new one, and never a memo lost.
-TEST_F(CrashTest, RebuildOfTheMemoStoreCutOffAnywhereLosesNoMemo) {
+// A rebuild that finds a map block damaged writes the map anew from the
+// pages, the damaged block made an empty page, in one unit of work: cut off
+// at any write or sync, it leaves the old map (rebuilt again by the next
+// rebuild) or the new one, and never a record lost.
+TEST_F(CrashTest, RebuildOfTheMapCutOffAnywhereLosesNoRecord) {
   FaultEnv damaged = baseState();
   std::string before;
   {
     setEnv(&damaged);
     Files f;
     f.openAll();
-    // Memos grown and deleted, so that the store is no longer packed in record order.
+    // Records grown and deleted, so that the pages are no longer packed in record order.
     for (uint32_t p : {2u, 5u, 11u}) {
       f.people.file.get(p);
-      std::memcpy(f.people.notes, "a memo grown past one unit of the store", 39);
+      std::memcpy(f.people.notes, "a memo grown to nearly its whole length", 39);
       f.people.file.put();
     }
     f.people.file.get(3);
@@ -249,7 +250,8 @@ TEST_F(CrashTest, RebuildOfTheMemoStoreCutOffAnywhereLosesNoMemo) {
     before = snapshot(f);
     f.closeAll();
   }
-  damaged.nodes().at("/mem/PEOPLE.MEM")->data[40] ^= 0x5A;  // the header fails its checks
+  std::string& data = damaged.nodes().at("/mem/PEOPLE.DAT")->data;
+  data[storedRecordIn(data, 1).mapEntry + 4] ^= 0x5A;  // the map block fails its checksum
   damaged.flushAll();
   bool completed = false;
   for (int k = 1; !completed && k < 200; ++k) {
@@ -259,9 +261,9 @@ TEST_F(CrashTest, RebuildOfTheMemoStoreCutOffAnywhereLosesNoMemo) {
       {
         People people;
         people.file.open(kReadWriteDenyAll);
-        ASSERT_EQ(errorCode(), kKeyFileMustBeRebuilt);
+        ASSERT_EQ(errorCode(), 0);
         env.crashAtWrite(k);
-        people.file.build();
+        people.file.salvage();  // record 3, deleted, is found in no page
         completed = !env.crashed();
         if (completed) {
           ASSERT_EQ(errorCode(), 0) << errorText();
@@ -272,7 +274,7 @@ TEST_F(CrashTest, RebuildOfTheMemoStoreCutOffAnywhereLosesNoMemo) {
       {
         People people;
         people.file.open(kReadWriteDenyAll);
-        if (errorCode() == kKeyFileMustBeRebuilt) people.file.build();
+        if (errorCode() == kKeyFileMustBeRebuilt || errorCode() == 0) people.file.salvage();
         ASSERT_EQ(errorCode(), 0) << "k=" << k << ": " << errorText();
       }
       Files f;
@@ -410,10 +412,10 @@ TEST_F(CrashTest, FullDiskRebuildLeavesTheFileUsable) {
 }
 
 // The positions of the entries of PEOPLE.BAD, or nothing when its length is
-// not a header and whole entries (of 6 + 44-byte data slot + 48 bytes of memo chunk).
+// not a header and whole entries (of 6 + the map entry and the page, 8 + 4096).
 std::vector<uint32_t> setAsidePositions(FaultEnv& env) {
   const std::string& bytes = env.nodes().at("/mem/PEOPLE.BAD")->data;
-  const size_t entry = 6 + 44 + 48;
+  const size_t entry = 6 + 8 + 4096;
   if (bytes.size() < 24 || (bytes.size() - 24) % entry != 0) return {};
   std::vector<uint32_t> positions;
   for (size_t at = 24; at < bytes.size(); at += entry) {
@@ -429,7 +431,7 @@ std::vector<uint32_t> setAsidePositions(FaultEnv& env) {
 TEST_F(CrashTest, SetAsideFileStaysWholeAfterAFullDiskOrACutOffAppend) {
   FaultEnv env = baseState();
   setEnv(&env);
-  auto spoil = [&](uint32_t p) { env.nodes().at("/mem/PEOPLE.DAT")->data[4096 + (p - 1) * 44 + 20] ^= 1; };
+  auto spoil = [&](uint32_t p) { damageStoredRecordIn(env.nodes().at("/mem/PEOPLE.DAT")->data, p); };
   spoil(3);
   spoil(9);
   People people;

@@ -107,8 +107,7 @@ class DamageTest : public TempDirTest {};
 
 TEST_F(DamageTest, DamagedFilesNeverCrash) {
   const FaultEnv base = filledEnv();
-  const char* const files[] = {"/mem/PEOPLE.DAT", "/mem/PEOPLE.MEM", "/mem/PEOPLE.K01", "/mem/PEOPLE.K02",
-                               "/mem/PEOPLE.K03"};
+  const char* const files[] = {"/mem/PEOPLE.DAT", "/mem/PEOPLE.K01", "/mem/PEOPLE.K02", "/mem/PEOPLE.K03"};
   for (const char* path : files) {
     const size_t size = base.clone().nodes().at(path)->data.size();
     ASSERT_GE(size, 8192u) << path;

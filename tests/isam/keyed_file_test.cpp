@@ -8,6 +8,7 @@
 
 #include "platform/isam/errors.h"
 #include "platform/isam/table.h"
+#include "tests/isam/stored_record.h"
 #include "tests/isam/test_files.h"
 
 namespace vx::isam::testing {
@@ -448,162 +449,17 @@ TEST_F(KeyedFileTest, MissingKeyFileGives46AndBuildRepairs) {
   EXPECT_EQ(errorCode(), 0);
 }
 
-// Every record knows whether it has a memo, so a memo store cut short has
-// lost memos: verify says so, a plain rebuild refuses naming them, and a
-// salvage rebuild moves them aside and keeps the records with empty memos.
-TEST_F(KeyedFileTest, MemoStoreCutShortIsReportedAndSalvageSetsTheLostMemosAside) {
-  for (int i = 1; i <= 300; ++i) addPerson("F", "L", i, 0, "memo " + std::to_string(i));
-  people.file.close();
-  std::filesystem::resize_file("PEOPLE.MEM", 3 * 4096);
-  people.file.open();
-  EXPECT_EQ(errorCode(), kKeyFileMustBeRebuilt) << "a writer would carve past the end";
-  people.file.open(kReadOnlyDenyNone);
-  EXPECT_EQ(errorCode(), kKeyFileMustBeRebuilt);
-  EXPECT_FALSE(people.file.verify().ok());
-  people.file.get(1);
-  EXPECT_EQ(errorCode(), 0);
-  EXPECT_EQ(people.memo(), "memo 1");
-  people.file.get(300);
-  EXPECT_EQ(errorCode(), kDataFileDamaged);
-  EXPECT_NE(errorDetail().find("PEOPLE.MEM: the memo of record 300 is missing"), std::string::npos) << errorDetail();
-  people.file.memoOff();
-  people.file.get(300);
-  EXPECT_EQ(errorCode(), 0);
-  EXPECT_EQ(people.rec.number.get(), 300);
-  people.file.memoOn();
-  people.file.close();
-  people.file.open(kReadWriteDenyAll);
-  people.file.build();
-  EXPECT_EQ(errorCode(), kDataFileDamaged);
-  EXPECT_NE(errorDetail().find("memos cannot be read (records "), std::string::npos) << errorDetail();
-  EXPECT_FALSE(std::filesystem::exists("PEOPLE.BAD"));
-  SalvageReport salvaged = people.file.salvage();
-  ASSERT_EQ(errorCode(), 0) << errorText();
-  EXPECT_TRUE(salvaged.unreadableRecords.empty());
-  ASSERT_FALSE(salvaged.lostMemos.empty());
-  EXPECT_EQ(salvaged.lostMemos.back(), 300);
-  EXPECT_EQ(salvaged.setAsideFile, "PEOPLE.BAD");
-  EXPECT_TRUE(std::filesystem::exists("PEOPLE.BAD"));
-  EXPECT_TRUE(people.file.verify().ok());
-  EXPECT_EQ(people.file.records(), 300);
-  people.file.get(1);
-  EXPECT_EQ(people.memo(), "memo 1");
-  people.file.get(300);
-  EXPECT_EQ(errorCode(), 0);
-  EXPECT_EQ(people.memo(), "");
-  people.file.close();
-  people.file.open();
-}
-
-// A memo takes its length in 32-byte units and an empty one nothing; a memo
-// rewritten with its size keeps its place, and the chunks of shorter,
-// longer or deleted memos are taken again before the file grows.
-TEST_F(KeyedFileTest, MemosCostWhatTheyHoldAndFreedSpaceIsReused) {
-  for (int i = 1; i <= 200; ++i) addPerson("F", "L", i, 0, i % 4 == 0 ? "" : std::string(i % 40, 'm'));
-  people.file.close();
-  const auto stored = std::filesystem::file_size("PEOPLE.MEM");
-  EXPECT_LE(stored, 4096u * 6) << "150 memos of 1 to 39 characters, at most 2 units each";
-  people.file.open();
-  uint32_t kept = 0;  // a record the last round changed and did not delete
-  for (int round = 0; round < 5; ++round) {
-    std::vector<uint32_t> live;
-    people.file.set();
-    for (people.file.next(); errorCode() == 0; people.file.next()) live.push_back(people.file.pointer());
-    for (uint32_t p : live) {
-      people.file.get(p);
-      ASSERT_EQ(errorCode(), 0);
-      std::string memo(static_cast<size_t>((p + round * 7) % 40), static_cast<char>('a' + round));
-      std::memset(people.notes, ' ', sizeof people.notes);
-      std::memcpy(people.notes, memo.data(), memo.size());
-      people.file.put();
-      ASSERT_EQ(errorCode(), 0) << errorText();
-    }
-    kept = live[1];
-    for (size_t i = 0; i < live.size(); i += 3) {
-      people.file.get(live[i]);
-      people.file.erase();
-      ASSERT_EQ(errorCode(), 0);
-      addPerson("F", "L", 1000 * (round + 1) + static_cast<int>(i), 0, std::string(i % 40, 'n'));
-    }
-  }
-  EXPECT_TRUE(people.file.verify().ok()) << people.file.verify().problems.front();
-  people.file.close();
-  EXPECT_LE(std::filesystem::file_size("PEOPLE.MEM"), stored + 4096 * 2);
-  people.file.open();
-  people.file.get(kept);
-  ASSERT_EQ(errorCode(), 0);
-  EXPECT_EQ(people.memo(), std::string((kept + 4 * 7) % 40, 'e'));
-}
-
-// The memo file's header bears the free lists and the carving point; one that
-// fails its checks keeps writers out, and a rebuild lays the store out anew
-// from the memos that still read, all of them.
-TEST_F(KeyedFileTest, ADamagedMemoHeaderIsLaidOutAnewByARebuildThatKeepsEveryMemo) {
-  for (int i = 1; i <= 120; ++i) addPerson("F", "L", i, 0, "memo " + std::to_string(i));
-  people.file.get(1);  // grown, so that the store is no longer packed in record order
-  std::memcpy(people.notes, "memo 1, grown past one unit of the store", 40);
-  people.file.put();
-  people.file.close();
-  {
-    std::fstream f("PEOPLE.MEM", std::ios::binary | std::ios::in | std::ios::out);
-    f.seekp(40);
-    f.put('\x5A');
-  }
-  people.file.open();
-  EXPECT_EQ(errorCode(), kKeyFileMustBeRebuilt);
-  people.file.open(kReadWriteDenyAll);
-  people.file.build();
-  ASSERT_EQ(errorCode(), 0) << errorText();
-  EXPECT_TRUE(people.file.verify().ok());
-  people.file.get(1);
-  EXPECT_EQ(people.memo(), "memo 1, grown past one unit of the store");
-  for (int p : {2, 60, 120}) {
-    people.file.get(p);
-    ASSERT_EQ(errorCode(), 0);
-    EXPECT_EQ(people.memo(), "memo " + std::to_string(p));
-  }
-  addPerson("F", "L", 121, 0, "after the rebuild");
-  EXPECT_TRUE(people.file.verify().ok());
-}
-
-// A record whose memo no longer reads can still be deleted; its chunk stays
-// out of every free list, verify reports the space lost, and a rebuild that
-// finds nothing else wrong wins it back.
-TEST_F(KeyedFileTest, SpaceLostToAMemoThatNoLongerReadsIsWonBackByARebuild) {
-  for (int i = 1; i <= 10; ++i) addPerson("F", "L", i, 0, "memo " + std::to_string(i));
-  people.file.close();
-  {
-    std::fstream f("PEOPLE.MEM", std::ios::binary | std::ios::in | std::ios::out);
-    f.seekp(4096 + 8 + 1);  // the text of record 1's memo, in the first chunk
-    f.put('X');
-  }
-  people.file.open();
-  ASSERT_EQ(errorCode(), 0);
-  people.file.memoOff();
-  people.file.get(1);
-  people.file.erase();
-  EXPECT_EQ(errorCode(), 0) << errorText();
-  people.file.memoOn();
-  VerifyReport lost = people.file.verify();
-  ASSERT_FALSE(lost.ok());
-  EXPECT_NE(lost.problems.front().find("space lost"), std::string::npos) << lost.problems.front();
-  people.file.close();
-  people.file.open(kReadWriteDenyAll);
-  people.file.build();
-  ASSERT_EQ(errorCode(), 0) << errorText();
-  EXPECT_TRUE(people.file.verify().ok());
-  people.file.get(10);
-  EXPECT_EQ(people.memo(), "memo 10");
-}
-
 // The exclusive open of a data file cut short is there for its rebuild; a
 // write before it would write the partly kept last block whole, zeros where
 // the file ends, over the records still in it.
 TEST_F(KeyedFileTest, DataFileCutShortTakesNoWritesBeforeItsRebuild) {
-  for (int i = 1; i <= 100; ++i) addPerson("F", "L", i);
+  const std::string memo(40, 'm');  // about 60 records to a page: two pages
+  for (int i = 1; i <= 100; ++i) addPerson("F", "L", i, 0, memo);
   people.file.close();
-  const int slotSize = 28 + 16;
-  std::filesystem::resize_file("PEOPLE.DAT", 4096 + 100 * slotSize);  // every record kept, its block cut
+  const uint32_t lastPage = storedRecord("PEOPLE.DAT", 100).page;
+  ASSERT_NE(storedRecord("PEOPLE.DAT", 1).page, lastPage);
+  ASSERT_EQ(std::filesystem::file_size("PEOPLE.DAT"), (lastPage + 1) * 4096u) << "the last page is the last block";
+  std::filesystem::resize_file("PEOPLE.DAT", lastPage * 4096 + 100);  // its directory cut
   people.file.open(kReadWriteDenyAll);
   ASSERT_EQ(errorCode(), 0) << errorDetail();
   people.fill("New", "L", 101, 0, "");
@@ -618,19 +474,25 @@ TEST_F(KeyedFileTest, DataFileCutShortTakesNoWritesBeforeItsRebuild) {
   EXPECT_EQ(errorCode(), kDataFileDamaged);
   people.file.close();
   people.file.open(kReadOnlyDenyNone);
-  for (int32_t number : {1, 50, 100}) {
+  for (int32_t number : {1, 50}) {
     people.file.get(number);
     ASSERT_EQ(errorCode(), 0) << "record " << number << ": " << errorDetail();
     EXPECT_EQ(people.rec.number.get(), number);
     EXPECT_EQ(people.rec.last.clipped(), "L");
   }
+  people.file.get(100);
+  EXPECT_EQ(errorCode(), kDataFileDamaged);
   people.file.close();
   people.file.open(kReadWriteDenyAll);
   people.file.build();
+  EXPECT_EQ(errorCode(), kDataFileDamaged) << "records were lost: only a salvage lets them go";
+  const SalvageReport report = people.file.salvage();
   ASSERT_EQ(errorCode(), 0) << errorDetail();
+  ASSERT_FALSE(report.unreadableRecords.empty());
+  EXPECT_EQ(report.unreadableRecords.back(), 100);
   addPerson("New", "L", 101);
-  EXPECT_TRUE(people.file.verify().ok());
-  EXPECT_EQ(people.file.records(), 101);
+  EXPECT_TRUE(people.file.verify().ok()) << people.file.verify().problems.front();
+  EXPECT_EQ(people.file.records(), static_cast<int32_t>(101 - report.unreadableRecords.size()));
 }
 
 TEST_F(KeyedFileTest, BuildNeedsTheExclusiveOpen) {

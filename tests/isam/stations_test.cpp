@@ -22,6 +22,7 @@
 #include "platform/isam/log_recovery.h"
 #include "tests/isam/pipe.h"
 #include "tests/isam/test_files.h"
+#include "tests/isam/stored_record.h"
 
 namespace vx::isam::testing {
 namespace {
@@ -124,12 +125,12 @@ TEST_F(StationsTest, AWriteOverARecordAnotherStationChangedIsRefused) {
     readNumber(other, 7);
     c.otherStation(other);
     ASSERT_EQ(errorCode(), 0);
-    const size_t stored = digestOf("PEOPLE.DAT") ^ digestOf("PEOPLE.MEM");
+    const size_t stored = digestOf("PEOPLE.DAT");
 
     mine.rec.last = "Mine";
     if (c.erase) mine.file.erase(); else mine.file.put();
     EXPECT_EQ(errorCode(), c.code);
-    EXPECT_EQ(digestOf("PEOPLE.DAT") ^ digestOf("PEOPLE.MEM"), stored) << "nothing is written";
+    EXPECT_EQ(digestOf("PEOPLE.DAT"), stored) << "nothing is written";
     EXPECT_EQ(mine.file.pointer(), at) << "the record stays current";
 
     mine.file.get(mine.file.pointer());  // as it is now
@@ -338,12 +339,7 @@ TEST_F(StationsTest, AnUnreadableRecordIsPassedInBothDirections) {
   mine.file.close();
   other.file.close();
   {
-    // Record 150's slot: the slots follow the header block, 4096 / 44 to a block.
-    const size_t slot = 16 + 28, perBlock = 4096 / slot;
-    const size_t at = 4096 * (1 + 149 / perBlock) + slot * (149 % perBlock) + 20;
-    std::fstream f("PEOPLE.DAT", std::ios::binary | std::ios::in | std::ios::out);
-    f.seekp(static_cast<long>(at));
-    f.put('\x5A');
+    vx::isam::testing::damageStoredRecord("PEOPLE.DAT", 150);
   }
   mine.file.open(0x42);
   for (bool forward : {true, false}) {

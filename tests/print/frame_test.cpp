@@ -121,8 +121,8 @@ TEST_F(FrameTest, OkTakesTheDialogAsItIsShown) {
 TEST_F(FrameTest, ADataFileIsNeverPrintedInto) {
   fs::create_directory("sub");
   fs::create_symlink("../SENATE.DAT", "sub/senate");
-  fs::create_hard_link("HOUSE.MEM", "house-notes");
-  const std::vector<std::string> dataFiles = {"BUSINESS.DAT", "PHONES.K01", "SENATE.DAT", "HOUSE.MEM"};
+  fs::create_hard_link("HOUSE.K02", "house-notes");
+  const std::vector<std::string> dataFiles = {"BUSINESS.DAT", "PHONES.K01", "SENATE.DAT", "HOUSE.K02"};
   std::vector<std::string> before;
   for (const std::string& file : dataFiles) before.push_back(fileText(file));
   struct Case {
@@ -132,7 +132,7 @@ TEST_F(FrameTest, ADataFileIsNeverPrintedInto) {
   for (const Case& c : {Case{"BUSINESS.DAT", "BUSINESS.DAT is a data file"},
                         {"./sub/../PHONES.K01", "PHONES.K01 is a data file"},
                         {"sub/senate", "SENATE.DAT is a data file"},
-                        {"house-notes", "HOUSE.MEM is a data file"},
+                        {"house-notes", "HOUSE.K02 is a data file"},
                         {"UPGRADE.STATE", "UPGRADE.STATE is a data file"}}) {
     SCOPED_TRACE(c.typed);
     bool said = false;

@@ -24,6 +24,7 @@
 #include "tests/shell/find_fixture.h"
 #include "tests/screen/station_terminal.h"
 #include "tests/screen/screen_script.h"
+#include "tests/isam/stored_record.h"
 
 namespace vx::print {
 namespace {
@@ -537,10 +538,7 @@ TEST_F(SelectionTest, ADamagedRecordIsReportedAndLeftOut) {
   addBusiness(3, "Third", "Cy", "Charlie");
   BUSINESS.close();
   {
-    const std::size_t slot = kBusinessDecl.recordLength + 16, record = 2 - 1;
-    std::fstream f("BUSINESS.DAT", std::ios::binary | std::ios::in | std::ios::out);
-    f.seekp(static_cast<long>(4096 + slot * record + 15));
-    f.put('\x7E');
+    vx::isam::testing::damageStoredRecord("BUSINESS.DAT", 2, '\x7E');
   }
   ASSERT_FALSE(run(BusSelectForLabel, {}));
   bool said = false;

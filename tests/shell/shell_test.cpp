@@ -22,6 +22,7 @@
 #include "platform/ui/runtime.h"
 #include "tests/data/temp_dir.h"
 #include "tests/screen/station_terminal.h"
+#include "tests/isam/stored_record.h"
 
 namespace {
 
@@ -232,11 +233,12 @@ TEST_F(ShellTest, EnsureFileOpenEndsWith46WhenAnotherStationHoldsTheFileToRebuil
   EXPECT_EQ(haltCodeOfEnsureFileOpen(), 46);
 }
 
-// Nobody else holds the file, but its memos are gone: the rebuild refuses
-// rather than drop them, and the message says what the file manager found.
+// Nobody else holds the file, but its record no longer reads: the rebuild
+// refuses rather than drop it, and the message says what the file manager found.
 TEST_F(ShellTest, EnsureFileOpenNamesTheRealCauseWhenTheKeysCannotBeRebuilt) {
-  makeFileWithOneRecord("a note kept in the memo file");
-  std::filesystem::remove("BUSINESS.MEM");
+  makeFileWithOneRecord("a note kept in the record");
+  std::filesystem::remove("BUSINESS.K01");
+  isam::testing::damageStoredRecord("BUSINESS.DAT", 1);
   terminal.addKey(sc::kEnter);  // the keys-invalid message
   EXPECT_THROW(EnsureFileOpen(BUSINESS), sc::ScriptExhausted);
   EXPECT_EQ(messageRow(3).substr(3, 45), "     BUSINESS The file cannot be repaired    ");
@@ -270,7 +272,7 @@ TEST_F(ShellTest, EnsureFileOpenGoesOnWhenAnotherStationRebuiltTheKeysMeanwhile)
 TEST_F(ShellTest, EnsureFileOpenEndsWith47ForAnotherRecordLayout) {
   // A BUSINESS.DAT made by the PERSONAL declaration.
   PERSONAL.create();
-  for (const char* ext : {".DAT", ".MEM", ".K01", ".K02"}) {
+  for (const char* ext : {".DAT", ".K01", ".K02"}) {
     std::filesystem::rename(std::string("PERSONAL") + ext, std::string("BUSINESS") + ext);
   }
   EXPECT_THROW(EnsureFileOpen(BUSINESS), sc::ScriptExhausted);

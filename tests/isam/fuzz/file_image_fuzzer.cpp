@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "tests/isam/fault_env.h"
 #include "tests/isam/test_files.h"
@@ -16,7 +17,7 @@ using namespace vx::isam::testing;
 
 namespace {
 
-const char* const kFiles[] = {"/mem/PEOPLE.DAT", "/mem/PEOPLE.MEM", "/mem/PEOPLE.K01",
+const char* const kFiles[] = {"/mem/PEOPLE.DAT", "/mem/PEOPLE.K01",
                               "/mem/PEOPLE.K02", "/mem/PEOPLE.K03", "/mem/VEXLOR.WAL"};
 
 FaultEnv makeBase() {
@@ -88,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const FaultEnv base = makeBase();
   FaultEnv env = base.clone();
   for (size_t i = 0; i + 6 <= size; i += 6) {
-    const char* path = kFiles[data[i] % 6];
+    const char* path = kFiles[data[i] % std::size(kFiles)];
     auto it = env.nodes().find(path);
     if (it == env.nodes().end()) continue;
     std::string& bytes = it->second->data;
