@@ -3,11 +3,11 @@
 #include <string.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <string>
 
 #include "data/contact_links.h"
+#include "platform/isam/trailing_blanks.h"
 
 namespace vx::data {
 namespace {
@@ -23,33 +23,6 @@ std::string phoneDigits(std::string_view text) {
     }
   }
   return digits.size() >= 3 ? digits : "";
-}
-
-// Where the text ends before the blanks that pad it: 32 bytes at a time
-// over the blanks, then the last word that holds something else.
-std::size_t textEnd(std::string_view field) {
-  constexpr uint64_t kBlanks = 0x2020202020202020ULL;
-  const char* bytes = field.data();
-  std::size_t end = field.size();
-  const auto word = [&](std::size_t at) {
-    uint64_t w;
-    std::memcpy(&w, bytes + at, sizeof w);
-    return w ^ kBlanks;
-  };
-  while (end >= 32 && (word(end - 32) | word(end - 24) | word(end - 16) | word(end - 8)) == 0) end -= 32;
-  while (end >= 8) {
-    const uint64_t other = word(end - 8);
-    if (other == 0) {
-      end -= 8;
-      continue;
-    }
-    if constexpr (std::endian::native == std::endian::little) {
-      return end - static_cast<std::size_t>(std::countl_zero(other) / 8);  // its last byte is the highest
-    }
-    break;
-  }
-  while (end > 0 && bytes[end - 1] == ' ') --end;
-  return end;
 }
 
 // Upper case in place when every byte is ASCII; false (and the text left
@@ -161,7 +134,7 @@ bool RecordSearch::textHolds() {
       file_.memo != nullptr ? std::string_view(file_.memo, file_.file->decl().memoLength) : std::string_view();
   folded_.clear();
   const auto gather = [&](std::string_view field) {
-    folded_.append(field.data(), std::min(field.size(), textEnd(field) + foldedText_.size()));
+    folded_.append(field.data(), std::min(field.size(), isam::withoutTrailingBlanks(field) + foldedText_.size()));
     folded_ += '\0';
   };
   for (const isam::FieldDecl* field : fields_) gather(std::string_view(record + field->offset, field->width));

@@ -8,13 +8,14 @@
 #include "platform/isam/errors.h"
 #include "platform/isam/slot_layout.h"
 #include "platform/isam/table.h"
+#include "platform/isam/trailing_blanks.h"
 
 namespace vx::isam {
 namespace {
 
 // A memo in its record is known by its text's length and checksum.
 MemoRef memoIdentity(const uint8_t* memo, size_t length) {
-  while (length > 0 && memo[length - 1] == ' ') --length;
+  length = withoutTrailingBlanks({reinterpret_cast<const char*>(memo), length});
   if (length == 0) return {};
   return {static_cast<uint16_t>(length), crc32c(memo, length), 0, 0};
 }
