@@ -7,7 +7,7 @@
 #include <string>
 
 #include "data/contact_links.h"
-#include "platform/isam/trailing_blanks.h"
+#include "platform/isam/record_codec.h"
 
 namespace vx::data {
 namespace {
@@ -134,7 +134,8 @@ bool RecordSearch::textHolds() {
       file_.memo != nullptr ? std::string_view(file_.memo, file_.file->decl().memoLength) : std::string_view();
   folded_.clear();
   const auto gather = [&](std::string_view field) {
-    folded_.append(field.data(), std::min(field.size(), isam::withoutTrailingBlanks(field) + foldedText_.size()));
+    const size_t end = isam::withoutTrailingBlanks(reinterpret_cast<const uint8_t*>(field.data()), field.size());
+    folded_.append(field.data(), std::min(field.size(), end + foldedText_.size()));
     folded_ += '\0';
   };
   for (const isam::FieldDecl* field : fields_) gather(std::string_view(record + field->offset, field->width));

@@ -26,29 +26,37 @@ Status PositionMap::checkedRead(uint32_t block, uint8_t kind, uint32_t ordinal, 
   return Status::ok();
 }
 
+Status PositionMap::indexBlock(uint32_t ordinal, bool create, uint32_t* block) {
+  const uint32_t indexOrdinal = ordinal / kIndexSlots;
+  if (indexOrdinal >= kMaxIndexBlocks) return Status(kTooManyRecords, file_->path());
+  uint32_t& index = header_->indexBlocks[indexOrdinal];
+  if (index == 0 && create) {
+    uint8_t* data = nullptr;
+    Status s = takeBlock(file_, header_, kIndexBlockType, indexOrdinal, &index, &data);
+    if (!s.isOk()) return s;
+  }
+  *block = index;
+  return Status::ok();
+}
+
 Status PositionMap::mapBlock(uint32_t ordinal, bool create, uint32_t* block) {
   if (ordinal == lastOrdinal_) {
     *block = lastBlock_;
     return Status::ok();
   }
   *block = 0;
-  const uint32_t indexOrdinal = ordinal / kIndexSlots;
   const size_t slot = kBlockBody + 4 * (ordinal % kIndexSlots);
-  if (indexOrdinal >= kMaxIndexBlocks) return Status(kTooManyRecords, file_->path());
-  uint32_t& index = header_->indexBlocks[indexOrdinal];
-  uint8_t* data = nullptr;
-  if (index == 0) {
-    if (!create) return Status::ok();
-    Status s = takeBlock(file_, header_, kIndexBlockType, indexOrdinal, &index, &data);
-    if (!s.isOk()) return s;
-  }
+  uint32_t index = 0;
+  Status s = indexBlock(ordinal, create, &index);
+  if (!s.isOk() || index == 0) return s;
   const uint8_t* indexData = nullptr;
-  Status s = checkedRead(index, kIndexBlockType, indexOrdinal, &indexData);
+  s = checkedRead(index, kIndexBlockType, ordinal / kIndexSlots, &indexData);
   if (!s.isOk()) return s;
   uint32_t found = loadLe32(indexData + slot);
   if (found == 0) {
     if (!create) return Status::ok();
     uint8_t* map = nullptr;
+    uint8_t* data = nullptr;
     s = takeBlock(file_, header_, kMapBlockType, ordinal, &found, &map);
     if (s.isOk()) s = file_->write(index, &data);
     if (!s.isOk()) return s;
@@ -61,19 +69,13 @@ Status PositionMap::mapBlock(uint32_t ordinal, bool create, uint32_t* block) {
 
 Status PositionMap::adopt(uint32_t ordinal, uint32_t block) {
   forget();
-  const uint32_t indexOrdinal = ordinal / kIndexSlots;
   const size_t slot = kBlockBody + 4 * (ordinal % kIndexSlots);
-  if (indexOrdinal >= kMaxIndexBlocks) return Status(kTooManyRecords, file_->path());
-  uint32_t& index = header_->indexBlocks[indexOrdinal];
-  uint8_t* data = nullptr;
-  if (index == 0) {
-    if (block == 0) return Status::ok();
-    Status s = takeBlock(file_, header_, kIndexBlockType, indexOrdinal, &index, &data);
-    if (!s.isOk()) return s;
-  }
+  uint32_t index = 0;
+  Status s = indexBlock(ordinal, block != 0, &index);
   const uint8_t* indexData = nullptr;
-  Status s = checkedRead(index, kIndexBlockType, indexOrdinal, &indexData);
-  if (!s.isOk() || loadLe32(indexData + slot) == block) return s;
+  if (s.isOk() && index != 0) s = checkedRead(index, kIndexBlockType, ordinal / kIndexSlots, &indexData);
+  if (!s.isOk() || index == 0 || loadLe32(indexData + slot) == block) return s;
+  uint8_t* data = nullptr;
   s = file_->write(index, &data);
   if (s.isOk()) storeLe32(data + slot, block);
   return s;

@@ -40,6 +40,8 @@ class PositionMap {
  private:
   // The block of map block `ordinal`; 0 when it was never taken (and create is false).
   Status mapBlock(uint32_t ordinal, bool create, uint32_t* block);
+  // The index block that names map block `ordinal`; 0 when not taken (and create is false).
+  Status indexBlock(uint32_t ordinal, bool create, uint32_t* block);
   Status checkedRead(uint32_t block, uint8_t kind, uint32_t ordinal, const uint8_t** data);
 
   BlockFile* file_;

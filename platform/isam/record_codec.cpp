@@ -22,7 +22,7 @@ size_t maxEncodedLengthOf(const FieldDecl& field) {
 }
 
 void appendText(const uint8_t* bytes, size_t width, std::string* out) {
-  while (width > 0 && bytes[width - 1] == kBlank) --width;
+  width = withoutTrailingBlanks(bytes, width);
   appendVarint(static_cast<uint32_t>(width), out);
   out->append(reinterpret_cast<const char*>(bytes), width);
 }
@@ -44,6 +44,17 @@ class FieldReader {
   explicit FieldReader(std::string_view stored) : stored_(stored) {}
 
   bool atEnd() const { return pos_ == stored_.size(); }
+  size_t at() const { return pos_; }
+
+  // A text checked for its length and bounds, not copied.
+  Status skipText(std::string_view name, size_t width) {
+    uint32_t length = 0;
+    if (!readVarint(stored_, &pos_, &length)) return damaged(name, "has a bad length");
+    if (length > width) return damaged(name, "is longer than its field");
+    if (stored_.size() - pos_ < length) return damaged(name, "ends early");
+    pos_ += length;
+    return Status::ok();
+  }
 
   Status text(std::string_view name, size_t width, uint8_t* out) {
     uint32_t length = 0;
@@ -80,6 +91,18 @@ class FieldReader {
 
 }  // namespace
 
+size_t withoutTrailingBlanks(const uint8_t* bytes, size_t n) {
+  constexpr uint64_t kBlanks = 0x2020202020202020ull;
+  while (n >= 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + n - 8, 8);
+    if (word != kBlanks) break;
+    n -= 8;
+  }
+  while (n > 0 && bytes[n - 1] == kBlank) --n;
+  return n;
+}
+
 RecordCodec::RecordCodec(const FileDecl& decl) : recordLength_(decl.recordLength), memoLength_(decl.memoLength) {
   for (const FieldDecl& field : decl.fields) {
     if (field.overlay) continue;
@@ -94,20 +117,30 @@ void RecordCodec::encode(const uint8_t* record, const uint8_t* memo, std::string
   if (memoLength_ != 0) appendText(memo, memoLength_, out);
 }
 
-Status RecordCodec::decode(std::string_view stored, uint8_t* record, uint8_t* memo) const {
+Status RecordCodec::decode(std::string_view stored, uint8_t* record, uint8_t* memo, size_t* memoAt) const {
   std::memset(record, kBlank, recordLength_);
   FieldReader reader(stored);
   for (const FieldDecl& field : stored_) {
     Status s = reader.field(field, record);
     if (!s.isOk()) return s;
   }
-  if (memoLength_ != 0) {
+  if (memoAt) *memoAt = reader.at();
+  if (memoLength_ != 0 && memo == nullptr) {
+    Status s = reader.skipText("memo", memoLength_);
+    if (!s.isOk()) return s;
+  } else if (memoLength_ != 0) {
     std::memset(memo, kBlank, memoLength_);
     Status s = reader.text("memo", memoLength_, memo);
     if (!s.isOk()) return s;
   }
   if (!reader.atEnd()) return Status(kDataFileDamaged, "stored record: bytes after its end");
   return Status::ok();
+}
+
+void RecordCodec::decodeMemo(std::string_view stored, size_t memoAt, uint8_t* memo) const {
+  std::memset(memo, kBlank, memoLength_);
+  FieldReader reader(stored.substr(memoAt));
+  reader.text("memo", memoLength_, memo);
 }
 
 }  // namespace vx::isam

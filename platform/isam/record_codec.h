@@ -15,6 +15,10 @@
 
 namespace vx::isam {
 
+// The length of bytes[0, n) without its trailing blanks, eight bytes at a
+// step: a field of 4n bytes is mostly blanks.
+size_t withoutTrailingBlanks(const uint8_t* bytes, size_t n);
+
 class RecordCodec {
  public:
   explicit RecordCodec(const FileDecl& decl);
@@ -25,8 +29,12 @@ class RecordCodec {
   // a memo buffer of its memo length (nullptr in a file without a memo).
   void encode(const uint8_t* record, const uint8_t* memo, std::string* out) const;
   // Fills the record and memo buffers from a stored form; damage (92) when the
-  // bytes are not the encoding of one record.
-  Status decode(std::string_view stored, uint8_t* record, uint8_t* memo) const;
+  // bytes are not the encoding of one record. With memo nullptr the memo is
+  // checked but not copied, and *memoAt (when given) says where it starts,
+  // for decodeMemo.
+  Status decode(std::string_view stored, uint8_t* record, uint8_t* memo, size_t* memoAt = nullptr) const;
+  // The memo of a stored form decode checked, from where it said the memo starts.
+  void decodeMemo(std::string_view stored, size_t memoAt, uint8_t* memo) const;
 
  private:
   std::vector<FieldDecl> stored_;

@@ -62,14 +62,13 @@ Table::~Table() {
 // ---- Headers ------------------------------------------------------------------
 
 void Table::storeHeader(uint8_t* block) const {
-  if (paged()) return storePagedHeader(block);
   const DataHeader& h = header_;
   std::memset(block, 0, kBlockSize);
   std::memcpy(block, kDataMagic, 8);
   storeLe32(block + 8, formatVersionOf(*decl_));
   storeLe32(block + 12, h.recordLength);
-  storeLe32(block + 16, h.slotSize);
-  storeLe32(block + 20, h.slotsPerBlock);
+  storeLe32(block + 16, paged() ? h.pageReserve : h.slotSize);
+  storeLe32(block + 20, paged() ? h.blocks : h.slotsPerBlock);
   storeLe64(block + 24, h.signature);
   storeLe64(block + 32, h.fileId);
   storeLe64(block + 40, h.counter);
@@ -80,29 +79,10 @@ void Table::storeHeader(uint8_t* block) const {
   storeLe32(block + 64, h.memoLength);
   for (uint32_t k = 0; k < h.keyCount && k < 64; ++k) storeLe64(block + 72 + 8 * k, h.keyCounters[k]);
   storeCollation(collation_->stamp(), block);
-  BlockFile::sealTrailer(block);
-}
-
-void Table::storePagedHeader(uint8_t* block) const {
-  const DataHeader& h = header_;
-  std::memset(block, 0, kBlockSize);
-  std::memcpy(block, kDataMagic, 8);
-  storeLe32(block + 8, kFormatVersion);
-  storeLe32(block + 12, h.recordLength);
-  storeLe32(block + 16, h.pageReserve);
-  storeLe32(block + 20, h.blocks);
-  storeLe64(block + 24, h.signature);
-  storeLe64(block + 32, h.fileId);
-  storeLe64(block + 40, h.counter);
-  storeLe32(block + 48, h.live);
-  storeLe32(block + 52, h.highest);
-  storeLe32(block + 56, h.deletedHead);
-  storeLe32(block + 60, h.keyCount);
-  storeLe32(block + 64, h.memoLength);
-  for (uint32_t k = 0; k < h.keyCount && k < 64; ++k) storeLe64(block + 72 + 8 * k, h.keyCounters[k]);
-  storeCollation(collation_->stamp(), block);
-  for (size_t i = 0; i < kMaxIndexBlocks; ++i) storeLe32(block + kIndexBlocksAt + 4 * i, h.indexBlocks[i]);
-  for (size_t i = 0; i < kMaxSpaceBlocks; ++i) storeLe32(block + kSpaceBlocksAt + 4 * i, h.spaceBlocks[i]);
+  if (paged()) {
+    for (size_t i = 0; i < kMaxIndexBlocks; ++i) storeLe32(block + kIndexBlocksAt + 4 * i, h.indexBlocks[i]);
+    for (size_t i = 0; i < kMaxSpaceBlocks; ++i) storeLe32(block + kSpaceBlocksAt + 4 * i, h.spaceBlocks[i]);
+  }
   BlockFile::sealTrailer(block);
 }
 
@@ -899,13 +879,13 @@ Status Table::checkSeen(uint32_t pointer, const SlotImage& seen, uint8_t* old, M
 
 Status Table::put(uint32_t pointer, const uint8_t* record, const char* memo, const SlotImage& seen,
                   MemoRef* stored) {
-  if (paged()) return putPaged(pointer, record, memo, seen, stored);
   std::vector<uint8_t> old(header_.recordLength);
   MemoRef ref;
   Status s = checkSeen(pointer, seen, old.data(), &ref);
   if (!s.isOk()) return s;
   s = checkUnique(record, pointer, old.data());
   if (!s.isOk()) return s;
+  if (paged()) return putPaged(pointer, record, memo, old.data(), stored);
   if (memo && memo_) {
     // An unchanged memo leaves its chunk (and the log) alone.
     MemoRef old = ref;
@@ -962,11 +942,11 @@ Status Table::eraseKeys(uint32_t pointer, const uint8_t* old) {
 }
 
 Status Table::erase(uint32_t pointer, const SlotImage& seen) {
-  if (paged()) return erasePaged(pointer, seen);
   std::vector<uint8_t> old(header_.recordLength);
   MemoRef ref;
   Status s = checkSeen(pointer, seen, old.data(), &ref);
   if (!s.isOk()) return s;
+  if (paged()) return erasePaged(pointer, old.data());
   s = eraseKeys(pointer, old.data());
   if (!s.isOk()) return s;
   // A memo that no longer reads stays where it is, its space lost until a

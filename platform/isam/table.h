@@ -47,7 +47,7 @@ struct DataHeader {
 };
 
 // A record as a caller last saw it: the bytes and the memo's reference (in
-// pages, where the memo is in the record, its length and checksum).
+// pages, where the memo is in the record, the stored record's checksum).
 struct SlotImage {
   const uint8_t* record;
   MemoRef memo;
@@ -169,6 +169,7 @@ class Table {
   Status rebuildMemoStore(RebuildScan* scan);
   Status setAsideUnreadable(RebuildScan* scan, SalvageReport* report);
   Status relinkDeletedChain(const std::vector<uint32_t>& deleted);
+  void verifyCounts(const std::vector<uint32_t>& unreadable, size_t live, std::vector<std::string>* problems) const;
   void verifyDeletedChain(const std::vector<uint8_t>& state, const std::vector<uint32_t>& links,
                           std::vector<std::string>* problems) const;
   void verifyKeys(const std::vector<uint8_t>& records, const std::vector<uint32_t>& pointers,
@@ -181,7 +182,6 @@ class Table {
 
   // Records in pages (table_pages.cpp).
   bool paged() const { return !decl_->formatThree; }
-  void storePagedHeader(uint8_t* block) const;
   Status checkPagedHeader(const DataHeader& h) const;
   // The record of a live map entry; why it cannot be read in *problem.
   Status locate(uint32_t pointer, const MapEntry& entry, std::string_view* stored, std::string* problem);
@@ -189,9 +189,9 @@ class Table {
   Status readPagedMemo(uint32_t pointer, MemoRef ref, char* memo);
   Status nextLivePaged(uint32_t from, bool forward, uint32_t* pointer, bool* found);
   Status addPaged(const uint8_t* record, const char* memo, uint32_t* pointer, MemoRef* stored);
-  Status putPaged(uint32_t pointer, const uint8_t* record, const char* memo, const SlotImage& seen,
-                  MemoRef* stored);
-  Status erasePaged(uint32_t pointer, const SlotImage& seen);
+  // After the checks of put and erase: old is the record as it was seen.
+  Status putPaged(uint32_t pointer, const uint8_t* record, const char* memo, const uint8_t* old, MemoRef* stored);
+  Status erasePaged(uint32_t pointer, const uint8_t* old);
   Status takePosition(uint32_t* pointer);
   // The stored form of a record at a position: checksum, position, fields and memo.
   void encodeStored(uint32_t pointer, const uint8_t* record, const uint8_t* memo, std::string* out) const;
@@ -245,10 +245,13 @@ class Table {
   std::unique_ptr<PositionMap> map_;
   std::unique_ptr<SpaceMap> space_;
   std::string stored_;  // a record's stored form, kept to spare allocations
-  // The memo of the record read last, while the cache holds the same blocks.
-  std::vector<uint8_t> memoRead_;
+  // The record read last as stored (its memo from memoReadFrom_), while the
+  // cache holds the same blocks.
+  std::string storedRead_;
+  size_t memoReadFrom_ = 0;
   uint32_t memoReadOf_ = 0;
   uint64_t memoReadAt_ = 0;
+  MemoRef memoReadAs_;
 };
 
 inline constexpr const char* kNoPermissionToWrite = "no permission to write it";

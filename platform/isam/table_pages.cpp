@@ -8,19 +8,17 @@
 #include "platform/isam/errors.h"
 #include "platform/isam/slot_layout.h"
 #include "platform/isam/table.h"
-#include "platform/isam/trailing_blanks.h"
 
 namespace vx::isam {
 namespace {
 
-// A memo in its record is known by its text's length and checksum.
-MemoRef memoIdentity(const uint8_t* memo, size_t length) {
-  length = withoutTrailingBlanks({reinterpret_cast<const char*>(memo), length});
-  if (length == 0) return {};
-  return {static_cast<uint16_t>(length), crc32c(memo, length), 0, 0};
-}
-
 uint32_t storedChecksum(std::string_view stored) { return crc32c(stored.data() + 4, stored.size() - 4); }
+
+// What a caller saw of a record's memo, which is in the record: the stored
+// record's checksum, which covers the memo with the fields.
+MemoRef seenAs(std::string_view stored) {
+  return {0, loadLe32(reinterpret_cast<const uint8_t*>(stored.data())), 0, 0};
+}
 
 }  // namespace
 
@@ -48,31 +46,31 @@ void Table::encodeStored(uint32_t pointer, const uint8_t* record, const uint8_t*
 }
 
 Status Table::locate(uint32_t pointer, const MapEntry& entry, std::string_view* stored, std::string* problem) {
-  const std::string record = "record " + std::to_string(pointer);
+  auto record = [pointer] { return "record " + std::to_string(pointer); };
   if (entry.state == 0) {
-    *problem = record + " is missing (its map entry reads as never used)";
+    *problem = record() + " is missing (its map entry reads as never used)";
   } else if (entry.state != kLive) {
-    *problem = record + " has an unknown state";
+    *problem = record() + " has an unknown state";
   } else if (entry.link == 0 || entry.link >= header_.blocks) {
-    *problem = record + " is missing (its page is past the end of the file)";
+    *problem = record() + " is missing (its page is past the end of the file)";
   }
   if (!problem->empty()) return Status::ok();
   const uint8_t* data = nullptr;
   // What is left of a page a file cut short lost part of reads as a scan reads it.
   Status s = entry.link < data_->blockCount() ? data_->read(entry.link, &data) : readCutOff(entry.link, &data);
   if (s.code() == kDataFileDamaged || (s.isOk() && data[0] != kRecordPageType)) {
-    *problem = record + " is missing (its page is not a record page)";
+    *problem = record() + " is missing (its page is not a record page)";
     return Status::ok();
   }
   if (!s.isOk()) return s;
   *stored = RecordPage(const_cast<uint8_t*>(data)).read(entry.entry);
   if (stored->empty()) {
-    *problem = record + " is missing from its page";
+    *problem = record() + " is missing from its page";
   } else if (stored->size() < kStoredRecordHead || loadLe32(reinterpret_cast<const uint8_t*>(stored->data())) !=
                                                         storedChecksum(*stored)) {
-    *problem = record + " fails its checksum";
+    *problem = record() + " fails its checksum";
   } else if (loadLe32(reinterpret_cast<const uint8_t*>(stored->data()) + 4) != pointer) {
-    *problem = record + " is not where its map entry says";
+    *problem = record() + " is not where its map entry says";
   }
   return Status::ok();
 }
@@ -89,12 +87,16 @@ Status Table::readPaged(uint32_t pointer, uint8_t* record, bool* live, MemoRef* 
   s = locate(pointer, entry, &stored, &problem);
   if (!s.isOk()) return s;
   if (!problem.empty()) return damaged(data_->path() + ": " + problem);
-  memoRead_.resize(decl_->memoLength);
-  s = records_->decode(stored.substr(kStoredRecordHead), record, memoRead_.data());
+  // The memo is copied out only when it is asked for (a list reads without it).
+  size_t memoAt = 0;
+  s = records_->decode(stored.substr(kStoredRecordHead), record, nullptr, &memoAt);
   if (!s.isOk()) return damaged(data_->path() + ": record " + std::to_string(pointer) + ": " + s.detail());
+  storedRead_.assign(stored.substr(kStoredRecordHead));
+  memoReadFrom_ = memoAt;
   memoReadOf_ = pointer;
   memoReadAt_ = data_->generation();
-  if (memo) *memo = memoIdentity(memoRead_.data(), memoRead_.size());
+  memoReadAs_ = seenAs(stored);
+  if (memo) *memo = memoReadAs_;
   *live = true;
   return Status::ok();
 }
@@ -108,10 +110,10 @@ Status Table::readPagedMemo(uint32_t pointer, MemoRef ref, char* memo) {
     if (!s.isOk()) return s;
     if (!live) return damaged(data_->path() + ": the memo of record " + std::to_string(pointer) + " is missing");
   }
-  if (!(memoIdentity(memoRead_.data(), memoRead_.size()) == ref)) {
+  if (!(memoReadAs_ == ref)) {
     return damaged(data_->path() + ": the memo of record " + std::to_string(pointer) + " is not the one read with it");
   }
-  std::memcpy(memo, memoRead_.data(), decl_->memoLength);
+  records_->decodeMemo(storedRead_, memoReadFrom_, reinterpret_cast<uint8_t*>(memo));
   return Status::ok();
 }
 
@@ -217,24 +219,19 @@ Status Table::addPaged(const uint8_t* record, const char* memo, uint32_t* pointe
   if (!s.isOk()) return s;
   ++header_.live;
   *pointer = p;
-  *stored = decl_->memoLength > 0 ? memoIdentity(memoBytes, decl_->memoLength) : MemoRef{};
+  *stored = seenAs(stored_);
   return Status::ok();
 }
 
-Status Table::putPaged(uint32_t pointer, const uint8_t* record, const char* memo, const SlotImage& seen,
+Status Table::putPaged(uint32_t pointer, const uint8_t* record, const char* memo, const uint8_t* old,
                        MemoRef* stored) {
-  std::vector<uint8_t> old(header_.recordLength);
-  MemoRef ref;
-  Status s = checkSeen(pointer, seen, old.data(), &ref);
-  if (!s.isOk()) return s;
-  s = checkUnique(record, pointer, old.data());
-  if (!s.isOk()) return s;
   // Without a memo of its own the record keeps the one it has.
-  std::vector<uint8_t> kept(memoRead_);
+  std::vector<uint8_t> kept(decl_->memoLength);
+  if (!memo && !kept.empty()) records_->decodeMemo(storedRead_, memoReadFrom_, kept.data());
   const uint8_t* memoBytes = memo ? reinterpret_cast<const uint8_t*>(memo) : kept.data();
   encodeStored(pointer, record, memoBytes, &stored_);
   MapEntry entry;
-  s = map_->get(pointer, &entry);
+  Status s = map_->get(pointer, &entry);
   std::string_view now;
   std::string problem;
   if (s.isOk()) s = locate(pointer, entry, &now, &problem);
@@ -256,17 +253,13 @@ Status Table::putPaged(uint32_t pointer, const uint8_t* record, const char* memo
       s = space_->set(entry.link, page.freeBytes());
     }
   }
-  if (s.isOk()) s = keysAfterPut(pointer, old.data(), record);
-  *stored = decl_->memoLength > 0 ? memoIdentity(memoBytes, decl_->memoLength) : MemoRef{};
+  if (s.isOk()) s = keysAfterPut(pointer, old, record);
+  *stored = seenAs(stored_);
   return s;
 }
 
-Status Table::erasePaged(uint32_t pointer, const SlotImage& seen) {
-  std::vector<uint8_t> old(header_.recordLength);
-  MemoRef ref;
-  Status s = checkSeen(pointer, seen, old.data(), &ref);
-  if (!s.isOk()) return s;
-  s = eraseKeys(pointer, old.data());
+Status Table::erasePaged(uint32_t pointer, const uint8_t* old) {
+  Status s = eraseKeys(pointer, old);
   MapEntry entry;
   if (s.isOk()) s = map_->get(pointer, &entry);
   uint8_t* data = nullptr;

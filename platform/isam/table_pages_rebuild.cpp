@@ -126,7 +126,6 @@ Status Table::scanPages(RebuildScan* scan) {
     for (uint32_t i = 0; i < kMapEntries && m * kMapEntries + i < highest; ++i) scan->mapped[m * kMapEntries + i + 1] = entries[i];
   }
   std::vector<uint8_t> record(header_.recordLength);
-  memoRead_.resize(decl_->memoLength);
   for (uint32_t p = 1; p <= highest; ++p) {
     const bool known = scan->mapBlocks[(p - 1) / kMapEntries] != 0;
     const MapEntry& e = scan->mapped[p];
@@ -137,7 +136,7 @@ Status Table::scanPages(RebuildScan* scan) {
     // A lost map block is found again in the pages, each record naming its position.
     const bool placed = known ? e.state == kLive && f.foundAt[p] == e : f.foundAt[p].state == kLive;
     if (!placed || !records_->decode(std::string_view(f.found[p]).substr(kStoredRecordHead), record.data(),
-                                     memoRead_.data()).isOk()) {
+                                     nullptr).isOk()) {
       scan->unreadable.push_back(p);
       continue;
     }
@@ -219,7 +218,6 @@ Status Table::verifyPaged(std::vector<std::string>* problems) {
   std::vector<std::vector<uint32_t>> named(header_.blocks);
   std::vector<uint8_t> records, record(header_.recordLength);
   std::vector<uint32_t> pointers, unreadable;
-  memoRead_.resize(decl_->memoLength);
   // Through the cache, so that a transaction's own changes are what is checked.
   for (uint32_t p = 1; p <= highest; ++p) {
     MapEntry e;
@@ -244,7 +242,7 @@ Status Table::verifyPaged(std::vector<std::string>* problems) {
         entries[e.entry] = p;
       }
       if (why.empty()) {
-        s = records_->decode(stored.substr(kStoredRecordHead), record.data(), memoRead_.data());
+        s = records_->decode(stored.substr(kStoredRecordHead), record.data(), nullptr);
         if (!s.isOk()) why = "record " + std::to_string(p) + ": " + s.detail();
       }
     }
@@ -256,14 +254,7 @@ Status Table::verifyPaged(std::vector<std::string>* problems) {
     records.insert(records.end(), record.begin(), record.end());
     pointers.push_back(p);
   }
-  if (unreadable.size() > kListedPositions) {
-    problem(path + ": " + countOf(unreadable.size(), "record", "records") + " cannot be read in all (" +
-            positionList(unreadable) + ")");
-  }
-  if (pointers.size() != header_.live) {
-    problem(path + ": header counts " + std::to_string(header_.live) + " records, the file holds " +
-            std::to_string(pointers.size()));
-  }
+  verifyCounts(unreadable, pointers.size(), problems);
   for (uint32_t b = 1; b < header_.blocks && b < data_->blockCount(); ++b) {
     const uint8_t* data = nullptr;
     Status s = data_->read(b, &data);

@@ -46,14 +46,7 @@ Status Table::verify(std::vector<std::string>* problems) {
       links[p] = loadLe32(slot + kSlotHeader);
     }
   }
-  if (unreadable.size() > kListedPositions) {
-    problem(path + ": " + countOf(unreadable.size(), "record", "records") + " cannot be read in all (" +
-            positionList(unreadable) + ")");
-  }
-  if (pointers.size() != header_.live) {
-    problem(path + ": header counts " + std::to_string(header_.live) + " records, the file holds " +
-            std::to_string(pointers.size()));
-  }
+  verifyCounts(unreadable, pointers.size(), problems);
   verifyDeletedChain(state, links, problems);
   if (memo_) {
     Status s = memos_.verify(memos, problems);
@@ -63,6 +56,20 @@ Status Table::verify(std::vector<std::string>* problems) {
   }
   verifyKeys(records, pointers, problems);
   return Status::ok();
+}
+
+// The records that could not be read in all, and the live ones against the header's count.
+void Table::verifyCounts(const std::vector<uint32_t>& unreadable, size_t live,
+                         std::vector<std::string>* problems) const {
+  const std::string& path = data_->path();
+  if (unreadable.size() > kListedPositions) {
+    problems->push_back(path + ": " + countOf(unreadable.size(), "record", "records") + " cannot be read in all (" +
+                        positionList(unreadable) + ")");
+  }
+  if (live != header_.live) {
+    problems->push_back(path + ": header counts " + std::to_string(header_.live) + " records, the file holds " +
+                        std::to_string(live));
+  }
 }
 
 // state and links: each position's state byte and, for a deleted one, its link.

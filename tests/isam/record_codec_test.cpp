@@ -178,8 +178,17 @@ TEST(RecordCodecTest, TheMemoIsStoredAfterTheFields) {
     ASSERT_TRUE(codec.decode(stored, back.data(), backMemo.data()).isOk());
     EXPECT_EQ(back, r.bytes);
     EXPECT_EQ(backMemo, memo);
+    // Read without its memo, which is checked all the same and copied out later.
+    std::vector<uint8_t> fieldsOnly(kRecordLength, 0), later(kMemoLength, 0);
+    size_t memoAt = 0;
+    ASSERT_TRUE(codec.decode(stored, fieldsOnly.data(), nullptr, &memoAt).isOk());
+    EXPECT_EQ(fieldsOnly, r.bytes);
+    EXPECT_EQ(memoAt, withoutMemo.size());
+    codec.decodeMemo(stored, memoAt, later.data());
+    EXPECT_EQ(later, memo);
     // Without its memo, or with one longer than the memo length, it is damaged.
     EXPECT_EQ(codec.decode(withoutMemo, back.data(), backMemo.data()).code(), kDataFileDamaged);
+    EXPECT_EQ(codec.decode(withoutMemo, back.data(), nullptr).code(), kDataFileDamaged);
   }
   std::string tooLong;
   RecordCodec(kDecl).encode(r.bytes.data(), nullptr, &tooLong);
@@ -187,6 +196,7 @@ TEST(RecordCodecTest, TheMemoIsStoredAfterTheFields) {
   tooLong.append(kMemoLength + 1, 'm');
   std::vector<uint8_t> back(kRecordLength), backMemo(kMemoLength);
   EXPECT_EQ(codec.decode(tooLong, back.data(), backMemo.data()).code(), kDataFileDamaged);
+  EXPECT_EQ(codec.decode(tooLong, back.data(), nullptr).code(), kDataFileDamaged);
 }
 
 }  // namespace
