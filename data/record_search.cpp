@@ -107,13 +107,20 @@ bool RecordSearch::readAttached() {
   }
   if (!OLS.isOpen()) return true;
   return readAll(OLS, damaged_, [&] {
-    if (text_.foundIn(OLS.USERID.view())) attachedHolders_.insert(links->service->get());
+    if (text_.foundIn(matchable(OLS.USERID.view()))) attachedHolders_.insert(links->service->get());
   });
+}
+
+// Of the blanks that pad a field, only as many as the text is long can take
+// part in a match.
+std::string_view RecordSearch::matchable(std::string_view field) const {
+  const size_t end = isam::withoutTrailingBlanks(reinterpret_cast<const uint8_t*>(field.data()), field.size());
+  return field.substr(0, std::min(field.size(), end + foldedText_.size()));
 }
 
 bool RecordSearch::phoneHolds() const {
   const std::string_view number = PHO.INTLPHONE.view();
-  if (text_.foundIn(number)) return true;
+  if (text_.foundIn(matchable(number))) return true;
   return !digits_.empty() && digitsOf(number).find(digits_) != std::string::npos;
 }
 
@@ -125,17 +132,14 @@ bool RecordSearch::holds() {
 // The fields of a record and its memo in ASCII, the common case, are folded
 // once into one text and searched in one go; a NUL between them keeps a
 // match from running from one into the next (the text looked for holds no
-// NUL). Of the blanks that pad a field, only as many as the text is long can
-// take part in a match, and only those are kept. Other text is compared
-// field by field at the first level.
+// NUL). Other text is compared field by field at the first level.
 bool RecordSearch::textHolds() {
   const auto* record = static_cast<const char*>(file_.record);
   const std::string_view memo =
       file_.memo != nullptr ? std::string_view(file_.memo, file_.file->decl().memoLength) : std::string_view();
   folded_.clear();
   const auto gather = [&](std::string_view field) {
-    const size_t end = isam::withoutTrailingBlanks(reinterpret_cast<const uint8_t*>(field.data()), field.size());
-    folded_.append(field.data(), std::min(field.size(), end + foldedText_.size()));
+    folded_.append(matchable(field));
     folded_ += '\0';
   };
   for (const isam::FieldDecl* field : fields_) gather(std::string_view(record + field->offset, field->width));

@@ -38,6 +38,7 @@ class RecordSearch {
   int damagedPassed() const { return damaged_; }
 
  private:
+  std::string_view matchable(std::string_view field) const;
   bool phoneHolds() const;
   bool textHolds();
 
