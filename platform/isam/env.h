@@ -61,6 +61,10 @@ class Env {
   // Makes renames, creations and removals in the directory durable.
   virtual Status syncDirectory(const std::string& directory) = 0;
   virtual std::string currentDirectory() = 0;
+  // Whether its files may be used from several threads at once. A log then
+  // checkpoints on a thread of its own; otherwise in the commit that found
+  // the log full.
+  virtual bool threadSafe() const { return false; }
 };
 
 // The real file system (POSIX calls, open-file-description locks).

@@ -172,6 +172,8 @@ class PosixEnv final : public Env {
     return Status::ok();
   }
 
+  bool threadSafe() const override { return true; }
+
   std::string currentDirectory() override {
     char buffer[PATH_MAX];
     if (::getcwd(buffer, sizeof buffer) == nullptr) return ".";

@@ -31,7 +31,8 @@ steady_clock::time_point lockDeadline() { return steady_clock::now() + settings(
 
 bool keepWaiting() { return settings().observer == nullptr || settings().observer(); }
 
-Status lockBefore(EnvFile* file, uint64_t start, uint64_t length, LockKind kind, steady_clock::time_point deadline) {
+Status lockBefore(EnvFile* file, uint64_t start, uint64_t length, LockKind kind, steady_clock::time_point deadline,
+                  bool askObserver) {
   auto nextLook = steady_clock::now() + kObserverInterval;
   milliseconds nap{1};
   for (;;) {
@@ -39,7 +40,7 @@ Status lockBefore(EnvFile* file, uint64_t start, uint64_t length, LockKind kind,
     if (s.code() != kFileLocked) return s;
     const auto now = steady_clock::now();
     if (now >= deadline) return Status(kFileLocked, "another program held the lock too long");
-    if (now >= nextLook) {
+    if (askObserver && now >= nextLook) {
       if (!keepWaiting()) return Status(kFileLocked, "the wait for another program's lock was ended");
       nextLook = now + kObserverInterval;
     }

@@ -13,8 +13,11 @@ namespace vx::isam {
 
 // Tries to take the lock until it is granted (ok), the deadline passes or the
 // observer ends the wait (both kFileLocked), or the lock call fails otherwise.
+// askObserver false: from a thread of the file manager's own, which never
+// calls the program's observer.
 Status lockBefore(EnvFile* file, uint64_t start, uint64_t length, LockKind kind,
-                  std::chrono::steady_clock::time_point deadline);
+                  std::chrono::steady_clock::time_point deadline,
+                  bool askObserver = true);
 
 // The deadline of a wait that starts now.
 std::chrono::steady_clock::time_point lockDeadline();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <random>
 
 #include "platform/isam/crc32c.h"
 #include "platform/isam/key_codec.h"
@@ -12,6 +14,10 @@ namespace {
 constexpr char kMagic[8] = {'V', 'X', 'W', 'A', 'L', 0, 0, 1};
 constexpr char kMarkMagic[8] = {'V', 'X', 'W', 'A', 'M', 0, 0, 1};
 constexpr size_t kMarkNameWidth = 48;
+// Past the names, before the trailer; zeros in a mark of an earlier program.
+constexpr size_t kMarkCommittedEndOffset = 4072;
+constexpr size_t kMarkRetractionsOffset = 4080;
+static_assert(40 + kLogMaxNames * kMarkNameWidth <= kMarkCommittedEndOffset);
 // Version 1 named a file in 32 bytes and had no file id.
 constexpr size_t kVersion1NameWidth = 32;
 constexpr size_t kChecksumOffset = 60;
@@ -109,6 +115,8 @@ void encodeMark(const AppliedMark& m, uint8_t* block) {
   const size_t n = std::min(m.names.size(), kLogMaxNames);
   storeLe32(block + 32, static_cast<uint32_t>(n));
   for (size_t i = 0; i < n; ++i) putName(block + 40 + i * kMarkNameWidth, m.names[i], kMarkNameWidth);
+  storeLe64(block + kMarkCommittedEndOffset, m.committedEnd);
+  storeLe64(block + kMarkRetractionsOffset, m.retractions);
   BlockFile::sealTrailer(block);
 }
 
@@ -120,7 +128,20 @@ bool decodeMark(const uint8_t* block, AppliedMark* m) {
   const uint32_t n = std::min<uint32_t>(loadLe32(block + 32), kLogMaxNames);
   m->names.clear();
   for (uint32_t i = 0; i < n; ++i) m->names.push_back(nameAt(block + 40 + i * kMarkNameWidth, kMarkNameWidth));
+  m->committedEnd = loadLe64(block + kMarkCommittedEndOffset);
+  m->retractions = loadLe64(block + kMarkRetractionsOffset);
   return true;
+}
+
+void AppliedMark::note(const std::string& name) {
+  if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+}
+
+uint64_t newLogSalt() {
+  static std::mutex guard;
+  static std::mt19937_64 generator{std::random_device{}()};
+  std::lock_guard lock(guard);
+  return generator() | 1;
 }
 
 bool isDataFileName(const std::string& name) { return name.size() > 4 && name.ends_with(".DAT"); }

@@ -22,6 +22,23 @@ inline constexpr size_t kFrameSize = kFrameHeaderSize + kBlockSize;
 inline constexpr size_t kLogNameWidth = 24;  // a file's name in a frame or the checkpoint, zero padded
 inline constexpr size_t kLogMaxNames = 64;
 
+// A checkpoint starts when the whole commits reach past this offset. The log
+// grows in zero-filled steps synced ahead of the frames (a frame that
+// overwrites allocated bytes costs its sync no change of the file's size or
+// extents), doubling from the first up to the largest, which leaves the
+// commits room while a checkpoint runs beside them.
+inline constexpr uint64_t kLogCheckpointAt = 4u << 20;
+inline constexpr uint64_t kLogFirstGrowth = 1u << 20;
+inline constexpr uint64_t kLogLargest = 2 * kLogCheckpointAt;
+
+// The log's lock bytes: commits (exclusive), creating a set (exclusive) or
+// opening one (shared), every process that writes in the directory (shared),
+// and the one checkpoint under way (exclusive).
+inline constexpr uint64_t kLogCommitByte = 0;
+inline constexpr uint64_t kLogCreationByte = 1;
+inline constexpr uint64_t kLogWriterByte = 2;
+inline constexpr uint64_t kLogCheckpointByte = 3;
+
 struct FrameHeader {
   uint64_t salt = 0;
   uint64_t sequence = 0;
@@ -60,9 +77,21 @@ struct AppliedMark {
   uint64_t applied = 0;                   // the last commit written into the files
   uint64_t appliedEnd = kLogFramesStart;  // where its frames end
   std::vector<std::string> names;         // the files written since the checkpoint
+  // Raised whenever a commit that another process may have found whole is
+  // taken back (its sync failed) or written over (it was cut off): an index
+  // of the log built before then is built again.
+  uint64_t retractions = 0;
+  // Where the last commit that reached its commit point ends, as its writer
+  // wrote it there afterwards (a hint, like the rest of the mark: it may be
+  // older after a power loss, never further on than the durable commits).
+  uint64_t committedEnd = kLogFramesStart;
+
+  void note(const std::string& name);  // adds the name once
 };
 
 void encodeMark(const AppliedMark& mark, uint8_t* block);
+// A salt for a new checkpoint: random and odd, so never 0.
+uint64_t newLogSalt();
 bool decodeMark(const uint8_t* block, AppliedMark* mark);
 
 // What the log reads of a data file's header block: its id and its change

@@ -16,4 +16,12 @@ uint32_t LogIndex::blocksOf(uint64_t fileId, const std::string& name) const {
   return file == files_.end() || file->second.empty() ? 0 : file->second.rbegin()->first + 1;
 }
 
+std::vector<LogIndex::Newest> LogIndex::newest() const {
+  std::vector<Newest> frames;
+  for (const auto& [file, blocks] : files_) {
+    for (const auto& [block, entry] : blocks) frames.push_back({{entry.offset, file.fileId, file.name, block}, entry.sequence});
+  }
+  return frames;
+}
+
 }  // namespace vx::isam

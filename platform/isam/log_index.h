@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/isam/log_scan.h"
 
@@ -35,6 +36,13 @@ class LogIndex {
   bool find(uint64_t fileId, const std::string& name, uint32_t block, Entry* entry) const;
   // One past the highest block of the file the log holds an image of; 0 when none.
   uint32_t blocksOf(uint64_t fileId, const std::string& name) const;
+  // Every block's newest frame, with its commit's sequence: what a
+  // checkpoint copies into the files.
+  struct Newest {
+    LoggedFrame frame;
+    uint64_t sequence;
+  };
+  std::vector<Newest> newest() const;
 
  private:
   struct FileKey {

@@ -40,6 +40,7 @@ class Recovery {
   LogHeader header_;
   LogScan scan_;
   LoggedCommit broken_;  // the intact frames of the commit the log cannot give back whole
+  std::vector<LoggedFrame> pastDamage_;  // the intact frames of that commit and the later ones
   uint32_t brokenCount_ = 0;
 };
 
@@ -55,6 +56,7 @@ Status Recovery::run() {
     return Status::ok();
   }
   s = scanLog(log_, header_.checkpoint, kLogFramesStart, header_.checkpoint.base + 1, &scan_);
+  if (s.isOk()) s = findLaterCommits(log_, header_.checkpoint, &scan_);
   if (!s.isOk()) return s;
   const LogStanding standing = judgeLog(env_, directory_, header_, scan_, true);
   out_->refused = !standing.verdict.isOk();
@@ -65,6 +67,9 @@ Status Recovery::run() {
                          &broken_, &brokenCount_);
     if (!s.isOk()) return s;
   }
+  s = readIntactFramesPast(log_, header_.checkpoint, scan_.end, header_.checkpoint.base + 1 + scan_.commits.size(),
+                           &pastDamage_);
+  if (!s.isOk()) return s;
   for (const auto& [dataFile, set] : standing.sets) {
     s = bringBack(dataFile, set);
     if (!s.isOk()) return s;
@@ -90,6 +95,17 @@ Status Recovery::bringBack(const std::string& dataFile, const SetStanding& set) 
         commits += wrote;
       }
       if (commits > 0) say(dataFile + ": " + plural(commits, "whole commit") + " of the log written into its set");
+      // The files hold nothing past the checkpoint but what the log gives
+      // them: what is intact after the damage goes in too, newer over older.
+      for (const LoggedFrame& frame : pastDamage_) {
+        if (!ofSet(frame)) continue;
+        Status s = redo_.write(frame);
+        if (!s.isOk()) return s;
+        ++frames;
+      }
+      if (frames > 0) {
+        say(dataFile + ": " + plural(frames, "intact frame") + " of the commits past the damage written into its set");
+      }
       return Status::ok();
     case Standing::kAhead: {
       // The set holds the broken commit in part when its header carries

@@ -131,6 +131,48 @@ Status scanLog(EnvFile* log, const Checkpoint& c, uint64_t from, uint64_t sequen
   }
 }
 
+Status findLaterCommits(EnvFile* log, const Checkpoint& c, LogScan* scan) {
+  scan->laterCommitAt = 0;
+  const uint64_t next = c.base + 1 + scan->commits.size();
+  uint64_t length = 0;
+  Status s = log->size(&length);
+  for (uint64_t at = scan->end; s.isOk() && at + kFrameHeaderSize <= length; at += kFrameSize) {
+    uint8_t head[kFrameHeaderSize];
+    size_t got = 0;
+    s = log->read(at, kFrameHeaderSize, reinterpret_cast<char*>(head), &got);
+    if (!s.isOk() || got < kFrameHeaderSize) break;
+    const FrameHeader f = decodeFrameHeader(head, c.version);
+    if (f.salt == c.salt && f.sequence > next && f.sequence < next + (length - kLogFramesStart) / kFrameSize) {
+      scan->laterCommitAt = at;
+      break;
+    }
+  }
+  return s;
+}
+
+Status readIntactFramesPast(EnvFile* log, const Checkpoint& c, uint64_t from, uint64_t sequence,
+                            std::vector<LoggedFrame>* frames) {
+  frames->clear();
+  std::vector<uint8_t> frame(kFrameSize);
+  // Frames left of a commit taken back (a lower number after a higher one,
+  // or another count under the same number) were never committed.
+  uint64_t current = 0;
+  uint32_t count = 0;
+  for (uint64_t at = from;; at += kFrameSize) {
+    size_t got = 0;
+    Status s = log->read(at, kFrameSize, reinterpret_cast<char*>(frame.data()), &got);
+    if (!s.isOk() || got < kFrameSize) return s;
+    if (!frameIntact(frame.data())) continue;
+    const FrameHeader f = decodeFrameHeader(frame.data(), c.version);
+    if (f.salt != c.salt || f.sequence < sequence || c.version == 1) continue;
+    if (f.sequence > current) {
+      current = f.sequence;
+      count = f.count;
+    }
+    if (f.sequence == current && f.count == count) frames->push_back({at, f.fileId, f.name, f.block});
+  }
+}
+
 Status readBrokenCommit(EnvFile* log, const Checkpoint& c, uint64_t at, uint64_t sequence, LoggedCommit* commit,
                         uint32_t* count) {
   *commit = LoggedCommit();
@@ -159,18 +201,43 @@ Status readBrokenCommit(EnvFile* log, const Checkpoint& c, uint64_t at, uint64_t
   return Status::ok();
 }
 
-Status LogRedo::write(const LoggedFrame& f) {
+Status LogRedo::readFrame(const LoggedFrame& f) {
   frame_.resize(kFrameSize);
   size_t got = 0;
   Status s = log_->read(f.offset, kFrameSize, reinterpret_cast<char*>(frame_.data()), &got);
   if (!s.isOk()) return s;
   if (got < kFrameSize || !frameIntact(frame_.data())) return damaged("a frame changed while it was written");
+  return Status::ok();
+}
+
+Status LogRedo::write(const LoggedFrame& f) {
+  Status s = readFrame(f);
+  return s.isOk() ? put(f) : s;
+}
+
+Status LogRedo::check(const LoggedFrame& f, const Checkpoint& c, uint64_t sequence, bool* current) {
+  *current = false;
+  frame_.resize(kFrameSize);
+  size_t got = 0;
+  Status s = log_->read(f.offset, kFrameSize, reinterpret_cast<char*>(frame_.data()), &got);
+  if (!s.isOk() || got < kFrameSize || !frameIntact(frame_.data())) return s;
+  const FrameHeader h = decodeFrameHeader(frame_.data(), c.version);
+  *current = h.salt == c.salt && h.sequence == sequence && h.block == f.block && h.name == f.name;
+  return Status::ok();
+}
+
+Status LogRedo::copy(const LoggedFrame& f, const Checkpoint& c, uint64_t sequence, bool* current) {
+  Status s = check(f, c, sequence, current);
+  return s.isOk() && *current ? put(f) : s;
+}
+
+Status LogRedo::put(const LoggedFrame& f) {
   std::unique_ptr<EnvFile>& target = files_[f.name];
   if (!target) {
     // The data file was found and checked; a memo or key file that went
     // missing is made again from what the log holds of it.
     const OpenHow how = isDataFileName(f.name) ? OpenHow::ReadWrite : OpenHow::CreateReadWrite;
-    s = env_->open(joinPath(directory_, f.name), how, &target);
+    Status s = env_->open(joinPath(directory_, f.name), how, &target);
     if (!s.isOk()) return s;
     names_.push_back(f.name);
   }

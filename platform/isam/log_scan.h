@@ -55,6 +55,11 @@ struct LogScan {
   // At the end stands the beginning of a commit with the next sequence that
   // is not whole: cut off before its commit point, or damaged after it.
   bool brokenCommit = false;
+  // Set by findLaterCommits: where a frame of a commit numbered past the next
+  // one stands after the end (0: none). Commits are written one after the
+  // other, so that one was written after the next commit was whole: the log
+  // was damaged there.
+  uint64_t laterCommitAt = 0;
 };
 
 // Every whole commit from byte `from` on, the first numbered `sequence`, up
@@ -62,6 +67,16 @@ struct LogScan {
 // a log of version 1 carry no file id: each takes the one of its set's data
 // header in the same commit (every commit that changes a set writes it).
 Status scanLog(EnvFile* log, const Checkpoint& checkpoint, uint64_t from, uint64_t sequence, LogScan* scan);
+
+// Looks at the header of every frame place past the scan's end (a whole
+// log's scan, from the checkpoint on).
+Status findLaterCommits(EnvFile* log, const Checkpoint& checkpoint, LogScan* scan);
+
+// Every intact frame of this checkpoint numbered `sequence` or later, from
+// byte `from` to the end of the log, in the order they stand: what a log
+// damaged at `from` still holds of the commits after the damage.
+Status readIntactFramesPast(EnvFile* log, const Checkpoint& checkpoint, uint64_t from, uint64_t sequence,
+                            std::vector<LoggedFrame>* frames);
 
 // Of the commit numbered `sequence` whose first frame's header stands at
 // `at` but that is not whole: the frames of it that are intact, in *commit
@@ -75,6 +90,12 @@ class LogRedo {
  public:
   LogRedo(Env* env, std::string directory, EnvFile* log) : env_(env), directory_(std::move(directory)), log_(log) {}
   Status write(const LoggedFrame& frame);
+  // The same for a frame read without the commit lock: it is written only
+  // while it is still the frame of that commit of this checkpoint (else
+  // *current is false and nothing is written).
+  Status copy(const LoggedFrame& frame, const Checkpoint& checkpoint, uint64_t sequence, bool* current);
+  // Only reads and checks the frame as copy does.
+  Status check(const LoggedFrame& frame, const Checkpoint& checkpoint, uint64_t sequence, bool* current);
   // Makes every file written durable.
   Status syncAll();
   const std::vector<std::string>& written() const { return names_; }
@@ -84,6 +105,9 @@ class LogRedo {
   std::string directory_;
   EnvFile* log_;
   std::map<std::string, std::unique_ptr<EnvFile>> files_;
+  Status readFrame(const LoggedFrame& frame);
+  Status put(const LoggedFrame& frame);
+
   std::vector<std::string> names_;
   std::vector<uint8_t> frame_;
 };

@@ -145,6 +145,15 @@ LogStanding judgeLog(Env* env, const std::string& directory, const LogHeader& he
     result.verdict = Status(kDataFileDamaged, problem("the commit at byte " + std::to_string(scan.end) +
                                                       " cannot be read, and the log's mark says the files hold it"));
   }
+  if (trustMark && scan.laterCommitAt != 0 && result.verdict.isOk()) {
+    result.verdict = Status(kDataFileDamaged, problem("the commit at byte " + std::to_string(scan.end) +
+                                                      " cannot be read, and a later one at byte " +
+                                                      std::to_string(scan.laterCommitAt) + " can"));
+  }
+  if (trustMark && header.marked && header.mark.committedEnd > scan.end && result.verdict.isOk()) {
+    result.verdict = Status(kDataFileDamaged, problem("the commit at byte " + std::to_string(scan.end) +
+                                                      " cannot be read, and the log's mark says it was made"));
+  }
   return result;
 }
 

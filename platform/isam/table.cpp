@@ -392,6 +392,15 @@ uint64_t fileIdIn(EnvFile* file) {
   return loadLe64(block + 32);
 }
 
+// The file's own header names another set (the log may hold this set's
+// newest header, so the file is looked at too).
+bool foreignSetIn(EnvFile* file, uint64_t fileId) {
+  uint8_t head[40];
+  size_t got = 0;
+  return file->read(0, sizeof head, reinterpret_cast<char*>(head), &got).isOk() && got == sizeof head &&
+         std::memcmp(head, kDataMagic, 8) == 0 && loadLe64(head + 32) != fileId;
+}
+
 }  // namespace
 
 void Table::readThroughLog(BlockFile* file) {
@@ -524,7 +533,7 @@ Status Table::refreshIfChanged() {
   s = data_->readUncached(0, block);  // through the log, for a reader that reads it too
   if (!s.isOk() && s.code() != kDataFileDamaged) return s;
   const bool intact = s.isOk() && BlockFile::trailerValid(block);
-  if (intact && loadLe64(block + 32) != header_.fileId) {
+  if ((intact && loadLe64(block + 32) != header_.fileId) || foreignSetIn(data_->file(), header_.fileId)) {
     return damaged(data_->path() + ": holds another file set since this program opened it");
   }
   if (intact && loadLe64(block + 40) == header_.counter) return Status::ok();

@@ -180,8 +180,11 @@ Status Table::relinkDeletedChain(const std::vector<uint32_t>& deleted) {
 }
 
 Status Table::buildKeys(bool salvage, SalvageReport* report) {
+  // The scan reads the files past the cache and the log: they must hold every commit.
+  Status s = log_->emptyLog();
+  if (!s.isOk()) return s;
   RebuildScan scan;
-  Status s = paged() ? scanPages(&scan) : scanForRebuild(&scan);
+  s = paged() ? scanPages(&scan) : scanForRebuild(&scan);
   if (!s.isOk()) return s;
   if (!salvage && !scan.clean()) {
     return damaged(data_->path() + ": " + cannotBeRead(scan.unreadable, scan.lostMemos) +
@@ -220,6 +223,8 @@ Status Table::buildKeys(bool salvage, SalvageReport* report) {
     for (size_t k = 0; k < codecs_.size(); ++k) header_.keyCounters[k] = counter;
     s = writeHeader();
   }
+  // No frame of the key files about to be replaced may stay in the log.
+  if (s.isOk()) s = log_->emptyLog();
   if (s.isOk()) {
     size_t blocks = 0;
     for (BlockFile* f : blockFiles()) blocks += f->changedCount();

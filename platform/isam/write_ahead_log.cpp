@@ -22,29 +22,15 @@ namespace vx::isam {
 // commit), then frames.
 namespace {
 
-constexpr uint64_t kCheckpointAt = 4u << 20;
-// The log grows in zero-filled steps synced ahead of the frames: a frame
-// that overwrites allocated bytes costs its sync no change of the file's
-// size or extents. The steps double, up to what a checkpoint leaves room for.
-constexpr uint64_t kFirstGrowth = 1u << 20;
-constexpr uint64_t kLargestLog = kCheckpointAt + (1u << 20);
-constexpr uint64_t kCommitByte = 0;
-constexpr uint64_t kCreationByte = 1;
-constexpr uint64_t kWriterByte = 2;  // held shared by every process that writes in the directory
+constexpr uint64_t kCommitByte = kLogCommitByte;
+constexpr uint64_t kCreationByte = kLogCreationByte;
+constexpr uint64_t kWriterByte = kLogWriterByte;
+constexpr uint64_t kCheckpointByte = kLogCheckpointByte;
 constexpr int kReadThroughTries = 3;
-
-uint64_t newSalt() {
-  static std::mt19937_64 generator{std::random_device{}()};
-  return generator() | 1;
-}
 
 Status damaged(const std::string& what) { return Status(kDataFileDamaged, std::string(kLogName) + ": " + what); }
 
-void touch(AppliedMark* mark, const std::string& name) {
-  if (std::find(mark->names.begin(), mark->names.end(), name) == mark->names.end()) mark->names.push_back(name);
-}
-
-// The frame at the start of the commit after the mark, if one starts there.
+// The frame at the start of the next commit, if one starts there.
 bool commitStartsAt(EnvFile* log, const LogHeader& h, uint64_t at, uint64_t sequence) {
   uint8_t probe[kFrameHeaderSize];
   size_t got = 0;
@@ -75,7 +61,7 @@ Registry& registry() {
 }  // namespace
 
 WriteAheadLog::WriteAheadLog(Env* env, std::string directory, std::unique_ptr<EnvFile> file, bool writable)
-    : env_(env), directory_(std::move(directory)), file_(std::move(file)), writable_(writable) {}
+    : env_(env), directory_(std::move(directory)), file_(std::move(file)), writable_(writable), owner_(::getpid()) {}
 
 Status WriteAheadLog::attach(Env* env, const std::string& directory, bool writable,
                              std::shared_ptr<WriteAheadLog>* log) {
@@ -140,18 +126,19 @@ Status WriteAheadLog::enterDirectory() {
 Status WriteAheadLog::recoverAtOpen(LogHeader* h) {
   LogScan scan;
   Status s = scanLog(file_.get(), h->checkpoint, kLogFramesStart, h->checkpoint.base + 1, &scan);
+  if (s.isOk()) s = findLaterCommits(file_.get(), h->checkpoint, &scan);
   if (!s.isOk()) return s;
   const LogStanding standing = judgeLog(env_, directory_, *h, scan, true);
   if (!standing.verdict.isOk()) return standing.verdict;
   s = writeCommits(scan.commits, h);
   // A commit cut off (or damaged) stays where it is: the log keeps its length.
-  if (s.isOk()) s = checkpointLocked(h, !scan.brokenCommit);
+  if (s.isOk()) s = restartLog(file_.get(), h, !scan.brokenCommit);
   return s;
 }
 
 // A log just made, or one without header or frames: its first checkpoint.
 Status WriteAheadLog::startLog(LogHeader* h) {
-  h->checkpoint = Checkpoint{kLogVersion, 1, newSalt(), 0, {}};
+  h->checkpoint = Checkpoint{kLogVersion, 1, newLogSalt(), 0, {}};
   h->mark = AppliedMark{h->checkpoint.salt, 0, kLogFramesStart, {}};
   h->blank = false;
   Status s = writeHeader(*h, true);
@@ -160,24 +147,35 @@ Status WriteAheadLog::startLog(LogHeader* h) {
 }
 
 WriteAheadLog::~WriteAheadLog() {
+  joinCheckpointer();
   if (!file_ || !writable_ || !entered_ || !lost_.empty()) return;
-  // The last writer in the directory: the files are synced and the log emptied.
-  if (!lockCommits().isOk()) return;
-  LogHeader h;
-  bool broken = false;
-  if (checkStillOurs().isOk() && file_->lock(kWriterByte, 1, LockKind::Exclusive, false).isOk() &&
-      readHeader(&h).isOk() && !h.blank && catchUpLocked(&h, &broken).isOk() &&
-      checkpointLocked(&h, !broken).isOk() && !broken) {
-    (void)cutBack(kLogFramesStart, kLogFramesStart);
+  // The last writer in the directory: the files get every commit, are synced, and the log is emptied.
+  if (!lockBefore(file_.get(), kCheckpointByte, 1, LockKind::Exclusive, lockDeadline()).isOk()) return;
+  if (lockCommits().isOk()) {
+    LogHeader h;
+    if (checkStillOurs().isOk() && file_->lock(kWriterByte, 1, LockKind::Exclusive, false).isOk() &&
+        readHeader(&h).isOk() && !h.blank && refreshIndexFrom(h).isOk() && checkpointNowLocked(&h, true).isOk() &&
+        !scanned_.brokenCommit) {
+      (void)cutBack(kLogFramesStart, kLogFramesStart);
+    }
+    unlockCommits();
   }
-  unlockCommits();
+  file_->lock(kCheckpointByte, 1, LockKind::Unlock, false);
 }
 
 Status WriteAheadLog::lockCommits() {
-  return lockBefore(file_.get(), kCommitByte, 1, LockKind::Exclusive, lockDeadline());
+  commitMutex_.lock();
+  Status s = lockBefore(file_.get(), kCommitByte, 1, LockKind::Exclusive, lockDeadline());
+  if (!s.isOk()) commitMutex_.unlock();
+  holdingCommits_ = s.isOk();
+  return s;
 }
 
-void WriteAheadLog::unlockCommits() { file_->lock(kCommitByte, 1, LockKind::Unlock, false); }
+void WriteAheadLog::unlockCommits() {
+  holdingCommits_ = false;
+  file_->lock(kCommitByte, 1, LockKind::Unlock, false);
+  commitMutex_.unlock();
+}
 
 // ---- The log is still the one opened --------------------------------------------------
 
@@ -194,7 +192,9 @@ Status WriteAheadLog::checkStillOurs() {
   FileIdentity now;
   Status s = env_->identity(joinPath(directory_, kLogName), &now);
   if (s.code() == kFileNotFound || (s.isOk() && !(now == identity_))) {
-    return lost("removed or replaced since this program opened it");
+    Status gone = lost("removed or replaced since this program opened it");
+    if (!holdingCommits_) keepCommitsOfLostLog();
+    return gone;
   }
   if (!s.isOk()) return s;
   uint64_t length = 0;
@@ -215,7 +215,10 @@ Status WriteAheadLog::readHeader(LogHeader* h) {
   // writes its header before it cuts the log, so it never leaves this).
   uint64_t length = 0;
   s = file_->size(&length);
-  if (s.isOk() && entered_ && writable_ && h->marked && length < h->mark.appliedEnd) {
+  // Nor the commits it or this program's index say were made.
+  const bool sameLog = h->checkpoint.salt == scannedCheckpoint_.salt;
+  if (s.isOk() && entered_ && writable_ &&
+      ((h->marked && length < std::max(h->mark.appliedEnd, h->mark.committedEnd)) || (sameLog && length < scanned_.end))) {
     return lost("cut short since this program opened it");
   }
   return s;
@@ -223,18 +226,18 @@ Status WriteAheadLog::readHeader(LogHeader* h) {
 
 // checkpoint: the checkpoint copies are written (one, synced, then the
 // other, synced, so a torn write spoils at most one); else only the mark.
-Status WriteAheadLog::writeHeader(const LogHeader& h, bool checkpoint) {
+Status WriteAheadLog::writeHeaderTo(EnvFile* log, const LogHeader& h, bool checkpoint) {
   std::vector<uint8_t> block(kBlockSize);
   if (checkpoint) {
     encodeCheckpoint(h.checkpoint, block.data());
     for (uint64_t copy : {uint64_t(1), uint64_t(0)}) {
-      Status s = file_->write(copy * kBlockSize, reinterpret_cast<const char*>(block.data()), kBlockSize);
-      if (s.isOk()) s = file_->sync();
+      Status s = log->write(copy * kBlockSize, reinterpret_cast<const char*>(block.data()), kBlockSize);
+      if (s.isOk()) s = log->sync();
       if (!s.isOk()) return s;
     }
   }
   encodeMark(h.mark, block.data());
-  return file_->write(kLogMarkBlock * kBlockSize, reinterpret_cast<const char*>(block.data()), kBlockSize);
+  return log->write(kLogMarkBlock * kBlockSize, reinterpret_cast<const char*>(block.data()), kBlockSize);
 }
 
 // ---- Writing commits into the files -------------------------------------------------
@@ -248,7 +251,7 @@ Status WriteAheadLog::writeCommits(const std::vector<LoggedCommit>& commits, Log
     for (const LoggedFrame& f : commit.frames) {
       Status s = redo.write(f);
       if (!s.isOk()) return s;
-      touch(&h->mark, f.name);
+      h->mark.note(f.name);
     }
     h->mark.applied = commit.sequence;
     h->mark.appliedEnd = commit.end;
@@ -257,33 +260,10 @@ Status WriteAheadLog::writeCommits(const std::vector<LoggedCommit>& commits, Log
   return writeHeader(*h, false);
 }
 
-// Under the commit lock: the whole commits past the mark (a killed writer's)
-// into the files. *brokenCommit: a commit that is not whole stands after them.
-Status WriteAheadLog::catchUpLocked(LogHeader* h, bool* brokenCommit) {
-  LogScan scan;
-  Status s = scanLog(file_.get(), h->checkpoint, h->mark.appliedEnd, h->mark.applied + 1, &scan);
-  if (!s.isOk()) return s;
-  *brokenCommit = scan.brokenCommit;
-  return writeCommits(scan.commits, h);
-}
-
 Status WriteAheadLog::catchUp() {
   if (!file_) return Status::ok();
   Status s = checkStillOurs();
-  if (!s.isOk()) return s;
-  if (!writable_) return refreshIndex();
-  LogHeader h;
-  s = readHeader(&h);
-  if (!s.isOk() || !commitStartsAt(file_.get(), h, h.mark.appliedEnd, h.mark.applied + 1)) return s;
-  // A writer killed between its commit point and its mark, or one still
-  // writing its commit into the files: under the commit lock it is known which.
-  s = lockCommits();
-  if (!s.isOk()) return s;
-  bool broken = false;
-  s = readHeader(&h);
-  if (s.isOk()) s = catchUpLocked(&h, &broken);
-  unlockCommits();
-  return s;
+  return s.isOk() ? refreshIndex() : s;
 }
 
 // ---- Commit ----------------------------------------------------------------------------
@@ -298,68 +278,83 @@ Status WriteAheadLog::commit(const std::vector<CommitFile>& files, bool sync) {
   for (const CommitFile& f : changed) {
     if (baseName(f.file->path()).size() >= kLogNameWidth) return Status(kTransactionError, "file name too long");
   }
-  Status s = lockCommits();
+  Status s = checkStillOurs();  // a log found lost here gives its commits to the files first
+  if (s.isOk()) s = lockCommits();
   if (!s.isOk()) return s;
   LogHeader h;
   // The steps of docs/file-formats.md, "Commit". 1. The log is still ours,
-  // and a killed writer's commit goes into the files first.
+  // and the index knows where its whole commits end.
   s = checkStillOurs();
   if (s.isOk()) s = readHeader(&h);
-  bool broken = false;
-  if (s.isOk()) s = catchUpLocked(&h, &broken);
+  if (s.isOk()) s = refreshIndexFrom(h);
+  // A commit cut off before its point stands where this one goes: whoever
+  // took it for whole while it was written builds the index again.
+  if (s.isOk() && scanned_.brokenCommit) s = retract(&h);
   // 2. The blocks added at the ends of the files: a full disk refuses the unit here.
   for (const CommitFile& f : changed) {
     if (s.isOk()) s = f.file->writeAppended();
   }
   // 3. The frames (with sync off, the added blocks are in the files already).
-  uint64_t framesBytes = 0;
+  LoggedCommit logged;
   const bool framesTried = s.isOk();
-  if (s.isOk()) s = writeFrames(changed, sync, h, &framesBytes);
+  if (s.isOk()) s = writeFrames(changed, sync, h, &logged);
   // 4. The commit point.
-  if (s.isOk() && sync && framesBytes > 0) s = file_->sync();
+  if (s.isOk() && sync && !logged.frames.empty()) s = file_->sync();
   if (!s.isOk()) {
     // Frames that are there whole but not durable must not pass for a commit.
     if (framesTried && lost_.empty()) {
       const std::vector<char> zeros(kFrameHeaderSize, 0);
-      (void)file_->write(h.mark.appliedEnd, zeros.data(), zeros.size());
+      if (file_->write(scanned_.end, zeros.data(), zeros.size()).isOk()) (void)retract(&h);
     }
     for (const CommitFile& f : changed) f.file->cutToCommitted();
     unlockCommits();
     return s;
   }
-  // 5. Into the files. The commit is made: a write that fails now is done
-  // again from the log by the next catch-up, since the mark is not moved.
-  bool written = true;
+  // 5. The commit is made: its blocks are read through the index from now on.
   for (const CommitFile& f : changed) {
-    written = written && f.file->writeExisting().isOk();
-    touch(&h.mark, baseName(f.file->path()));
+    h.mark.note(baseName(f.file->path()));
     f.file->markWritten();
   }
-  // 6. The mark, and 7. a checkpoint when the log has grown past its size.
-  if (written && framesBytes > 0) {
-    h.mark.applied += 1;
-    h.mark.appliedEnd += framesBytes;
+  if (!logged.frames.empty()) {
+    index_.add(logged, [](const LoggedFrame&) { return true; });
+    scanned_.end = logged.end;
+    scanned_.commits.push_back(std::move(logged));
   }
+  // 6. The mark: where the commits end (so that a log damaged after this
+  // point is not taken for a shorter one) and every file a checkpoint must
+  // sync (with sync off, the added blocks are in the files only).
+  h.mark.salt = h.checkpoint.salt;
+  h.mark.committedEnd = scanned_.end;
   (void)writeHeader(h, false);
-  if (written && h.mark.appliedEnd > kCheckpointAt) (void)checkpointLocked(&h, true);
+  // 7. A checkpoint when the log has grown past its size.
+  if (scanned_.end > checkpointAt()) checkpointSoon(&h);
   unlockCommits();
   return Status::ok();
 }
 
-// The frames of the commit after h's, at its applied end, written a run at
-// a time: every changed block, or with sync off those that existed before.
+// Raises the retractions in the mark (see AppliedMark).
+Status WriteAheadLog::retract(LogHeader* h) {
+  h->mark.salt = h->checkpoint.salt;
+  ++h->mark.retractions;
+  return writeHeader(*h, false);
+}
+
+// The frames of the next commit, at the end of the whole ones, written a run
+// at a time: every changed block, or with sync off those that existed before.
 Status WriteAheadLog::writeFrames(const std::vector<CommitFile>& changed, bool sync, const LogHeader& h,
-                                  uint64_t* bytes) {
+                                  LoggedCommit* logged) {
   constexpr size_t kFramesPerWrite = 256;
-  FrameHeader frame{h.checkpoint.salt, h.mark.applied + 1, 0, 0, 0, 0, {}};
+  FrameHeader frame{h.checkpoint.salt, h.checkpoint.base + 1 + scanned_.commits.size(), 0, 0, 0, 0, {}};
   for (const CommitFile& f : changed) {
     f.file->forEachChanged([&](uint32_t, const uint8_t*, bool appended) { frame.count += sync || !appended; });
   }
-  *bytes = uint64_t(frame.count) * kFrameSize;
+  logged->sequence = frame.sequence;
+  logged->offset = scanned_.end;
+  logged->end = scanned_.end + uint64_t(frame.count) * kFrameSize;
   if (frame.count == 0) return Status::ok();
-  Status s = sync ? makeRoom(h.mark.appliedEnd + *bytes) : Status::ok();
+  Status s = sync ? makeRoom(logged->end) : Status::ok();
   std::vector<uint8_t> run(std::min<size_t>(frame.count, kFramesPerWrite) * kFrameSize);
-  uint64_t at = h.mark.appliedEnd;
+  uint64_t at = logged->offset;
   size_t inRun = 0;
   auto flush = [&] {
     if (s.isOk() && inRun > 0) s = file_->write(at, reinterpret_cast<const char*>(run.data()), inRun * kFrameSize);
@@ -373,6 +368,7 @@ Status WriteAheadLog::writeFrames(const std::vector<CommitFile>& changed, bool s
       if (!s.isOk() || (!sync && appended)) return;
       frame.block = block;
       encodeFrame(frame, image, run.data() + inRun * kFrameSize);
+      logged->frames.push_back({logged->offset + uint64_t(frame.index) * kFrameSize, frame.fileId, frame.name, block});
       ++frame.index;
       if (++inRun == kFramesPerWrite) flush();
     });
@@ -392,7 +388,7 @@ Status WriteAheadLog::makeRoom(uint64_t end) {
     room_ = length;
     return Status::ok();
   }
-  const uint64_t step = std::max(end, std::min(std::max(kFirstGrowth, 2 * length), kLargestLog));
+  const uint64_t step = std::max(end, std::min(std::max(kLogFirstGrowth, 2 * length), kLogLargest));
   s = fillWithZeros(length, step);
   // On a disk too full for a whole step, the bytes this commit needs may still fit.
   if (s.code() == kDiskFull && step > end) s = fillWithZeros(length, end);
@@ -417,45 +413,13 @@ Status WriteAheadLog::reserve(size_t blocks) {
   LogHeader h;
   s = checkStillOurs();
   if (s.isOk()) s = readHeader(&h);
-  if (s.isOk()) s = makeRoom(h.mark.appliedEnd + blocks * kFrameSize);
+  if (s.isOk()) s = refreshIndexFrom(h);
+  if (s.isOk()) s = makeRoom(scanned_.end + blocks * kFrameSize);
   unlockCommits();
   return s;
 }
 
 // ---- Checkpoint ------------------------------------------------------------------------
-
-// The files hold every whole commit (the caller wrote them there): they are
-// synced, their counters noted, and the log starts again with a new salt.
-// cut: a log that a large unit grew past its usual length is then emptied
-// too, after the new header is durable, so that a crash in between never
-// leaves the old header without the frames the files were synced with.
-Status WriteAheadLog::checkpointLocked(LogHeader* h, bool cut) {
-  std::vector<std::unique_ptr<EnvFile>> files;
-  std::vector<EnvFile*> toSync;
-  for (const std::string& name : h->mark.names) {
-    const std::string path = joinPath(directory_, name);
-    if (!env_->exists(path)) continue;
-    files.emplace_back();
-    Status s = env_->open(path, OpenHow::ReadWrite, &files.back());
-    if (!s.isOk()) return s;
-    toSync.push_back(files.back().get());
-  }
-  Status s = env_->syncFiles(toSync);
-  if (!s.isOk()) return s;
-  LogHeader fresh;
-  fresh.checkpoint = Checkpoint{kLogVersion, h->checkpoint.generation + 1, newSalt(), h->mark.applied,
-                                h->checkpoint.files};
-  for (const std::string& name : h->mark.names) {
-    if (!isDataFileName(name)) continue;
-    const DataFileHeader header = readDataFileHeader(env_, joinPath(directory_, name));
-    if (header.readable) fresh.checkpoint.files[name] = {header.fileId, header.counter};
-  }
-  fresh.mark = AppliedMark{fresh.checkpoint.salt, h->mark.applied, kLogFramesStart, {}};
-  s = writeHeader(fresh, true);
-  if (!s.isOk()) return s;
-  *h = fresh;
-  return cut ? cutBack(kLargestLog, kLogFramesStart) : Status::ok();
-}
 
 // Only ever past the header, and only frames the files hold: a cut that is
 // lost to a crash leaves frames of an old salt, which are not read.
@@ -468,72 +432,67 @@ Status WriteAheadLog::cutBack(uint64_t longerThan, uint64_t length) {
   return s;
 }
 
-// ---- Reading through the log (a reader without write access) -----------------------
+// ---- The index: reading through the log ----------------------------------------------
 
-// The reader's scan, standing and index brought up to date: a new
-// checkpoint starts them again; the commits past the mark, which a writer
-// may still replace (its commit failed before its commit point), are
-// checked to be the ones scanned; new commits are added.
+// The scan and the index brought up to date: a new checkpoint, or a commit
+// taken back or written over (the mark's retractions), starts them again;
+// new commits are added. A reader also judges each set against the log
+// (log_standing.h) and indexes only those in step; a writer's open judged
+// the log already, and it indexes everything.
 Status WriteAheadLog::refreshIndex() {
   LogHeader h;
-  Status s = readLogHeader(file_.get(), &h);
+  Status s = writable_ ? readHeader(&h) : readLogHeader(file_.get(), &h);
+  if (!s.isOk() && writable_) return s;
   if (!s.isOk()) {
     // The files are read as they are; verify reports the log.
     headerProblem_ = s.detail();
     index_.clear();
     scanned_ = LogScan();
-    firstFrames_.clear();
     standing_ = LogStanding();
     scannedCheckpoint_ = Checkpoint();
     return Status::ok();
   }
+  return refreshIndexFrom(h);
+}
+
+Status WriteAheadLog::refreshIndexFrom(const LogHeader& h) {
   headerProblem_.clear();
   if (!h.blank) sawHeader_ = true;
-  bool changed = false;
+  bool rebuild = false;
   if (h.blank || h.checkpoint.salt != scannedCheckpoint_.salt ||
-      h.checkpoint.generation != scannedCheckpoint_.generation || tentativeCommitsReplaced(h)) {
+      h.checkpoint.generation != scannedCheckpoint_.generation || h.mark.retractions != scannedRetractions_) {
     scannedCheckpoint_ = h.blank ? Checkpoint() : h.checkpoint;
+    scannedRetractions_ = h.mark.retractions;
     scanned_ = LogScan();
-    firstFrames_.clear();
-    changed = true;
+    index_.clear();
+    rebuild = true;
   }
+  std::vector<LoggedCommit> added;
   if (!h.blank) {
     const uint64_t sequence = h.checkpoint.base + 1 + scanned_.commits.size();
     if (scanned_.commits.empty() || commitStartsAt(file_.get(), h, scanned_.end, sequence)) {
       LogScan more;
-      s = scanLog(file_.get(), h.checkpoint, scanned_.end, sequence, &more);
+      Status s = scanLog(file_.get(), h.checkpoint, scanned_.end, sequence, &more);
       if (!s.isOk()) return s;
-      for (LoggedCommit& commit : more.commits) {
-        std::string first(kFrameHeaderSize, '\0');
-        size_t got = 0;
-        s = file_->read(commit.offset, kFrameHeaderSize, first.data(), &got);
-        if (!s.isOk()) return s;
-        firstFrames_.push_back(std::move(first));
-        scanned_.commits.push_back(std::move(commit));
-        changed = true;
-      }
+      added = std::move(more.commits);
       scanned_.end = more.end;
       scanned_.brokenCommit = more.brokenCommit;
+    } else {
+      scanned_.brokenCommit = false;
     }
   }
+  if (writable_) {
+    for (LoggedCommit& commit : added) {
+      index_.add(commit, [](const LoggedFrame&) { return true; });
+      scanned_.commits.push_back(std::move(commit));
+    }
+    return Status::ok();
+  }
+  for (LoggedCommit& commit : added) scanned_.commits.push_back(std::move(commit));
   bool allInStep = true;
   for (const auto& [name, set] : standing_.sets) allInStep = allInStep && set.standing == Standing::kInStep;
-  if (changed || !allInStep) rebuildIndex(h);
+  if (rebuild || !added.empty() || !allInStep) rebuildIndex(h);
   return Status::ok();
-}
-
-bool WriteAheadLog::tentativeCommitsReplaced(const LogHeader& h) {
-  const uint64_t settled = h.marked ? h.mark.applied : h.checkpoint.base;
-  for (size_t i = 0; i < scanned_.commits.size(); ++i) {
-    if (scanned_.commits[i].sequence <= settled) continue;
-    std::string now(kFrameHeaderSize, '\0');
-    size_t got = 0;
-    if (!file_->read(scanned_.commits[i].offset, kFrameHeaderSize, now.data(), &got).isOk() ||
-        got < kFrameHeaderSize || now != firstFrames_[i]) {
-      return true;
-    }
-  }
-  return false;
 }
 
 void WriteAheadLog::rebuildIndex(const LogHeader& h) {
@@ -582,6 +541,13 @@ std::string WriteAheadLog::problemOf(const std::string& dataFile) const {
   auto set = standing_.sets.find(dataFile);
   return set == standing_.sets.end() ? "" : set->second.problem;
 }
+
+namespace {
+std::atomic<uint64_t> checkpointSize{kLogCheckpointAt};
+}  // namespace
+
+void WriteAheadLog::setCheckpointAt(uint64_t bytes) { checkpointSize = bytes; }
+uint64_t WriteAheadLog::checkpointAt() { return checkpointSize; }
 
 Status WriteAheadLog::lockCreation(Env* env, const std::string& directory, bool exclusive,
                                    std::unique_ptr<EnvFile>* holder) {

@@ -134,8 +134,9 @@ TEST_F(ReadThroughTest, ADumpAtEveryStepOfACommitAndAfterAKillThereShowsEveryAck
     EXPECT_EQ(here, recovered);
     acknowledged = recovered;
   }
-  // The frames, their sync (the commit point), the five files, the mark.
-  EXPECT_GE(step, 8) << "the add has a handful of writes and syncs";
+  // The frames, their sync (the commit point) and the mark; the files get
+  // the blocks at a checkpoint.
+  EXPECT_GE(step, 4) << "the add has a handful of writes and syncs";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "platform/isam/errors.h"
 #include "platform/isam/log_recovery.h"
+#include "platform/isam/write_ahead_log.h"
 #include "tests/isam/fault_env.h"
 #include "tests/isam/test_files.h"
 #include "tests/isam/killed_directory.h"
@@ -113,6 +114,82 @@ TEST_F(CrashTest, CrashAtEveryWriteLeavesBeforeOrAfter) {
   }
 }
 
+// The log's salt, which a checkpoint changes (header copy 0).
+std::string saltOf(FaultEnv& env) { return env.nodes().at("/mem/VEXLOR.WAL")->data.substr(24, 8); }
+
+// Single adds (each a unit of its own, the most frames per record) until
+// one takes the log past its size: that commit checkpoints (here in the commit itself, since the file
+// system of the tests has no threads). A crash at every write and sync of
+// it, its checkpoint and the close after it, dropping or tearing what was
+// not synced: every unit before it is there, and it is whole or not there
+// (there whenever it was acknowledged), and the files verify.
+TEST_F(CrashTest, ACheckpointCutOffAtEveryWriteLosesNothing) {
+  const FaultEnv base = baseState();
+  WriteAheadLog::setCheckpointAt(256 * 1024);  // a few units fill it
+  struct Restore {
+    ~Restore() { WriteAheadLog::setCheckpointAt(kLogCheckpointAt); }
+  } restore;
+  auto unit = [](Files& f, int u) {
+    if (u % 10 == 9) {
+      f.links.rec.parent = 1000 + u;
+      f.links.file.add();
+    } else {
+      addPerson(f, "c" + std::to_string(u % 7), 10000 + u, std::string(39, 'c'));
+    }
+  };
+  // How many units fill the log, and the files before and after the last one.
+  int units = 0;
+  std::string before, after;
+  {
+    FaultEnv env = base.clone();
+    setEnv(&env);
+    Files f;
+    f.openAll();
+    const std::string salt = saltOf(env);
+    for (; saltOf(env) == salt && units < 2000; ++units) {
+      before = snapshot(f);
+      unit(f, units);
+      ASSERT_EQ(errorCode(), 0) << errorText();
+    }
+    after = snapshot(f);
+    f.closeAll();
+  }
+  ASSERT_LT(units, 2000) << "the log never checkpointed";
+  bool completed = false;
+  for (int k = 1; !completed && k < 300; ++k) {
+    for (bool garble : {false, true}) {
+      FaultEnv env = base.clone();
+      setEnv(&env);
+      bool acknowledged = false;
+      {
+        Files f;
+        f.openAll();
+        for (int u = 0; u + 1 < units; ++u) unit(f, u);
+        env.crashAtWrite(k);
+        unit(f, units - 1);
+        acknowledged = errorCode() == 0;
+        f.closeAll();
+        completed = !env.crashed();
+      }
+      if (completed) break;
+      env.restartAfterCrash(garble, static_cast<unsigned>(k));
+      Files f;
+      f.openAll();
+      ASSERT_EQ(errorCode(), 0) << "k=" << k << ": " << errorText();
+      const std::string now = snapshot(f);
+      if (acknowledged) {
+        EXPECT_EQ(now, after) << "lost at step " << k << (garble ? " (torn)" : " (dropped)");
+      } else {
+        EXPECT_TRUE(now == before || now == after) << "crash at step " << k << (garble ? " (torn)" : " (dropped)");
+      }
+      EXPECT_TRUE(f.people.file.verify().ok()) << "k=" << k;
+      EXPECT_TRUE(f.links.file.verify().ok()) << "k=" << k;
+      f.closeAll();
+    }
+  }
+  EXPECT_TRUE(completed);
+}
+
 // A writer killed in the middle of its commit: whatever part of the log and
 // of the files reached the disk, the next open finds the unit whole or not
 // at all, and the redo that brings the files up to date can itself be cut
@@ -137,7 +214,9 @@ TEST_F(CrashTest, InterruptedRecoveryIsRepeatedAtTheNextOpen) {
     ASSERT_EQ(errorCode(), 0);
     after = snapshot(f);
   }
-  for (int cut : {1, 2, 4, 6}) {
+  // Cut in the unit, or in the checkpoint of the close after it, which
+  // copies the unit's blocks from the log into the files.
+  for (int cut : {1, 2, 4, 6, 9, 12}) {
     FaultEnv torn = baseState();
     {
       setEnv(&torn);
@@ -145,6 +224,7 @@ TEST_F(CrashTest, InterruptedRecoveryIsRepeatedAtTheNextOpen) {
       f.openAll();
       torn.crashAtWrite(cut);
       bigUnit(f);
+      f.closeAll();
       ASSERT_TRUE(torn.crashed()) << "cut " << cut;
     }
     torn.flushAll();  // what was written reached the disk
@@ -275,7 +355,7 @@ TEST_F(CrashTest, RebuildOfTheMapCutOffAnywhereLosesNoRecord) {
         People people;
         people.file.open(kReadWriteDenyAll);
         if (errorCode() == kKeyFileMustBeRebuilt || errorCode() == 0) people.file.salvage();
-        ASSERT_EQ(errorCode(), 0) << "k=" << k << ": " << errorText();
+        ASSERT_EQ(errorCode(), 0) << "k=" << k << ": " << errorText() << " " << errorDetail();
       }
       Files f;
       f.openAll();
@@ -478,6 +558,9 @@ std::set<std::string> recordLines(const std::string& snapshot) {
 struct LogDamage {
   std::string what;
   std::function<void(FaultEnv&, const LogFrames&)> apply;
+  // A frame of the units since the checkpoint is gone (or cannot be read
+  // without a header): the log is the one copy of what it held.
+  bool takesFrames = false;
 };
 
 // Every part of the log damaged in turn: each frame's header and image of
@@ -487,16 +570,17 @@ struct LogDamage {
 std::vector<LogDamage> logDamages(const LogFrames& frames, const FaultEnv& alien) {
   std::vector<LogDamage> damages;
   auto flip = [&](const std::string& what, size_t at) {
-    damages.push_back({what + " (byte " + std::to_string(at) + ")", [at](FaultEnv& env, const LogFrames&) {
-                         env.flipByte(kLogPath, at, 0x20);
-                       }});
+    damages.push_back({what + " (byte " + std::to_string(at) + ")",
+                       [at](FaultEnv& env, const LogFrames&) { env.flipByte(kLogPath, at, 0x20); },
+                       at >= kFramesStart});
   };
   auto zero = [&](const std::string& what, size_t at, size_t length) {
-    damages.push_back({what, [at, length](FaultEnv& env, const LogFrames&) { env.zeroBytes(kLogPath, at, length); }});
+    damages.push_back({what, [at, length](FaultEnv& env, const LogFrames&) { env.zeroBytes(kLogPath, at, length); },
+                       at + length > kFramesStart || at < 8192});
   };
   auto cut = [&](const std::string& what, size_t length) {
     damages.push_back({what + " (to " + std::to_string(length) + " bytes)",
-                       [length](FaultEnv& env, const LogFrames&) { env.cutFile(kLogPath, length); }});
+                       [length](FaultEnv& env, const LogFrames&) { env.cutFile(kLogPath, length); }, true});
   };
   for (size_t c = 0; c < frames.commits.size(); ++c) {
     const size_t start = frames.commits[c];
@@ -525,11 +609,12 @@ std::vector<LogDamage> logDamages(const LogFrames& frames, const FaultEnv& alien
     env.flipByte(kLogPath, 30, 0x20);
     env.flipByte(kLogPath, 4096 + 30, 0x20);
   };
+  damages.back().takesFrames = true;
   zero("both header copies zeroed", 0, 8192);
   flip("the mark", 8192 + 20);
   zero("the mark zeroed", 8192, 4096);
   damages.push_back({"the log of another directory",
-                     [&alien](FaultEnv& env, const LogFrames&) { env.copyFileFrom(alien, kLogPath); }});
+                     [&alien](FaultEnv& env, const LogFrames&) { env.copyFileFrom(alien, kLogPath); }, true});
   return damages;
 }
 
@@ -582,6 +667,7 @@ TEST_F(CrashTest, DamageToTheLogAfterACrashGivesEveryAcknowledgedUnitBackOrRefus
       EXPECT_EQ(recovered.problem, "") << how << ", " << damage.what;
       const std::set<std::string> now = recordLines(recovered.records), before = recordLines(directory.acknowledged),
                                   after = recordLines(directory.inFlight);
+      if (damage.takesFrames) continue;  // the set opens and verifies; what the frames held is gone
       for (const std::string& record : before) {
         if (after.count(record) == 0) continue;  // the unit cut off changed it
         EXPECT_EQ(now.count(record), 1u) << how << ", " << damage.what << ": lost " << record;

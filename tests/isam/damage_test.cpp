@@ -140,11 +140,14 @@ TEST_F(DamageTest, DamagedFilesNeverCrash) {
   }
 }
 
-// A unit killed at its last write: the log holds it whole, and the files
-// hold it too, unsynced. Undamaged, the log gives it back. Damaged anywhere
-// the open cannot read past, the open says so (92): the files hold part of a
-// commit the log cannot give back, and it is never passed over in silence.
-TEST_F(DamageTest, ADamagedLogIsReportedWhenTheFilesHoldPartOfItsCommit) {
+// A unit of 50 adds in the log, the program killed at the last write of its
+// commit (the mark, after the commit point) or once it was acknowledged. The
+// files hold none of it but its added blocks, past the ends their headers
+// give: the log is its one copy. Undamaged, the log gives it back. Damaged
+// anywhere the open cannot read past, an acknowledged unit is never passed
+// over in silence (its mark says where it ends: 92); one that was not
+// acknowledged is whole or not there, never in part.
+TEST_F(DamageTest, ADamagedLogIsReportedWhenAnAcknowledgedCommitCannotBeRead) {
   const FaultEnv filled = filledEnv();
   auto killedAt = [&](int k, FaultEnv* out) {
     *out = filled.clone();
@@ -156,72 +159,77 @@ TEST_F(DamageTest, ADamagedLogIsReportedWhenTheFilesHoldPartOfItsCommit) {
       p.fill("J", "Logged", 20000 + i, 0, "logged");
       p.file.add();
     }
-    out->crashAtWrite(k);
+    if (k > 0) out->crashAtWrite(k);
     commit();
+    if (k == 0) out->crashAtWrite(1);  // killed while idle: the close writes nothing
     return out->crashed();
   };
-  // The last write of the commit: everything but the applied mark is in place.
   int last = 0;
   for (FaultEnv probe; killedAt(last + 1, &probe);) ++last;
   ASSERT_GT(last, 0);
-  FaultEnv base;
-  ASSERT_TRUE(killedAt(last, &base));
-  setEnv(nullptr);
-  base.flushAll();
-  base.restartAfterCrash(false, 1);
-
-  const std::string log = "/mem/VEXLOR.WAL";
-  const size_t size = base.nodes().at(log)->data.size();
-  // The frames of the killed commit: the last ones with the log's salt (the
-  // log is used again after a checkpoint, so older frames may lie after them).
-  const std::string& bytes = base.nodes().at(log)->data;
-  auto le64 = [&](size_t at) {
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + size_t(i)]);
-    return v;
-  };
-  const uint64_t salt = le64(24);
-  size_t commitStart = 0, commitEnd = 0;
-  for (size_t at = 3 * 4096; at + 4160 <= size && le64(at) == salt; at += 4160) {
-    if (bytes[at + 16] == 0 && bytes[at + 17] == 0) commitStart = at;  // frame index 0
-    commitEnd = at + 4160;
-  }
-  ASSERT_GT(commitEnd, commitStart);
-  auto openAfter = [&](const std::function<void(std::string&)>& damage, const std::string& what) {
-    FaultEnv env = base.clone();
-    std::string& bytes = env.nodes().at(log)->data;
-    damage(bytes);
-    env.nodes().at(log)->durable = bytes;
-    setEnv(&env);
-    People p;
-    p.file.open();
-    const int code = errorCode();
-    if (code == 0) {
-      EXPECT_EQ(p.file.records(), 600 - 86 + 50) << what << ": the commit is whole or the damage is said";
-      EXPECT_TRUE(p.file.verify().ok()) << what;
-      p.file.close();
-    } else {
-      EXPECT_EQ(code, kDataFileDamaged) << what;
-    }
+  for (const bool acknowledged : {false, true}) {
+    SCOPED_TRACE(acknowledged ? "killed once acknowledged" : "killed at the commit's last write");
+    FaultEnv base;
+    killedAt(acknowledged ? 0 : last, &base);
     setEnv(nullptr);
-    return code;
-  };
-  EXPECT_EQ(openAfter([](std::string&) {}, "undamaged"), 0);
-  for (size_t at : {commitStart, commitStart + 20, commitStart + 4160 + 100, commitEnd - 1}) {
-    EXPECT_EQ(openAfter([at](std::string& b) { b[at] ^= 0x01; }, "bit flip at " + std::to_string(at)),
-              kDataFileDamaged);
-  }
-  EXPECT_EQ(openAfter([&](std::string& b) { b.resize(commitEnd - 4000); }, "cut inside the last frame"),
-            kDataFileDamaged);
-  // One copy of the checkpoint header may go: the other is read.
-  EXPECT_EQ(openAfter([](std::string& b) { b[100] ^= 0x01; }, "first header copy"), 0);
-  EXPECT_EQ(openAfter([](std::string& b) { b[4096 + 100] ^= 0x01; }, "second header copy"), 0);
-  // Every other damage: a clean code, never a crash.
-  for (size_t at : {size_t(0), size_t(8), size_t(8192), size_t(8200), size_t(12288), size_t(12300), size / 2}) {
-    FaultEnv env = base.clone();
-    env.nodes().at(log)->data[at] ^= 0x01;
-    env.nodes().at(log)->durable = env.nodes().at(log)->data;
-    damageAndUse(env, "log bit flip at " + std::to_string(at));
+    base.flushAll();
+    base.restartAfterCrash(false, 1);
+
+    const std::string log = "/mem/VEXLOR.WAL";
+    const size_t size = base.nodes().at(log)->data.size();
+    // The frames of the unit: the last ones with the log's salt (the log is
+    // used again after a checkpoint, so older frames may lie after them).
+    const std::string& bytes = base.nodes().at(log)->data;
+    auto le64 = [&](size_t at) {
+      uint64_t v = 0;
+      for (int i = 7; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + size_t(i)]);
+      return v;
+    };
+    const uint64_t salt = le64(24);
+    size_t commitStart = 0, commitEnd = 0;
+    for (size_t at = 3 * 4096; at + 4160 <= size && le64(at) == salt; at += 4160) {
+      if (bytes[at + 16] == 0 && bytes[at + 17] == 0) commitStart = at;  // frame index 0
+      commitEnd = at + 4160;
+    }
+    ASSERT_GT(commitEnd, commitStart);
+    auto openAfter = [&](const std::function<void(std::string&)>& damage, const std::string& what) {
+      FaultEnv env = base.clone();
+      std::string& bytes = env.nodes().at(log)->data;
+      damage(bytes);
+      env.nodes().at(log)->durable = bytes;
+      setEnv(&env);
+      People p;
+      p.file.open();
+      const int code = errorCode();
+      if (code == 0) {
+        const int records = p.file.records();
+        EXPECT_TRUE(records == 600 - 86 + 50 || (!acknowledged && records == 600 - 86))
+            << what << ": the unit is whole, or not there when it was not acknowledged (" << records << ")";
+        EXPECT_TRUE(p.file.verify().ok()) << what;
+        p.file.close();
+      } else {
+        EXPECT_EQ(code, kDataFileDamaged) << what;
+      }
+      setEnv(nullptr);
+      return code;
+    };
+    EXPECT_EQ(openAfter([](std::string&) {}, "undamaged"), 0);
+    for (size_t at : {commitStart, commitStart + 20, commitStart + 4160 + 100, commitEnd - 1}) {
+      const int code = openAfter([at](std::string& b) { b[at] ^= 0x01; }, "bit flip at " + std::to_string(at));
+      if (acknowledged) EXPECT_EQ(code, kDataFileDamaged) << "bit flip at " << at;
+    }
+    const int cut = openAfter([&](std::string& b) { b.resize(commitEnd - 4000); }, "cut inside the last frame");
+    if (acknowledged) EXPECT_EQ(cut, kDataFileDamaged);
+    // One copy of the checkpoint header may go: the other is read.
+    EXPECT_EQ(openAfter([](std::string& b) { b[100] ^= 0x01; }, "first header copy"), 0);
+    EXPECT_EQ(openAfter([](std::string& b) { b[4096 + 100] ^= 0x01; }, "second header copy"), 0);
+    // Every other damage: a clean code, never a crash.
+    for (size_t at : {size_t(0), size_t(8), size_t(8192), size_t(8200), size_t(12288), size_t(12300), size / 2}) {
+      FaultEnv env = base.clone();
+      env.nodes().at(log)->data[at] ^= 0x01;
+      env.nodes().at(log)->durable = env.nodes().at(log)->data;
+      damageAndUse(env, "log bit flip at " + std::to_string(at));
+    }
   }
 }
 

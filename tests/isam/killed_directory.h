@@ -76,7 +76,8 @@ inline void killedProgramsUnit(Files& f, int u) {
 
 struct KilledDirectory {
   FaultEnv env;
-  std::string acknowledged;  // what the files hold with every acknowledged unit
+  std::string checkpointed;  // what the files held at the checkpoint before the units
+  std::string acknowledged;  // what the files and the log hold with every acknowledged unit
   std::string inFlight;      // and with the unit cut off by the kill as well
 };
 
@@ -99,6 +100,7 @@ inline KilledDirectory killedDirectory(const FaultEnv& base, int units, int cut)
   {
     Files f;
     f.openAll();
+    killed.checkpointed = snapshot(f);
     for (int u = 0; u < units; ++u) {
       killedProgramsUnit(f, u);
       EXPECT_EQ(errorCode(), 0) << "unit " << u << ": " << errorText();
@@ -165,11 +167,24 @@ inline OpenOutcome openBoth(FaultEnv& env) {
   return outcome;
 }
 
+// Whether the damage reached the log's mark, which says where the commits
+// since the checkpoint end (block 2).
+inline bool markDamaged(FaultEnv& env, const KilledDirectory& killed) {
+  const std::string now = env.nodes().at(kLogPath)->data;
+  const std::string before = killed.env.clone().nodes().at(kLogPath)->data;
+  return now.size() < kFramesStart || before.size() < kFramesStart ||
+         now.compare(2 * 4096, 4096, before, 2 * 4096, 4096) != 0;
+}
+
 // Opens the files of the damaged directory twice. Each open gives back every
 // acknowledged unit (with or without the one the kill cut off), and the files
 // verify; or it is refused, and no byte of any file has changed. A refusal
-// stays: the open after it is refused too.
+// stays: the open after it is refused too. The units since the checkpoint
+// are in the log alone: damage that took their frames and the mark that
+// says where they end leaves nothing to tell them from a log that never
+// held them, and the open may then give back the checkpoint's state.
 inline ::testing::AssertionResult opensWholeOrRefuses(FaultEnv& env, const KilledDirectory& killed) {
+  const bool unseen = markDamaged(env, killed);
   const auto untouched = env.contents();
   const OpenOutcome first = openBoth(env);
   const OpenOutcome second = openBoth(env);
@@ -185,7 +200,8 @@ inline ::testing::AssertionResult opensWholeOrRefuses(FaultEnv& env, const Kille
     }
     return ::testing::AssertionSuccess();
   }
-  if (first.records != killed.acknowledged && first.records != killed.inFlight) {
+  if (first.records != killed.acknowledged && first.records != killed.inFlight &&
+      !(unseen && first.records == killed.checkpointed)) {
     return ::testing::AssertionFailure() << "lost: gave back other records:\n" << first.records << "\ninstead of:\n"
                                          << killed.acknowledged;
   }

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/isam/errors.h"
+#include "platform/isam/write_ahead_log.h"
 #include "tests/isam/fault_env.h"
 #include "tests/isam/test_files.h"
 #include "tests/isam/pipe.h"
@@ -522,6 +523,132 @@ TEST_F(ProcessTest, WriterKilledAtRandomMomentsLosesNothingAcknowledged) {
     p.file.close();
   }
   EXPECT_FALSE(acknowledged.empty());
+}
+
+// The salt of the log's checkpoint (header copy 0): it changes at every checkpoint.
+std::string logSalt() {
+  std::ifstream in("VEXLOR.WAL", std::ios::binary);
+  std::string bytes(32, '\0');
+  in.read(bytes.data(), 32);
+  return bytes.substr(24, 8);
+}
+
+bool hasNumber(People& p, int32_t number) {
+  p.rec.number = number;
+  return duplicate(p.numberKey());
+}
+
+// A writer in another process adds one record at a time; each add, once
+// acknowledged, is seen at once by a reader without a write open and by a
+// writer sharing the file, while the commits stay in the log (no checkpoint
+// ran between them and the files do not hold them).
+TEST_F(ProcessTest, EveryCommittedAddIsSeenAtOnceByAReaderAndAWriterOfAnotherProcess) {
+  constexpr int kAdds = 25;
+  const std::string dataBefore = [] {
+    std::ifstream in("PEOPLE.DAT", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  People reader, writer;
+  reader.file.open(kReadOnlyDenyNone);
+  ASSERT_EQ(errorCode(), 0) << errorText();
+  writer.file.open(kReadWriteDenyNone);
+  ASSERT_EQ(errorCode(), 0) << errorText();
+  const std::string salt = logSalt();
+  Pipe toChild, toParent;
+  pid_t child = spawn([&] {
+    People p;
+    p.file.open(kReadWriteDenyNone);
+    if (errorCode() != 0) return 1;
+    for (int i = 0; i < kAdds; ++i) {
+      if (toChild.receive() != i) return 2;
+      p.fill("Seen", "S" + std::to_string(i), 5000 + i, 0, "seen at once");
+      p.file.add();
+      if (errorCode() != 0) return 3;
+      toParent.send(i);
+    }
+    return 0;
+  });
+  for (int i = 0; i < kAdds; ++i) {
+    toChild.send(i);
+    ASSERT_EQ(toParent.receive(), i);
+    for (People* p : {&reader, &writer}) {
+      EXPECT_EQ(p->file.records(), 21 + i) << (p == &reader ? "reader" : "writer") << ", add " << i;
+      EXPECT_TRUE(hasNumber(*p, 5000 + i)) << (p == &reader ? "reader" : "writer") << ", add " << i;
+      EXPECT_FALSE(hasNumber(*p, 5001 + i)) << "not yet added";
+    }
+  }
+  EXPECT_EQ(exitCodeOf(child), 0);
+  EXPECT_EQ(logSalt(), salt) << "a checkpoint ran between the adds";
+  const std::string dataNow = [] {
+    std::ifstream in("PEOPLE.DAT", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  EXPECT_EQ(dataNow.substr(0, 4096), dataBefore.substr(0, 4096)) << "the data header is still in the log only";
+  // The writer beside the reader writes on top of what it read through the log.
+  writer.fill("Parent", "P", 6000, 0, "after");
+  writer.file.add();
+  EXPECT_EQ(errorCode(), 0) << errorText();
+  EXPECT_EQ(reader.file.records(), 22 + kAdds - 1);
+  EXPECT_TRUE(reader.file.verify().ok());
+  reader.file.close();
+  writer.file.close();
+  People again;
+  again.file.open();
+  ASSERT_EQ(errorCode(), 0);
+  EXPECT_EQ(again.file.records(), 21 + kAdds);
+  EXPECT_TRUE(again.file.verify().ok());
+  again.file.close();
+}
+
+// Two writer processes add into one file side by side, with syncs, the log
+// passing its size again and again, so that checkpoints
+// run on their threads beside the other's commits; one of them is killed at
+// some moment. Every add either acknowledged, or of the one that finished, is there.
+TEST_F(ProcessTest, TwoWriterProcessesInterleavingAddsWithCheckpointsLoseNothing) {
+  constexpr int kEach = 300;
+  WriteAheadLog::setCheckpointAt(512 * 1024);  // in the children: a checkpoint every few dozen adds
+  struct Restore {
+    ~Restore() { WriteAheadLog::setCheckpointAt(kLogCheckpointAt); }
+  } restore;
+  Pipe acks;
+  auto adder = [&](int32_t first, bool report) {
+    return [&, first, report] {
+      People p;
+      p.file.open(kReadWriteDenyNone);
+      if (errorCode() != 0) return 1;
+      for (int32_t n = first; n < first + kEach; ++n) {
+        p.fill("Two", "W" + std::to_string(n % 53), n, 0, std::string(30, 'm'));
+        p.file.add();
+        if (errorCode() != 0) return 2;
+        if (report) acks.send(n);
+      }
+      return 0;
+    };
+  };
+  pid_t finishing = spawn(adder(10000, false));
+  pid_t killed = spawn(adder(20000, true));
+  // Killed once it is well into its adds, most likely in a commit or a checkpoint.
+  int32_t seen = 0;
+  while (seen < 20000 + kEach * 3 / 4) {
+    const int32_t n = acks.receive();
+    ASSERT_NE(n, -1) << "the writer stopped acknowledging";
+    seen = n;
+  }
+  ::kill(killed, SIGKILL);
+  EXPECT_EQ(exitCodeOf(killed), 100 + SIGKILL);
+  for (int32_t n = acks.receive(0); n != -1; n = acks.receive(0)) seen = n;
+  EXPECT_EQ(exitCodeOf(finishing), 0);
+
+  People p;
+  p.file.open();
+  ASSERT_EQ(errorCode(), 0) << errorText();
+  const VerifyReport report = p.file.verify();
+  ASSERT_TRUE(report.ok()) << report.problems.front();
+  for (int32_t n = 10000; n < 10000 + kEach; ++n) ASSERT_TRUE(hasNumber(p, n)) << n;
+  for (int32_t n = 20000; n <= seen; ++n) ASSERT_TRUE(hasNumber(p, n)) << "acknowledged " << n;
+  const int records = p.file.records();
+  EXPECT_TRUE(records == 20 + kEach + (seen - 20000 + 1) || records == 20 + kEach + (seen - 20000 + 2)) << records;
+  p.file.close();
 }
 
 }  // namespace

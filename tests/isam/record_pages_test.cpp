@@ -55,32 +55,33 @@ class RecordPagesTest : public TempDirTest {
 };
 
 TEST_F(RecordPagesTest, ARecordGrowingInAFullPageMovesAndKeepsItsNumber) {
-  // Short records until the first page has no room left for another.
-  int32_t n = 0;
-  while (storedRecord("PEOPLE.DAT", 1).page == (n == 0 ? 0 : storedRecord("PEOPLE.DAT", n).page) || n == 0) {
-    add(++n, "L", "m");
-    ASSERT_LT(n, 1000);
-  }
+  // Short records, more than a page holds (the files hold every commit once closed).
+  for (int32_t n = 1; n <= 200; ++n) add(n, "L", "m");
+  people.file.close();
   const uint32_t firstPage = storedRecord("PEOPLE.DAT", 1).page;
-  // Growth in place spends the page's reserve first.
-  people.file.get(1);
-  std::memcpy(people.notes, std::string(40, 'g').data(), 40);
-  people.file.put();
-  ASSERT_EQ(errorCode(), 0) << errorText();
-  EXPECT_EQ(storedRecord("PEOPLE.DAT", 1).page, firstPage);
-  int32_t moved = 0;
-  for (int32_t p = 2; p < n && moved == 0; ++p) {
+  ASSERT_NE(storedRecord("PEOPLE.DAT", 200).page, firstPage);
+  std::vector<int32_t> inFirstPage;
+  for (int32_t p = 1; p <= 200; ++p) {
+    if (storedRecord("PEOPLE.DAT", p).page == firstPage) inFirstPage.push_back(p);
+  }
+  // Each grows by about 50 bytes: the page's reserve holds the first few.
+  people.file.open();
+  for (int32_t p : inFirstPage) {
     people.file.get(p);
     std::memcpy(people.notes, std::string(40, 'h').data(), 40);
     people.rec.last = "Longer name";
     people.file.put();
     ASSERT_EQ(errorCode(), 0) << errorText();
-    if (storedRecord("PEOPLE.DAT", p).page != firstPage) moved = p;
+    EXPECT_EQ(people.file.pointer(), p);
   }
-  ASSERT_NE(moved, 0) << "the page ran out of room";
-  EXPECT_EQ(people.file.pointer(), moved);
   EXPECT_TRUE(people.file.verify().ok()) << people.file.verify().problems.front();
   people.file.close();
+  EXPECT_EQ(storedRecord("PEOPLE.DAT", inFirstPage.front()).page, firstPage) << "the first grew in place";
+  int32_t moved = 0;
+  for (int32_t p : inFirstPage) {
+    if (moved == 0 && storedRecord("PEOPLE.DAT", p).page != firstPage) moved = p;
+  }
+  ASSERT_NE(moved, 0) << "the page ran out of room";
   people.file.open();
   people.file.get(moved);
   ASSERT_EQ(errorCode(), 0);

@@ -258,10 +258,13 @@ TEST_F(StationsTest, AFileChangedUnderAnOpenStationTakesNoWriteAndReadsSayDamage
 }
 
 // The log replaced, cut short or removed under a running station: the next
-// write gives 92 naming the log and writes nothing, into the files or
-// either log; reads say so too, and so does the close, which checkpoints
-// nothing. What was committed before is in the files: a new open finds it
-// all, after vexlor-data recover when the log in place is another's.
+// write gives 92 naming the log and writes nothing into either log; reads
+// say so too, and so does the close, which checkpoints nothing. The
+// commits since the last checkpoint are in that log alone: a log removed or
+// replaced is still open in the station, which copies them into the files
+// (a new open finds them all, after vexlor-data recover when the log in
+// place is another's); the frames of a log cut short are gone with them,
+// and the files stay as the checkpoint left them.
 class LogUnderAStationTest : public TempDirTest {};
 
 TEST_F(LogUnderAStationTest, ALogReplacedCutOrRemovedUnderARunningStationTakesNoWrite) {
@@ -269,6 +272,7 @@ TEST_F(LogUnderAStationTest, ALogReplacedCutOrRemovedUnderARunningStationTakesNo
     const char* what;
     std::function<void()> change;
     bool refusedAfter;  // the log left in place is not of these files, or lost frames they hold
+    bool keepsCommits;  // the station still reads the whole log it opened
   };
   const fs::path log = "VEXLOR.WAL";
   const Case cases[] = {
@@ -278,10 +282,10 @@ TEST_F(LogUnderAStationTest, ALogReplacedCutOrRemovedUnderARunningStationTakesNo
          makeSetElsewhere([&] { fs::copy_file(log, "../VEXLOR.NEW"); });
          fs::rename("VEXLOR.NEW", log);
        },
-       true},
-      {"cut to nothing", [&] { fs::resize_file(log, 0); }, false},
-      {"cut into its frames", [&] { fs::resize_file(log, 3 * 4096 + 4160); }, true},
-      {"removed", [&] { fs::remove(log); }, false},
+       true, true},
+      {"cut to nothing", [&] { fs::resize_file(log, 0); }, false, false},
+      {"cut into its frames", [&] { fs::resize_file(log, 3 * 4096 + 4160); }, true, false},
+      {"removed", [&] { fs::remove(log); }, false, true},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -316,7 +320,7 @@ TEST_F(LogUnderAStationTest, ALogReplacedCutOrRemovedUnderARunningStationTakesNo
     EXPECT_EQ(errorCode(), kDataFileDamaged) << "reads say so too";
     mine.file.close();
     other.file.close();
-    EXPECT_EQ(bytesOf("PEOPLE.DAT"), data) << "nothing was written into the files";
+    if (!c.keepsCommits) EXPECT_EQ(bytesOf("PEOPLE.DAT"), data) << "nothing was written into the files";
     EXPECT_EQ(fs::exists(log) ? bytesOf(log) : "", logNow) << "nor into the log";
 
     People again;
@@ -328,7 +332,11 @@ TEST_F(LogUnderAStationTest, ALogReplacedCutOrRemovedUnderARunningStationTakesNo
       again.file.open();
     }
     ASSERT_EQ(errorCode(), 0) << errorDetail();
-    EXPECT_EQ(again.file.records(), 20);
+    if (c.keepsCommits) {
+      EXPECT_EQ(again.file.records(), 20);
+    } else {
+      EXPECT_LE(again.file.records(), 1) << "what the frames left held at most";
+    }
     EXPECT_TRUE(again.file.verify().ok());
     again.file.close();
     fs::current_path(dir_);
