@@ -128,6 +128,20 @@ uint32_t KeyCodec::loadPointer(const uint8_t* p) {
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
 
+EntryShape KeyCodec::shape() const {
+  std::vector<EntryShape::Component> components;
+  for (uint16_t c : key_->components) {
+    const FieldDecl& f = file_->fields[c];
+    const auto width = static_cast<uint16_t>(encodedWidth(f));
+    if (isText(f)) {
+      components.push_back({width, true, static_cast<uint8_t>(key_->caseInsensitive ? 0x00 : ' ')});
+    } else {
+      components.push_back({width, false, 0});
+    }
+  }
+  return EntryShape(std::move(components));
+}
+
 bool KeyCodec::collatesFirstComponent() const {
   return key_->caseInsensitive && isText(file_->fields[key_->components.front()]);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/isam/collation.h"
+#include "platform/isam/key_page.h"
 #include "platform/isam/keyed_file.h"
 #include "platform/isam/status.h"
 
@@ -30,6 +31,10 @@ class KeyCodec {
   bool encode(const uint8_t* record, uint8_t* out) const;
   // A whole entry: the value, then the position big-endian. False as above.
   bool encodeEntry(const uint8_t* record, uint32_t pointer, uint8_t* out) const;
+
+  // How a key file stores the entries' values: text without its trailing
+  // pad (blanks, or the 0x00 after a sort key), numbers whole.
+  EntryShape shape() const;
 
   static void storePointer(uint8_t* p, uint32_t pointer);
   static uint32_t loadPointer(const uint8_t* p);

@@ -63,7 +63,7 @@ Status writeKeyFile(Env* env, const std::string& path, const KeyCodec& codec, ui
   BlockFile keyFile(std::move(file), path, Trailers::kEveryBlock);
   s = keyFile.init();
   const KeyFileHeader h = keyFileHeader(codec, fileId, counter);
-  if (s.isOk()) s = BTree::bulkLoad(&keyFile, h, entries, entries.size() / codec.entryWidth());
+  if (s.isOk()) s = BTree::bulkLoad(&keyFile, h, codec.shape(), entries, entries.size() / codec.entryWidth());
   if (s.isOk()) s = keyFile.writeOut(sync);
   return s;
 }

@@ -249,7 +249,7 @@ Status Table::openKeys(std::string* outOfStep) {
     readThroughLog(keyFiles_[k].get());
     s = keyFiles_[k]->init();
     if (!s.isOk()) return s;
-    auto tree = std::make_unique<BTree>(keyFiles_[k].get(), codecs_[k].entryWidth());
+    auto tree = std::make_unique<BTree>(keyFiles_[k].get(), codecs_[k].shape());
     s = tree->load();
     if (!s.isOk() || tree->header().keySignature != codecs_[k].signature() ||
         tree->header().dataFileId != header_.fileId || tree->header().counter != header_.keyCounters[k]) {
