@@ -118,7 +118,10 @@ class LeveldbRunner : public Runner {
     return fold;
   }
 
-  FileSizes fileSizes() override { return filesIn(directory_); }
+  FileSizes fileSizes() override {
+    db_.reset();
+    return filesIn(directory_);
+  }
 
   void loadWithoutKeys(const std::vector<BenchRecord>& records) override {
     LeveldbUnit unit(*db_);

@@ -137,7 +137,11 @@ class OursRunner : public Runner {
     return fold;
   }
 
-  FileSizes fileSizes() override { return filesIn(directory_); }
+  FileSizes fileSizes() override {
+    BUSINESS.close();
+    check("close");
+    return filesIn(directory_);
+  }
 
   void loadWithoutKeys(const std::vector<BenchRecord>& records) override {
     // Our keys are always kept; the timed rebuild builds them again from

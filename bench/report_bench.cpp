@@ -1,9 +1,14 @@
 // vexlor-report-bench: all labels and all Rolodex cards of 100,000 business
 // contacts with two phones each, printed whole through the report frame on
-// the headless runtime to a port mapped to a file. Each report's time is set
-// against a plain buffered loop that writes the same bytes, in the same run:
+// the headless runtime to a port mapped to a file. Each report's time is set,
+// in the same run, against SQLite over the same contacts and phones writing
+// the same bytes (the report's ordered query, its lines laid out with
+// snprintf into a buffered file), and against a plain buffered loop that
+// writes the same bytes (the floor):
 //
+//   all labels to file: ours X ms, sqlite Y ms, ratio R
 //   all labels to file: ours X ms, write loop Y ms, ratio R (B bytes)
+//   all cards to file: ours X ms, sqlite Y ms, ratio R
 //   all cards to file: ours X ms, write loop Y ms, ratio R (B bytes)
 //   preview first screen of the labels: X ms
 //
@@ -19,10 +24,12 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bench/report_runs.h"
+#include "bench/report_sqlite.h"
 #include "data/business.h"
 #include "data/data_files.h"
 #include "data/phones.h"
@@ -59,13 +66,21 @@ double writeLoopMs(const std::string& bytes, const fs::path& path) {
   return msSince(start);
 }
 
-// A report to LPT2, mapped to a file; Ok in the destination dialog, no preview.
-void timeReport(const char* what, void (*procedure)(), const fs::path& output, sc::HeadlessTerminal& terminal) {
+double ratio(double ours, double peer) { return peer > 0 ? ours / peer : 0.0; }
+
+// A report to LPT2, mapped to a file; Ok in the destination dialog, no
+// preview. The peer must have written the same bytes.
+void timeReport(const char* what, void (*procedure)(), const fs::path& output, sc::HeadlessTerminal& terminal,
+                double (vx::bench::SqliteReports::*peer)(const fs::path&), vx::bench::SqliteReports& sqlite) {
   const double ours = vx::bench::reportToFileMs(procedure, output, terminal);
   const std::string bytes = fileText(output);
+  const fs::path peerOutput = output.string() + ".sqlite";
+  const double peerMs = (sqlite.*peer)(peerOutput);
+  if (fileText(peerOutput) != bytes) throw std::runtime_error(std::string(what) + ": sqlite wrote other bytes");
   const double loop = writeLoopMs(bytes, output.string() + ".loop");
+  std::printf("%s to file: ours %.1f ms, sqlite %.1f ms, ratio %.2f\n", what, ours, peerMs, ratio(ours, peerMs));
   std::printf("%s to file: ours %.1f ms, write loop %.1f ms, ratio %.2f (%zu bytes)\n", what, ours, loop,
-              loop > 0 ? ours / loop : 0.0, bytes.size());
+              ratio(ours, loop), bytes.size());
 }
 
 // Notes when a screen first shows text on the preview's first row, and then
@@ -108,9 +123,13 @@ int main(int argc, char** argv) {
     sc::HeadlessTerminal terminal(25, 80);
     {
       vx::ui::Runtime runtime(terminal);
-      vx::bench::loadBusinessContacts(static_cast<int>(100000 * scale));
-      timeReport("all labels", BusPrintAllLabels, dir / "labels.txt", terminal);
-      timeReport("all cards", BusPrintAllCards, dir / "cards.txt", terminal);
+      const std::vector<vx::bench::BenchContact> contacts =
+          vx::bench::makeBusinessContacts(static_cast<int>(100000 * scale));
+      vx::bench::loadBusinessContacts(contacts);
+      vx::bench::SqliteReports sqlite(dir / "peer.db", contacts);
+      using vx::bench::SqliteReports;
+      timeReport("all labels", BusPrintAllLabels, dir / "labels.txt", terminal, &SqliteReports::labelsMs, sqlite);
+      timeReport("all cards", BusPrintAllCards, dir / "cards.txt", terminal, &SqliteReports::cardsMs, sqlite);
     }
     FirstScreenTerminal viewer(25, 80);
     vx::ui::Runtime runtime(viewer);

@@ -22,7 +22,8 @@ class Runner {
   virtual uint64_t scanByName() = 0;
   virtual uint64_t pages(const std::vector<BenchRecord>& starts, int rows) = 0;
   virtual uint64_t renames(const std::vector<Rename>& renames) = 0;
-  // The files of the store's directory.
+  // The files of the store's directory once the store is closed, as a session
+  // leaves them (a log checkpointed into its files). The last call of a run.
   virtual FileSizes fileSizes() = 0;
 
   // For the rebuild: load untimed, then rebuild every key (timed).

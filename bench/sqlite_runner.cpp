@@ -136,7 +136,11 @@ class SqliteRunner : public Runner {
     return fold;
   }
 
-  FileSizes fileSizes() override { return filesIn(directory_); }
+  FileSizes fileSizes() override {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    return filesIn(directory_);
+  }
 
   void loadWithoutKeys(const std::vector<BenchRecord>& records) override { insertAll(records); }
 

@@ -1,8 +1,13 @@
 #include "data/record_search.h"
 
+#include <string.h>
+
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "data/contact_links.h"
+#include "platform/isam/record_codec.h"
 
 namespace vx::data {
 namespace {
@@ -18,6 +23,32 @@ std::string phoneDigits(std::string_view text) {
     }
   }
   return digits.size() >= 3 ? digits : "";
+}
+
+// Upper case in place when every byte is ASCII; false (and the text left
+// half done) when one is not. Eight bytes at a time: with no high bit set,
+// adding to a byte carries into no other.
+bool foldAscii(std::string& text) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHigh = 0x80 * kOnes;
+  char* bytes = text.data();
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    if ((word & kHigh) != 0) return false;
+    const uint64_t fromA = word + (0x80 - 'a') * kOnes;      // high bit: at least 'a'
+    const uint64_t pastZ = word + (0x80 - 'z' - 1) * kOnes;  // high bit: past 'z'
+    word ^= ((fromA & ~pastZ) & kHigh) >> 2;                 // 0x20 off the small letters
+    std::memcpy(bytes + i, &word, sizeof word);
+  }
+  for (; i < size; ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte >= 0x80) return false;
+    if (byte >= 'a' && byte <= 'z') bytes[i] = static_cast<char>(byte - ('a' - 'A'));
+  }
+  return true;
 }
 
 std::string digitsOf(std::string_view text) {
@@ -52,7 +83,11 @@ bool readAll(isam::KeyedFile& file, int& damaged, const std::function<void()>& f
 }  // namespace
 
 RecordSearch::RecordSearch(const DataFile& file, std::string_view text)
-    : file_(file), links_(contactLinksOf(file.name)), text_(text), digits_(phoneDigits(text)) {
+    : file_(file),
+      links_(contactLinksOf(file.name)),
+      text_(text),
+      foldedText_(isam::firstLevelText(text)),
+      digits_(phoneDigits(text)) {
   for (const isam::FieldDecl& field : file.file->decl().fields) {
     if (field.type == isam::FieldType::String && !field.overlay) fields_.push_back(&field);
   }
@@ -72,24 +107,50 @@ bool RecordSearch::readAttached() {
   }
   if (!OLS.isOpen()) return true;
   return readAll(OLS, damaged_, [&] {
-    if (text_.foundIn(OLS.USERID.view())) attachedHolders_.insert(links->service->get());
+    if (text_.foundIn(matchable(OLS.USERID.view()))) attachedHolders_.insert(links->service->get());
   });
+}
+
+// Of the blanks that pad a field, only as many as the text is long can take
+// part in a match.
+std::string_view RecordSearch::matchable(std::string_view field) const {
+  const size_t end = isam::withoutTrailingBlanks(reinterpret_cast<const uint8_t*>(field.data()), field.size());
+  return field.substr(0, std::min(field.size(), end + foldedText_.size()));
 }
 
 bool RecordSearch::phoneHolds() const {
   const std::string_view number = PHO.INTLPHONE.view();
-  if (text_.foundIn(number)) return true;
+  if (text_.foundIn(matchable(number))) return true;
   return !digits_.empty() && digitsOf(number).find(digits_) != std::string::npos;
 }
 
-bool RecordSearch::holds() const {
+bool RecordSearch::holds() {
+  if (textHolds()) return true;
+  return links_ != nullptr && links_->number->get() != 0 && attachedHolders_.contains(links_->number->get());
+}
+
+// The fields of a record and its memo in ASCII, the common case, are folded
+// once into one text and searched in one go; a NUL between them keeps a
+// match from running from one into the next (the text looked for holds no
+// NUL). Other text is compared field by field at the first level.
+bool RecordSearch::textHolds() {
   const auto* record = static_cast<const char*>(file_.record);
+  const std::string_view memo =
+      file_.memo != nullptr ? std::string_view(file_.memo, file_.file->decl().memoLength) : std::string_view();
+  folded_.clear();
+  const auto gather = [&](std::string_view field) {
+    folded_.append(matchable(field));
+    folded_ += '\0';
+  };
+  for (const isam::FieldDecl* field : fields_) gather(std::string_view(record + field->offset, field->width));
+  gather(memo);
+  if (foldAscii(folded_)) {
+    return ::memmem(folded_.data(), folded_.size(), foldedText_.data(), foldedText_.size()) != nullptr;
+  }
   for (const isam::FieldDecl* field : fields_) {
     if (text_.foundIn(std::string_view(record + field->offset, field->width))) return true;
   }
-  const uint16_t memoLength = file_.file->decl().memoLength;
-  if (file_.memo != nullptr && text_.foundIn(std::string_view(file_.memo, memoLength))) return true;
-  return links_ != nullptr && links_->number->get() != 0 && attachedHolders_.contains(links_->number->get());
+  return !memo.empty() && text_.foundIn(memo);
 }
 
 bool RecordSearch::scan(const std::function<void()>& found) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -28,7 +29,7 @@ class RecordSearch {
   // files. False when a read failed (the file manager's error says why).
   bool readAttached();
   // The record (and memo) in the file's buffer holds the text.
-  bool holds() const;
+  bool holds();
   // Reads every record of the file in record order, memos included, and calls
   // found for each one that holds the text, with it current in the buffer.
   // Damaged records are passed. False when a read failed otherwise.
@@ -37,14 +38,18 @@ class RecordSearch {
   int damagedPassed() const { return damaged_; }
 
  private:
+  std::string_view matchable(std::string_view field) const;
   bool phoneHolds() const;
+  bool textHolds();
 
   const DataFile& file_;
   const ContactLinks* links_;  // nullptr: no contacts
   isam::FirstLevelText text_;
+  std::string foldedText_;  // the text at the first level
   std::string digits_;  // the text's digits when it reads as a phone number
   std::vector<const isam::FieldDecl*> fields_;
   std::unordered_set<int32_t> attachedHolders_;  // contact numbers
+  std::string folded_;                           // the record's text, folded, reused for every record
   int damaged_ = 0;
 };
 

@@ -103,18 +103,33 @@ struct PhoneLink {
   isam::Key key;
 };
 
+// Where the phones' key order stands after a card: on the first phone past
+// that contact's. The order is by contact, so when that phone is the next
+// card's contact's, it is that contact's first, and no seek is needed.
+struct PhoneCursor {
+  bool onPhone = false;  // a phone read after the last card's is in the buffer
+};
+
 // One contact's card: the name band at its first phone, a line per phone,
 // the address band after the last. False when the run is to end.
-bool printCard(BandPrinter& printer, const PhoneLink& phones, int32_t contact) {
-  PHONES.clearBuffer(isam::Clear::Lowest);
-  *phones.link = contact;
-  isam::setFrom(phones.key);
+bool printCard(BandPrinter& printer, const PhoneLink& phones, int32_t contact, PhoneCursor& cursor) {
+  bool onPhone = cursor.onPhone && phones.link->get() == contact;
+  if (!onPhone) {
+    PHONES.clearBuffer(isam::Clear::Lowest);
+    *phones.link = contact;
+    isam::setFrom(phones.key);
+    PHONES.next();
+    onPhone = isam::errorCode() == 0;
+  }
+  cursor.onPhone = false;
   bool printed = false;
-  for (PHONES.next(); isam::errorCode() == 0 && phones.link->get() == contact; PHONES.next()) {
+  for (; onPhone && phones.link->get() == contact; onPhone = isam::errorCode() == 0) {
     if (!printed && !printer.print(kNameBand)) return false;
     printed = true;
     if (!printer.print(kPhoneBand)) return false;
+    PHONES.next();
   }
+  cursor.onPhone = onPhone;
   return !printed || printer.print(kAddressBand);
 }
 
@@ -127,7 +142,8 @@ void printAllCards(const ReportDefinition& definition, std::string_view subject,
       .fields = std::move(fields),
       .files = {&contacts, &PHONES},
       .printRecords = [&](BandPrinter& printer) {
-        forEveryRecord(order, [&] { return printCard(printer, phones, number.get()); });
+        PhoneCursor cursor;
+        forEveryRecord(order, [&] { return printCard(printer, phones, number.get(), cursor); });
       },
   });
 }
@@ -147,7 +163,8 @@ void printOneCard(const ReportDefinition& definition, std::string_view subject,
         return chosen.take(contacts, [&] { return int64_t(number.get()); });
       },
       .printRecords = [&](BandPrinter& printer) {
-        chosen.print([&] { return printCard(printer, phones, number.get()); });
+        PhoneCursor cursor;
+        chosen.print([&] { return printCard(printer, phones, number.get(), cursor); });
       },
   });
 }

@@ -1,5 +1,7 @@
 #include "print/progress_window.h"
 
+#include <time.h>
+
 #include "platform/ui/runtime.h"
 
 namespace vx::print {
@@ -11,6 +13,15 @@ using namespace vx::ui;
 constexpr Colours kPromptColours = colours(0x71, 0x74, 0x78, 0x7F, 0x7F);
 constexpr Colours kCounterColours = colours(0x70, 0x70, 0x70);
 constexpr auto kRedrawEvery = std::chrono::milliseconds(40);
+
+// The monotonic clock at the kernel's tick: a few milliseconds fine, and read
+// at a fraction of the cost of the precise one, which matters once a band.
+std::chrono::milliseconds coarseNow() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  std::chrono::nanoseconds(now.tv_nsec));
+}
 
 // 6 x 22 in 0x70, framed in 0x71: a full block at each end of the top row
 // with upper half blocks between, full blocks down the sides, and lower half
@@ -40,11 +51,11 @@ void ProgressWindow::open() {
   window_.open();
   window_.display();
   Runtime::current().present();
-  shownAt_ = std::chrono::steady_clock::now();
+  shownAt_ = coarseNow();
 }
 
 void ProgressWindow::show(int page, int line) {
-  const auto now = std::chrono::steady_clock::now();
+  const auto now = coarseNow();
   if (now - shownAt_ < kRedrawEvery) return;
   shownAt_ = now;
   page_ = page;

@@ -22,7 +22,7 @@ class ProgressWindow {
   isam::LongField page_;
   isam::LongField line_;
   ui::Window window_;
-  std::chrono::steady_clock::time_point shownAt_;
+  std::chrono::milliseconds shownAt_{};  // of the monotonic clock
 };
 
 }  // namespace vx::print

@@ -51,6 +51,7 @@ CsvReader::Result CsvReader::next(CsvRow& row) {
 }
 
 bool CsvReader::readPlain(std::string& cell) {
+  const std::size_t start = pos_;
   while (pos_ < text_.size() && text_[pos_] != ',' && !atLineEnd()) {
     char c = text_[pos_];
     if (c == '"') {
@@ -61,9 +62,9 @@ bool CsvReader::readPlain(std::string& cell) {
       fail(line_, "carriage return without line feed");
       return false;
     }
-    cell += c;
     ++pos_;
   }
+  cell.assign(text_.substr(start, pos_ - start));
   return true;
 }
 

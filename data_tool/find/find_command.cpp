@@ -45,6 +45,11 @@ class Finder {
   bool search(const DataFile& file, std::string_view text) {
     data::RecordSearch search(file, text);
     const bool read = search.readAttached() && search.scan([&] { take(file); });
+    // Written once the scan is over: its reads keep the file's read lock
+    // between them, and a reader of the output slow to take it would keep
+    // another station's writes waiting.
+    out_ << lines_;
+    lines_.clear();
     if (const int damaged = search.damagedPassed(); damaged > 0) {
       err_ << "vexlor-data: " << file.name << ": " << damaged << (damaged == 1 ? " damaged record" : " damaged records")
            << " passed over (vexlor-data verify tells which)\n";
@@ -64,8 +69,8 @@ class Finder {
     ++records_;
     const FoundRecord found = foundRecordInBuffer(file);
     if (!options_.mutt) {
-      out_ << file.name << "\t" << found.number << "\t" << listedName(found) << "\t" << found.company << "\t"
-           << found.city << "\t" << found.phone << "\n";
+      lines_ += std::string(file.name) + "\t" + std::to_string(found.number) + "\t" + listedName(found) + "\t" +
+                found.company + "\t" + found.city + "\t" + found.phone + "\n";
       return;
     }
     const std::string company = file.name == "PERSONAL" ? "personal" : found.company;
@@ -78,6 +83,7 @@ class Finder {
   std::ostream& out_;
   std::ostream& err_;
   int records_ = 0;
+  std::string lines_;              // the lines of the records found in the file under way
   std::vector<std::string> mail_;  // the lines of a mail client's query, written after the count
 };
 

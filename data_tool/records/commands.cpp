@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <iostream>
-#include <iterator>
 #include <optional>
 
 #include "data_tool/csv/csv.h"
@@ -12,6 +11,7 @@
 #include "data_tool/orphans/orphans.h"
 #include "data_tool/records/load_checks.h"
 #include "data_tool/records/shown_values.h"
+#include "data_tool/records/whole_input.h"
 #include "data_tool/text/record_text.h"
 #include "data_tool/text/stored_text.h"
 #include "data/data_files.h"
@@ -239,46 +239,63 @@ std::optional<Header> readHeader(const DataFile& entry, const CsvRow& row, std::
   return header;
 }
 
-// Stores one cell into the record or memo of the row; "" or what is wrong.
-std::string storeCell(const FileDecl& decl, const Column& column, const std::string& cell, bool raw, LoadRow& load) {
-  const bool memo = column.field < 0;
-  std::string stored;
-  std::string problem;
-  if (raw) {
-    stored = cell;
-    problem = checkStoredBytes(stored, memo);
-  } else {
-    problem = utf8ToStored(cell, memo, &stored);
-  }
-  if (!problem.empty()) return problem;
-  if (memo) return parseMemo(stored, load.memo.data(), load.memo.size(), isam::memoColumnsOf(decl));
-  const FieldDecl& field = decl.fields[column.field];
-  problem = parseField(field, stored, load.record.data());
-  return problem.empty() ? checkShownValue(field, load.record.data()) : problem;
-}
+// Turns CSV rows into the records to add, with the file's blank record
+// and a memo buffer made once for them all.
+class RowConverter {
+ public:
+  RowConverter(const DataFile& entry, const Header& header, bool raw)
+      : entry_(entry),
+        decl_(entry.file->decl()),
+        header_(header),
+        raw_(raw),
+        blank_(blankRecord(decl_)),
+        memo_(decl_.memoLength, ' ') {}
 
-// Converts one CSV row; the problems found are appended to errors.
-LoadRow convertRow(const DataFile& entry, const Header& header, const CsvRow& row, bool raw,
-                   std::vector<std::string>& errors) {
-  const FileDecl& decl = entry.file->decl();
-  LoadRow load{row.line, blankRecord(decl), std::string(decl.memoLength, ' '), false};
-  std::string where = "line " + std::to_string(row.line) + ": ";
-  if (row.cells.size() != header.columns.size()) {
-    errors.push_back(where + std::to_string(row.cells.size()) + " fields where the header has " +
-                     std::to_string(header.columns.size()));
+  // The problems found are appended to errors.
+  LoadRow convert(const CsvRow& row, std::vector<std::string>& errors) {
+    LoadRow load{row.line, blank_, std::string(), false};
+    const auto where = [&] { return "line " + std::to_string(row.line) + ": "; };
+    if (row.cells.size() != header_.columns.size()) {
+      errors.push_back(where() + std::to_string(row.cells.size()) + " fields where the header has " +
+                       std::to_string(header_.columns.size()));
+      return load;
+    }
+    for (std::size_t i = 0; i < row.cells.size(); ++i) {
+      const Column& column = header_.columns[i];
+      const std::string problem = storeCell(column, row.cells[i], load);
+      if (!problem.empty()) errors.push_back(where() + column.name + ": " + problem);
+    }
+    if (header_.numberColumn >= 0) {
+      const FieldDecl& field = decl_.fields[entry_.numberField];
+      load.numbered = fieldNumber(field, load.record.data()) != 0;
+    }
     return load;
   }
-  for (std::size_t i = 0; i < row.cells.size(); ++i) {
-    const Column& column = header.columns[i];
-    const std::string problem = storeCell(decl, column, row.cells[i], raw, load);
-    if (!problem.empty()) errors.push_back(where + column.name + ": " + problem);
+
+ private:
+  // Stores one cell into the record or memo of the row; "" or what is wrong.
+  std::string storeCell(const Column& column, const std::string& cell, LoadRow& load) {
+    const bool memo = column.field < 0;
+    std::string stored;
+    std::string problem = raw_ ? checkStoredBytes(cell, memo) : utf8ToStored(cell, memo, &stored);
+    const std::string& text = raw_ ? cell : stored;
+    if (!problem.empty()) return problem;
+    if (memo) {
+      problem = parseMemo(text, memo_.data(), memo_.size(), isam::memoColumnsOf(decl_));
+      if (problem.empty()) load.memo = text.substr(0, text.find_last_not_of(' ') + 1);  // npos + 1: none
+      return problem;
+    }
+    const FieldDecl& field = decl_.fields[column.field];
+    problem = parseField(field, text, load.record.data());
+    return problem.empty() ? checkShownValue(field, load.record.data()) : problem;
   }
-  if (header.numberColumn >= 0) {
-    const FieldDecl& field = decl.fields[entry.numberField];
-    load.numbered = fieldNumber(field, load.record.data()) != 0;
-  }
-  return load;
-}
+  const DataFile& entry_;
+  const FileDecl& decl_;
+  const Header& header_;
+  const bool raw_;
+  const std::string blank_;
+  std::string memo_;
+};
 
 // Gives every row without a record number the next one above all numbers of
 // the file and of the CSV, in the order of the rows.
@@ -312,7 +329,10 @@ bool addRows(const DataFile& entry, const std::vector<LoadRow>& rows, std::ostre
   bool refused = false;
   for (const LoadRow& row : rows) {
     std::memcpy(entry.record, row.record.data(), row.record.size());
-    if (entry.memo != nullptr) std::memcpy(entry.memo, row.memo.data(), row.memo.size());
+    if (entry.memo != nullptr) {
+      std::memcpy(entry.memo, row.memo.data(), row.memo.size());
+      std::memset(entry.memo + row.memo.size(), ' ', file.decl().memoLength - row.memo.size());
+    }
     file.add();
     int code = isam::errorCode();
     if (code == isam::kNoError) continue;
@@ -543,7 +563,7 @@ int dumpFile(const std::string& name, const DumpOptions& options, std::ostream& 
 int loadFile(const std::string& name, bool raw, std::istream& in, std::ostream& out, std::ostream& err) {
   const DataFile* entry = lookUp(name, err);
   if (entry == nullptr) return kExitUsage;
-  std::string text(std::istreambuf_iterator<char>(in), {});
+  const std::string text = readWholeInput(in);
   CsvReader reader(text);
   CsvRow row;
   CsvReader::Result result = reader.next(row);
@@ -557,13 +577,14 @@ int loadFile(const std::string& name, bool raw, std::istream& in, std::ostream& 
 
   std::vector<LoadRow> rows;
   std::vector<std::string> errors;
+  RowConverter converter(*entry, *header, raw);
   int emptyRows = 0;
   while ((result = reader.next(row)) == CsvReader::Result::Row) {
     if (emptyRow(row)) {
       ++emptyRows;
       continue;
     }
-    rows.push_back(convertRow(*entry, *header, row, raw, errors));
+    rows.push_back(converter.convert(row, errors));
   }
   if (result == CsvReader::Result::Error) errors.push_back(reader.error());
   if (errors.empty()) {

@@ -1,7 +1,7 @@
 #include "data_tool/records/load_checks.h"
 
 #include <cstring>
-#include <map>
+#include <unordered_map>
 
 #include "data_tool/orphans/orphans.h"
 #include "data_tool/text/record_text.h"
@@ -19,7 +19,8 @@ int64_t numberOf(const DataFile& entry, const LoadRow& row) { return fieldNumber
 
 void checkNumbersOnce(const DataFile& entry, const std::vector<LoadRow>& rows, std::vector<std::string>& errors) {
   if (entry.numberField < 0) return;
-  std::map<int64_t, int> lineOfNumber;
+  std::unordered_map<int64_t, int> lineOfNumber;
+  lineOfNumber.reserve(rows.size());
   for (const LoadRow& row : rows) {
     if (!row.numbered) continue;
     auto [first, added] = lineOfNumber.try_emplace(numberOf(entry, row), row.line);

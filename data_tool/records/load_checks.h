@@ -13,7 +13,7 @@ namespace vx::data_tool {
 struct LoadRow {
   int line;
   std::string record;
-  std::string memo;
+  std::string memo;  // its text, without the blanks that pad it in the file
   bool numbered;  // the CSV gave the record number
 };
 

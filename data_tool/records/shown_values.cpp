@@ -49,11 +49,11 @@ std::string checkRange(const ShownRange& range, const isam::FieldDecl& field, co
 std::string checkOptions(const ShownOptions& shown, const isam::FieldDecl& field, const char* record) {
   const std::string value = formatField(field, record);
   if (value.empty()) return "";
-  std::string list;
   for (std::string_view option : shown.options) {
     if (value == option) return "";
-    list += (list.empty() ? "" : ", ") + std::string(option);
   }
+  std::string list;
+  for (std::string_view option : shown.options) list += (list.empty() ? "" : ", ") + std::string(option);
   return "\"" + value + "\" is none of the form's choices (" + list + ")";
 }
 

@@ -21,9 +21,20 @@ std::string at(int character, const std::string& what) {
   return "character " + std::to_string(character) + ": " + what;
 }
 
+// Printable ASCII, the common case, is a character a byte and has no fault.
+bool printableAscii(std::string_view text) {
+  unsigned char outside = 0;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    outside |= static_cast<unsigned char>(byte < 0x20 || byte >= 0x7F);
+  }
+  return outside == 0;
+}
+
 // "" when the text is UTF-8 without a control character (line breaks
 // allowed in a memo), else the first fault.
 std::string check(std::string_view text, bool memo) {
+  if (printableAscii(text)) return "";
   int character = 1;
   for (std::size_t offset = 0; offset < text.size(); ++character) {
     const text::Decoded decoded = text::decodeAt(text, offset);

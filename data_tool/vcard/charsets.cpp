@@ -6,6 +6,7 @@
 
 #include "platform/screen/cp437.h"
 #include "platform/screen/utf8_reader.h"
+#include "platform/text/utf8.h"
 
 namespace vx::data_tool {
 namespace {
@@ -45,6 +46,7 @@ std::string byteName(uint8_t byte) {
 
 // Names the byte a bad sequence starts at, not the one it was found bad at.
 std::string checkUtf8(std::string_view bytes) {
+  if (text::isAscii(bytes)) return "";
   screen::Utf8Reader reader;
   std::size_t start = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {

@@ -73,19 +73,32 @@ ContactPhone phoneInBuffer() {
 
 ContactService serviceInBuffer() { return {utf8Of(OLS.SERVICENAME), utf8Of(OLS.USERID)}; }
 
+ContactStorer::ContactStorer(const ContactFile& file, bool strict, ImportNotes& notes)
+    : file_(file), strict_(strict), notes_(notes) {
+  const FileDecl& decl = file_.entry().file->decl();
+  for (const ContactField& field : file_.fields) declared_.push_back(&fieldNamed(decl, field.field));
+  blank_ = blankRecord(decl);
+  memo_.assign(decl.memoLength, ' ');
+}
+
 StoredContact ContactStorer::store(const Contact& contact, const std::string& label,
                                    std::vector<std::string>& refusals) {
   label_ = label;
   refusals_ = &refusals;
   const FileDecl& decl = file_.entry().file->decl();
-  StoredContact stored{label, contact.uid, blankRecord(decl), std::string(decl.memoLength, ' '), {}, {}};
-  for (const ContactField& field : file_.fields) {
-    const FieldDecl& declared = fieldNamed(decl, field.field);
+  StoredContact stored{label, contact.uid, blank_, {}, {}, {}};
+  for (std::size_t i = 0; i < file_.fields.size(); ++i) {
+    const ContactField& field = file_.fields[i];
+    const FieldDecl& declared = *declared_[i];
     parseField(declared, text(contact.*field.text, field.field, {declared.width, isam::columnsOf(declared)}, false),
                stored.record.data());
   }
   const FieldRoom memoRoom{decl.memoLength, isam::memoColumnsOf(decl)};
-  parseMemo(text(contact.notes, decl.memoName, memoRoom, true), stored.memo.data(), memoRoom.bytes, memoRoom.columns);
+  std::string notes = text(contact.notes, decl.memoName, memoRoom, true);
+  if (parseMemo(notes, memo_.data(), memoRoom.bytes, memoRoom.columns).empty()) {
+    notes.erase(notes.find_last_not_of(' ') + 1);  // npos + 1: all of it
+    stored.memo = std::move(notes);
+  }
   for (const ContactPhone& phone : contact.phones) {
     if (std::optional<PhoRecord> record = this->phone(phone)) stored.phones.push_back(*record);
   }

@@ -52,7 +52,7 @@ struct StoredContact {
   std::string label;  // of its card, for messages
   std::string uid;    // of its card
   std::string record;
-  std::string memo;
+  std::string memo;  // its text, without the blanks that pad it in the file
   std::vector<PhoRecord> phones;
   std::vector<OlsRecord> services;
 };
@@ -73,7 +73,7 @@ constexpr FieldRoom roomOf(const isam::StringField<Columns, Bytes>&) {
 // refused instead. A control character is always refused.
 class ContactStorer {
  public:
-  ContactStorer(const ContactFile& file, bool strict, ImportNotes& notes) : file_(file), strict_(strict), notes_(notes) {}
+  ContactStorer(const ContactFile& file, bool strict, ImportNotes& notes);
 
   // The refusals are appended to refusals, each naming the card and field.
   StoredContact store(const Contact& contact, const std::string& label, std::vector<std::string>& refusals);
@@ -88,6 +88,11 @@ class ContactStorer {
   const ContactFile& file_;
   const bool strict_;
   ImportNotes& notes_;
+  // Worked out once for every contact: the field of each text, the blank
+  // record, and the buffer a memo is checked in.
+  std::vector<const isam::FieldDecl*> declared_;
+  std::string blank_;
+  std::string memo_;
   std::string label_;
   std::vector<std::string>* refusals_ = nullptr;
 };

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <set>
 
@@ -12,6 +11,7 @@
 #include "data_tool/files/last_error.h"
 #include "data_tool/files/record_numbers.h"
 #include "data_tool/records/commands.h"
+#include "data_tool/records/whole_input.h"
 #include "data_tool/text/record_text.h"
 #include "data_tool/vcard/contact_records.h"
 #include "data_tool/vcard/contact_uid.h"
@@ -54,20 +54,22 @@ std::string unlisted(const Contact& contact, ContactKind kind, const Vcard& card
                       : "no name (N and FN are empty), without which no list shows a personal contact";
 }
 
-// The contacts of the cards as they are to be stored; nullopt, said on err,
-// when any card is refused.
-std::optional<std::vector<StoredContact>> storedContacts(const ContactFile& contacts, const VcardFile& file,
+// The contacts of the cards as they are to be stored, each card turned into
+// its contact as soon as it is read; nullopt, said on err, when the file
+// cannot be read or any card is refused.
+std::optional<std::vector<StoredContact>> storedContacts(const ContactFile& contacts, std::string_view text,
                                                          bool strict, ImportNotes& notes, std::ostream& err) {
   ContactStorer storer(contacts, strict, notes);
   std::vector<StoredContact> stored;
   std::vector<std::string> refusals;
-  for (const Vcard& card : file.cards) {
+  const std::vector<std::string> problems = readVcards(text, [&](const Vcard& card) {
     const Contact contact = contactOfVcard(card, contacts.kind, notes.leftOut());
     if (std::string why = unlisted(contact, contacts.kind, card); !why.empty()) refusals.push_back(card.label() + ": " + why);
     stored.push_back(storer.store(contact, card.label(), refusals));
-  }
-  if (refusals.empty()) return stored;
-  printProblems(refusals, err);
+  });
+  const std::vector<std::string>& said = problems.empty() ? refusals : problems;
+  if (said.empty()) return stored;
+  printProblems(said, err);
   return std::nullopt;
 }
 
@@ -82,6 +84,7 @@ bool addContact(const ContactFile& contacts, const StoredContact& contact, int32
   const DataFile& entry = contacts.entry();
   std::memcpy(entry.record, contact.record.data(), contact.record.size());
   std::memcpy(entry.memo, contact.memo.data(), contact.memo.size());
+  std::memset(entry.memo + contact.memo.size(), ' ', entry.file->decl().memoLength - contact.memo.size());
   storeNumber(entry.file->decl().fields[entry.numberField], number, static_cast<char*>(entry.record));
   entry.file->add();
   if (isam::errorCode() != isam::kNoError) return false;
@@ -183,15 +186,9 @@ void printImported(const ContactFile& contacts, const std::vector<const StoredCo
 
 int importVcard(ContactKind kind, bool strict, std::istream& in, std::ostream& out, std::ostream& err) {
   const ContactFile& contacts = contactFileOf(kind);
-  const std::string text(std::istreambuf_iterator<char>(in), {});
-  const VcardFile file = readVcards(text);
-  if (!file.problems.empty()) {
-    printProblems(file.problems, err);
-    err << "vexlor-data: nothing was imported\n";
-    return kExitProblem;
-  }
+  const std::string text = readWholeInput(in);
   ImportNotes notes;
-  std::optional<std::vector<StoredContact>> stored = storedContacts(contacts, file, strict, notes, err);
+  std::optional<std::vector<StoredContact>> stored = storedContacts(contacts, text, strict, notes, err);
   ImportCount count;
   if (stored && stored->empty()) {
     printImported(contacts, count.imported, out);  // and no file is created for nothing

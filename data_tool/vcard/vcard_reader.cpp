@@ -156,9 +156,12 @@ class Unfolder {
   std::vector<Unfolded>& lines() { return lines_; }
 
  private:
+  // The encoding of the line before is looked at only where it can tell.
   bool continues(const Line& line) {
     std::string& last = lines_.back().text;
-    if (!encoding_) {
+    const bool softBreak = last.ends_with('=');
+    const bool bare = version21_ && !line.text.empty() && line.text.find(':') == std::string_view::npos;
+    if ((softBreak || bare) && !encoding_) {
       std::optional<std::vector<VcardParam>> params = parseParams(last);
       if (params) {
         VcardProperty head;
@@ -166,7 +169,7 @@ class Unfolder {
         encoding_ = encodingOf(head.paramValues("ENCODING"));
       }
     }
-    if (encoding_ == Encoding::kQuotedPrintable && last.ends_with('=')) {
+    if (softBreak && encoding_ == Encoding::kQuotedPrintable) {
       last.pop_back();
       last += line.text;
       return true;
@@ -175,8 +178,7 @@ class Unfolder {
       last += version21_ ? line.text : line.text.substr(1);
       return true;
     }
-    if (version21_ && encoding_ == Encoding::kBase64 && !line.text.empty() &&
-        line.text.find(':') == std::string_view::npos) {
+    if (bare && encoding_ == Encoding::kBase64) {
       last += line.text;
       return true;
     }
@@ -285,20 +287,21 @@ void report(const Vcard& card, const std::vector<LineProblem>& problems, std::ve
 
 }  // namespace
 
-VcardFile readVcards(std::string_view text) {
+std::vector<std::string> readVcards(std::string_view text, const std::function<void(const Vcard&)>& take) {
   CardSplitter splitter;
   for (const Line& line : splitLines(text)) splitter.feed(line);
   splitter.end();
-  VcardFile file;
   std::vector<FileProblem> problems = splitter.outsideProblems();
   for (const CardLines& lines : splitter.cards()) {
     std::vector<LineProblem> cardProblems;
-    file.cards.push_back(readCard(lines, cardProblems));
-    report(file.cards.back(), cardProblems, problems);
+    const Vcard card = readCard(lines, cardProblems);
+    report(card, cardProblems, problems);
+    if (problems.empty()) take(card);
   }
   std::ranges::stable_sort(problems, {}, &FileProblem::line);
-  for (FileProblem& problem : problems) file.problems.push_back(std::move(problem.text));
-  return file;
+  std::vector<std::string> said;
+  for (FileProblem& problem : problems) said.push_back(std::move(problem.text));
+  return said;
 }
 
 }  // namespace vx::data_tool

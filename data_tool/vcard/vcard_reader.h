@@ -6,6 +6,7 @@
 // for a value that is not UTF-8).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,18 +15,17 @@
 
 namespace vx::data_tool {
 
-struct VcardFile {
-  std::vector<Vcard> cards;
-  // What keeps the file from being read, one a line, each naming its card and
-  // line: "card 2 (Ann Zed), line 14: bad QUOTED-PRINTABLE sequence \"=4G\"".
-  std::vector<std::string> problems;
-};
-
+// Reads the cards of the file and hands each to take as soon as it is read,
+// while the file has shown no problem; none is kept, so that a large file is
+// read through without holding every card. Returns what keeps the file from
+// being read, one a line in line order, each naming its card and line:
+// "card 2 (Ann Zed), line 14: bad QUOTED-PRINTABLE sequence \"=4G\"".
+//
 // Refused, each a problem: a line outside BEGIN:VCARD ... END:VCARD, a card
 // without its END:VCARD, a line that is not a property, a VERSION other than
 // 2.1, 3.0 and 4.0 (or none), a 3.0 or 4.0 card without FN, a 2.1 card with
 // neither N nor FN, bad QUOTED-PRINTABLE, a CHARSET not known, text that is
 // not in its character set.
-VcardFile readVcards(std::string_view text);
+std::vector<std::string> readVcards(std::string_view text, const std::function<void(const Vcard&)>& take);
 
 }  // namespace vx::data_tool

@@ -13,6 +13,7 @@ std::string_view trimmedBlanks(std::string_view text) {
 }  // namespace
 
 std::string unescapeText(std::string_view raw) {
+  if (raw.find('\\') == std::string_view::npos) return std::string(raw);
   std::string text;
   text.reserve(raw.size());
   for (std::size_t i = 0; i < raw.size(); ++i) {
@@ -74,7 +75,9 @@ std::vector<std::string> listComponents(std::string_view raw, std::string_view j
   for (std::string_view part : splitUnescaped(raw, ';')) {
     std::string joined;
     for (std::string_view value : splitUnescaped(part, ',')) {
-      const std::string text = unescapeText(value);
+      std::string unescaped;
+      std::string_view text = value;
+      if (value.find('\\') != std::string_view::npos) text = unescaped = unescapeText(value);
       if (trimmedBlanks(text).empty()) continue;
       if (!joined.empty()) joined += joiner;
       joined += trimmedBlanks(text);

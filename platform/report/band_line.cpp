@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "platform/screen/cp437.h"
 #include "platform/text/clusters.h"
@@ -34,6 +35,80 @@ void appendAsGlyphs(std::string& out, std::string_view cluster) {
   }
 }
 
+// Bytes that go out as they are and take a column each: printable ASCII.
+// Eight at a time: a byte with its high bit set, below a blank, or DEL.
+bool plainBytes(std::string_view text) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHigh = 0x80 * kOnes;
+  const char* bytes = text.data();
+  size_t i = 0;
+  uint64_t outside = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    const uint64_t del = word ^ (0x7F * kOnes);
+    outside |= word | ((word - 0x20 * kOnes) & ~word) | ((del - kOnes) & ~del);
+  }
+  for (; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    outside |= byte < 0x20 || byte == 0x7F ? kHigh : byte;
+  }
+  return (outside & kHigh) == 0;
+}
+
+// The common line, laid out straight into the output: texts and fields of
+// printable ASCII (in their declared columns) and no printer control, or
+// printer controls only. False,
+// with nothing appended, for any other line; the general layout below takes
+// it, and says what is wrong with a wrong one.
+bool writePlainLine(const BandPlan::Line& line, std::string_view printerType, std::span<const FieldText> fields,
+                    std::string* out) {
+  const size_t start = out->size();
+  const auto refuse = [&] {
+    out->resize(start);
+    return false;
+  };
+  if (!line.movesPaper) {  // printer controls only: their bytes, one after the other
+    for (const Item* item : line.items) {
+      const std::string_view bytes = printerControl(printerType, item->text);
+      if (bytes.empty() || item->column < 1) return refuse();
+      out->append(bytes);
+    }
+    return true;
+  }
+  size_t cursor = 0;
+  size_t shift = 0;
+  for (const Item* item : line.items) {
+    if (item->column < 1 || item->kind == ItemKind::kControl) return refuse();
+    const size_t declared = static_cast<size_t>(item->column - 1);
+    const size_t at = std::max(declared > shift ? declared - shift : 0, cursor);
+    std::string_view text = item->text;
+    size_t columns = text.size();
+    if (item->kind != ItemKind::kText) {
+      if (item->field < 1 || static_cast<size_t>(item->field) > fields.size()) return refuse();
+      const FieldText& bound = fields[static_cast<size_t>(item->field - 1)];
+      text = std::string_view(bound.text.data(), bound.text.size());
+      if (bound.columns >= 0) text = text.substr(0, std::min(text.size(), static_cast<size_t>(bound.columns)));
+      columns = bound.columns >= 0 ? static_cast<size_t>(bound.columns) : text.size();
+    }
+    if (!plainBytes(text)) return refuse();
+    if (item->kind == ItemKind::kClippedField) {
+      text = text.substr(0, withoutTrailingBlanks(text));
+      shift += columns - text.size();
+      columns = text.size();
+    }
+    out->append(at - cursor, ' ');
+    out->append(text);
+    out->append(columns - text.size(), ' ');
+    cursor = at + columns;
+  }
+  size_t end = out->size();
+  while (end > start && (*out)[end - 1] == ' ') --end;
+  out->resize(end);
+  if (line.movesPaper) *out += '\n';
+  return true;
+}
+
 }  // namespace
 
 BandPlan::BandPlan(const Band& band) : lines_(static_cast<size_t>(std::max(band.lines, 0))) {
@@ -60,6 +135,7 @@ int BandPlan::paperLines() const {
 
 Status LineWriter::write(const BandPlan::Line& line, std::string_view printerType, std::span<const FieldText> fields,
                          std::string* out) {
+  if (writePlainLine(line, printerType, fields, out)) return Status::ok();
   cells_.clear();
   kinds_.clear();
   pool_.clear();

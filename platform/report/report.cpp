@@ -1,6 +1,8 @@
 #include "platform/report/report.h"
 
-#include <map>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "platform/report/band_line.h"
 #include "platform/report/named_output.h"
@@ -19,16 +21,26 @@ constexpr size_t kSendAt = 64 * 1024;  // bytes gathered before they go to the o
 
 }  // namespace
 
+// A report has a handful of bands: a look along a short list finds a
+// band's plan faster than a tree would, and that is done for every band
+// printed.
 struct Report::Layout {
   explicit Layout(const ReportDefinition& definition) {
-    for (const Band& band : definition.bands) plans.emplace(&band, BandPlan(band));
+    for (const Band& band : definition.bands) plans.emplace_back(&band, BandPlan(band));
     for (const Band* band : {definition.pageHeader, definition.pageFooter}) {
-      if (band) plans.emplace(band, BandPlan(*band));
+      if (band) plans.emplace_back(band, BandPlan(*band));
     }
+    footerLines = definition.pageFooter ? of(*definition.pageFooter).paperLines() : 0;
   }
-  const BandPlan& of(const Band& band) const { return plans.at(&band); }
+  const BandPlan& of(const Band& band) const {
+    for (const auto& [planned, plan] : plans) {
+      if (planned == &band) return plan;
+    }
+    throw std::logic_error("a band of another report");
+  }
 
-  std::map<const Band*, BandPlan> plans;
+  std::vector<std::pair<const Band*, BandPlan>> plans;
+  int footerLines = 0;  // the paper lines of the page footer
   LineWriter writer;
 };
 
@@ -89,8 +101,7 @@ bool Report::printBand(int n) {
   const Band& band = definition_.bands[static_cast<size_t>(n - 1)];
   if (!pageOpen_ && !startPage()) return false;
   if (!printLines(band)) return false;
-  const int footerLines = definition_.pageFooter ? layout_->of(*definition_.pageFooter).paperLines() : 0;
-  const bool pageFull = definition_.pageLength > 0 && linesOnPage_ + footerLines >= definition_.pageLength;
+  const bool pageFull = definition_.pageLength > 0 && linesOnPage_ + layout_->footerLines >= definition_.pageLength;
   return (band.newPageAfter || pageFull) ? endPage() : true;
 }
 

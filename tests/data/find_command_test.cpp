@@ -3,7 +3,12 @@
 // exit codes, and a find beside a station that holds the files open.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <string>
 
 #include "data/data_files.h"
@@ -22,7 +27,8 @@ class FindCommandTest : public DataToolTest {
                   "BUS:BUSINESSNUMBER,BUS:FIRSTNAME,BUS:LASTNAME,BUS:COMPANY,BUS:CITY,BUS:NOTES\n"
                   "1,Margaret,Ashworth,Bluefinch Stationery Co.,Columbus,Prefers calls after 10 a.m.\n"
                   "2,Hans,Müller,Müller & Söhne,Bremen,\n"
-                  "3,Priya,Raman,Larkspur Analytics LLC,Dayton,\n")
+                  "3,Priya,Raman,Larkspur Analytics LLC,Dayton,\n"
+                  "4,Otto,Quill,Quill {Key} Works,Toledo,Ask for the back office\n")
                   .exitCode,
               0);
     ASSERT_EQ(run("load PERSONAL",
@@ -66,6 +72,11 @@ TEST_F(FindCommandTest, OneLinePerRecordHoldingTheText) {
       {"find chat.example", 0, "BUSINESS\t1\tAshworth, Margaret\tBluefinch Stationery Co.\tColumbus\t(614)555-0142\n"},
       {"find zoe", 0, "PERSONAL\t2\tLindqvist, Zoë\t\tUppsala\t+46 18 555 0190\n"},
       {"find columbus --file personal", 0, "PERSONAL\t1\tWhitfield, Eleanor\t\tColumbus\t\n"},
+      {"find 'raman '", 0, "BUSINESS\t3\tRaman, Priya\tLarkspur Analytics LLC\tDayton\t\n"},  // the field's blanks
+      {"find '{KEY} works'", 0, "BUSINESS\t4\tQuill, Otto\tQuill {Key} Works\tToledo\t\n"},
+      {"find 'BACK OFFICE'", 0, "BUSINESS\t4\tQuill, Otto\tQuill {Key} Works\tToledo\t\n"},
+      {"find '[key]'", 1, ""},  // only letters have a case
+      {"find 'söhne'", 0, "BUSINESS\t2\tMüller, Hans\tMüller & Söhne\tBremen\t\n"},
       {"find nowhere", 1, ""},
       {"find 'Łódź'", 1, ""},  // no record can hold a character without a stored form
   };
@@ -118,6 +129,44 @@ TEST_F(FindCommandTest, WorksBesideAStationThatHoldsTheFiles) {
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.out.find("BUSINESS\t9\tNewcomer\t\tColumbus\t\n"), std::string::npos) << result.out;
   for (vx::isam::KeyedFile* file : {&BUSINESS, &PHONES, static_cast<vx::isam::KeyedFile*>(&OLS)}) file->close();
+}
+
+// The lines found are written once the scan is over, so a reader slow to
+// take them (a pager) keeps no read lock held, and a station can write.
+TEST_F(FindCommandTest, AReaderSlowToTakeTheLinesKeepsNoStationWaiting) {
+  std::string csv = "BUS:BUSINESSNUMBER,BUS:LASTNAME,BUS:CITY\n";
+  for (int n = 10; n < 4010; ++n) csv += std::to_string(n) + ",Name" + std::to_string(n) + ",Columbus\n";
+  ASSERT_EQ(run("load BUSINESS", csv).exitCode, 0);  // more lines than a pipe holds
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(pipe[1], 1);
+    ::close(pipe[0]);
+    if (::chdir(dir_.path().c_str()) != 0) ::_exit(125);
+    ::execl(VEXLOR_DATA_TOOL, VEXLOR_DATA_TOOL, "find", "--file", "business", "columbus", nullptr);
+    ::_exit(125);
+  }
+  ::close(pipe[1]);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the find waits for the pipe by now
+  ClearRecordBuffers();
+  vx::isam::setLockWait(std::chrono::milliseconds(500));
+  BUSINESS.open(vx::isam::kReadWriteDenyNone);
+  BUSINESS.clearBuffer();
+  BUS.BUSINESSNUMBER = 5000;
+  BUS.LASTNAME = "Newcomer";
+  BUSINESS.add();
+  EXPECT_EQ(vx::isam::errorCode(), 0) << vx::isam::errorText();
+  BUSINESS.close();
+  vx::isam::setLockWait(vx::isam::kDefaultLockWait);
+  std::string lines;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) lines.append(buffer, static_cast<size_t>(n));
+  ::close(pipe[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_NE(lines.find("BUSINESS\t4009\tName4009\t\tColumbus\t\n"), std::string::npos);
 }
 
 // A damaged record is passed over, and said: a contact it held may be

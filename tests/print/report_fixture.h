@@ -85,6 +85,30 @@ inline const Phone kPhones[] = {
     {0, 2, "Cellular", "D", "(937)555-0123"},  {0, 3, "Other", "D", "(330)555-0199"},
 };
 
+inline void addPerson(const Person& p) {
+  PERSONAL.clearBuffer();
+  PER.PERSONALNUMBER = p.number;
+  PER.FIRSTNAME = p.first;
+  PER.MIDDLENAME = p.middle;
+  PER.LASTNAME = p.last;
+  PER.ADDRESS = p.address;
+  PER.CITY = p.city;
+  PER.STATE = p.state;
+  PER.ZIPCODE = p.zip;
+  PER.COUNTRY = p.country;
+  PERSONAL.add();
+}
+
+inline void addPhone(const Phone& p) {
+  PHONES.clearBuffer();
+  PHO.BUSCONTROLNUMBER = p.business;
+  PHO.PERCONTROLNUMBER = p.personal;
+  PHO.PHONETYPE = p.type;
+  PHO.LOCATION = p.location;
+  PHO.INTLPHONE = p.number;
+  PHONES.add();
+}
+
 class ReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -110,19 +134,7 @@ class ReportTest : public ::testing::Test {
       BUS.COUNTRY = b.country;
       BUSINESS.add();
     }
-    for (const Person& p : kPersons) {
-      PERSONAL.clearBuffer();
-      PER.PERSONALNUMBER = p.number;
-      PER.FIRSTNAME = p.first;
-      PER.MIDDLENAME = p.middle;
-      PER.LASTNAME = p.last;
-      PER.ADDRESS = p.address;
-      PER.CITY = p.city;
-      PER.STATE = p.state;
-      PER.ZIPCODE = p.zip;
-      PER.COUNTRY = p.country;
-      PERSONAL.add();
-    }
+    for (const Person& p : kPersons) addPerson(p);
     for (const Member& m : kSenators) {
       SENATE.clearBuffer();
       SEN.SENATENUMBER = m.number;
@@ -146,15 +158,7 @@ class ReportTest : public ::testing::Test {
       HOU.ZIP_4 = m.zip4;
       HOUSE.add();
     }
-    for (const Phone& p : kPhones) {
-      PHONES.clearBuffer();
-      PHO.BUSCONTROLNUMBER = p.business;
-      PHO.PERCONTROLNUMBER = p.personal;
-      PHO.PHONETYPE = p.type;
-      PHO.LOCATION = p.location;
-      PHO.INTLPHONE = p.number;
-      PHONES.add();
-    }
+    for (const Phone& p : kPhones) addPhone(p);
     ASSERT_EQ(isam::errorCode(), 0);
     ClearRecordBuffers();
   }

@@ -107,5 +107,27 @@ TEST_F(ReportsTest, PersonalCards) {
   EXPECT_EQ(print(PerPrintOneCard, {kDown, kEnter}), ray);
 }
 
+// The phones' order is by contact and the cards' by name: a card whose
+// phones were read past, or come later, gets them all the same.
+TEST_F(ReportsTest, CardsInNameOrderFindEveryContactsPhones) {
+  const Person added[] = {{4, "Zoe", "", "Adams", "1 Ash Ct", "Kent", "OH", "44240", ""},
+                          {5, "Zed", "", "Zulu", "2 Yew Ct", "Lima", "OH", "45801", ""}};
+  for (const Person& p : added) addPerson(p);
+  const Phone phones[] = {{0, 5, "Home", "D", "(419)555-0150"}, {0, 4, "Work", "D", "(330)555-0140"},
+                          {0, 5, "FAX", "D", "(419)555-0151"}};
+  for (const Phone& p : phones) addPhone(p);
+  ASSERT_EQ(isam::errorCode(), 0);
+  ClearRecordBuffers();
+  const std::string adams = kCardStart + " Zoe  Adams\n Work     (330)555-0140\n 1 Ash Ct\n Kent OH 44240\n" + kCardEnd;
+  const std::string doe = kCardStart + " Jane Q Doe\n Home     (614)555-0100\n 12 Elm Street\n Columbus OH 43215\n" + kCardEnd;
+  const std::string ray = kCardStart +
+                          " Tom  Ray\n Work     (937)555-0122\n Cellular (937)555-0123\n 3 Bay Rd\n Dayton OH 45402\n" +
+                          kCardEnd;
+  const std::string zulu = kCardStart +
+                           " Zed  Zulu\n Home     (419)555-0150\n FAX      (419)555-0151\n 2 Yew Ct\n Lima OH 45801\n" +
+                           kCardEnd;
+  EXPECT_EQ(print(PerPrintAllCards), adams + doe + ray + zulu);
+}
+
 }  // namespace
 }  // namespace vx::print::testing
