@@ -258,6 +258,83 @@ bool PageReader::layoutSound() const {
   return runOffset(n - 1) < end_ && runFirst(n - 1) < count_ && count_ - runFirst(n - 1) <= kRestartInterval;
 }
 
+bool PageReader::lengthsWhole(size_t* at, bool restart, uint32_t* shared, uint32_t* rest) const {
+  if (*at + 2 <= end_ && page_[*at] < 0x80 && page_[*at + 1] < 0x80) {
+    *shared = page_[*at];
+    *rest = page_[*at + 1];
+    *at += 2;
+  } else {
+    std::string_view bytes(reinterpret_cast<const char*>(page_), end_);
+    if (!readVarint(bytes, at, shared) || !readVarint(bytes, at, rest)) return false;
+  }
+  const size_t width = shape_.keyWidth();
+  return (!restart || *shared == 0) && *shared <= width && *rest == width - *shared && *at + *rest + tail_ <= end_;
+}
+
+namespace {
+
+// Compares n bytes; *agree gets how many lead bytes are equal.
+int compareCounting(const uint8_t* a, const uint8_t* b, size_t n, size_t* agree) {
+  size_t i = 0;
+  while (i < n && a[i] == b[i]) ++i;
+  *agree = i;
+  return i == n ? 0 : (a[i] < b[i] ? -1 : 1);
+}
+
+}  // namespace
+
+bool PageReader::boundWhole(const uint8_t* target, bool upper, size_t* index, const uint8_t** before, bool* equal,
+                            EntryPosition* stop) const {
+  const size_t width = shape_.keyWidth() + 4;  // key part and position
+  size_t agree = 0;
+  size_t lo = 0, hi = runs();
+  while (lo < hi) {
+    const size_t mid = (lo + hi) / 2;
+    size_t at = runOffset(mid);
+    uint32_t shared = 0, rest = 0;
+    if (!lengthsWhole(&at, true, &shared, &rest)) return false;
+    const int order = compareCounting(page_ + at, target, width, &agree);
+    if (order < 0 || (upper && order == 0)) lo = mid + 1; else hi = mid;
+  }
+  *before = nullptr;
+  *index = count_;
+  if (count_ == 0) return true;
+  size_t r = lo == 0 ? 0 : lo - 1;
+  size_t at = runOffset(r);
+  const size_t start = runFirst(r);
+  // The entry before shares `agree` bytes with the target and is below it
+  // (or equal, for upper): an entry sharing more with it is below too.
+  agree = 0;
+  for (size_t i = start; i < count_; ++i) {
+    const bool restart = i == start || (r + 1 < runs() && i == runFirst(r + 1));
+    if (restart && i != start) ++r;
+    uint32_t shared = 0, rest = 0;
+    if (!lengthsWhole(&at, restart, &shared, &rest)) return false;
+    const uint8_t* bytes = page_ + at;
+    at += rest + tail_;
+    if (shared > agree && i != start) {
+      *before = bytes + rest;
+      continue;
+    }
+    size_t more = 0;
+    const int order = compareCounting(bytes, target + shared, width - shared, &more);
+    agree = shared + more;
+    if (order > 0 || (!upper && order == 0)) {
+      *index = i;
+      if (equal) *equal = order == 0;
+      if (stop) {
+        stop->index = i;
+        stop->at = at;
+        stop->key.assign(reinterpret_cast<const char*>(target), shared);
+        stop->key.append(reinterpret_cast<const char*>(bytes), rest);
+      }
+      return true;
+    }
+    *before = bytes + rest;
+  }
+  return true;
+}
+
 bool PageReader::next(size_t* at, const uint8_t** tail, bool restart, std::string* into) const {
   std::string& key = into ? *into : scratch_->key;
   uint32_t shared = 0, rest = 0;
@@ -313,6 +390,7 @@ bool PageReader::readAll(PageItems* items) const {
 bool PageReader::bound(const uint8_t* target, bool upper, size_t* index, const uint8_t** before, bool* equal,
                        EntryPosition* stop) const {
   if (equal) *equal = false;
+  if (shape_.storedWhole()) return boundWhole(target, upper, index, before, equal, stop);
   // The last run whose first entry is below the target (not above it, for upper).
   size_t lo = 0, hi = runs();
   while (lo < hi) {

@@ -30,6 +30,9 @@ class EntryShape {
   static EntryShape whole(size_t width);
 
   size_t keyWidth() const { return keyWidth_; }
+  // Whether the stored form is the key part itself, so stored entries memcmp
+  // in the order of the full ones.
+  bool storedWhole() const { return storedWhole_; }
   // Appends the stored form of the key part `key` (keyWidth bytes).
   void compact(const uint8_t* key, std::string* out) const;
   // The key part from its stored form; false when `stored` is not one.
@@ -184,6 +187,13 @@ class PageReader {
   // Reads the entry at *at into key (the scratch key when null); false when damaged.
   bool next(size_t* at, const uint8_t** tail, bool restart, std::string* key = nullptr) const;
   bool compare(const uint8_t* tail, const uint8_t* target, int* order) const;
+  // bound for a shape stored whole: entries compared in the page, a run's
+  // entries only from the byte where they leave the previous one.
+  bool boundWhole(const uint8_t* target, bool upper, size_t* index, const uint8_t** before, bool* equal,
+                  EntryPosition* stop) const;
+  // Reads the lengths of the entry at *at and checks them for a key stored
+  // whole; *at moves to the entry's rest.
+  bool lengthsWhole(size_t* at, bool restart, uint32_t* shared, uint32_t* rest) const;
 
   const uint8_t* page_;
   const EntryShape& shape_;
