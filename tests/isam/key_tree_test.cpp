@@ -28,6 +28,8 @@ using Entry = std::vector<uint8_t>;
 const EntryShape kShape({{60, true, 0x00}, {20, true, ' '}, {4, false, 0}});
 constexpr size_t kKeyWidth = 84;
 constexpr size_t kWidth = kKeyWidth + 4;
+// A key of numbers, stored as it is.
+const EntryShape kWholeShape({{4, false, 0}, {12, false, 0}});
 
 class KeyTreeTest : public TempDirTest {
  protected:
@@ -40,6 +42,7 @@ class KeyTreeTest : public TempDirTest {
   }
 
   void startTree(const EntryShape& shape = kShape) {
+    width = shape.keyWidth() + 4;
     KeyFileHeader h;
     h.entryWidth = static_cast<uint32_t>(shape.keyWidth() + 4);
     ASSERT_TRUE(BTree::initialize(file.get(), h).isOk());
@@ -50,6 +53,7 @@ class KeyTreeTest : public TempDirTest {
   // Entries of very different lengths sharing long prefixes, and text bytes
   // below the blank, which must still sort as if padded.
   Entry randomEntry() {
+    if (width != kWidth) return randomWholeEntry();
     Entry e(kWidth, 0);
     static const std::string kPrefixes[] = {"", "Q", "Vanderbilt-Hohenzollern-Sigmaringen ", "Vanderbilt-Hohen"};
     std::string first = kPrefixes[rng() % 4];
@@ -58,6 +62,15 @@ class KeyTreeTest : public TempDirTest {
     std::memset(e.data() + 60, ' ', 20);
     for (size_t i = 0, n = rng() % 6; i < n; ++i) e[60 + i] = static_cast<uint8_t>(rng() % 3 == 0 ? 0x01 : 'x' + rng() % 2);
     for (size_t i = 80; i < kWidth; ++i) e[i] = static_cast<uint8_t>(rng() % 4 == 0 ? rng() : 0);
+    return e;
+  }
+
+  // For a key stored whole: bytes of a small alphabet holding the lowest and
+  // highest values, so entries share prefixes of every length.
+  Entry randomWholeEntry() {
+    static const uint8_t kBytes[] = {0x00, 0x01, 'a', 0xFE, 0xFF};
+    Entry e(width);
+    for (uint8_t& b : e) b = kBytes[rng() % 5];
     return e;
   }
 
@@ -78,9 +91,12 @@ class KeyTreeTest : public TempDirTest {
   Entry at(const BTree::Cursor& c) {
     const uint8_t* e = nullptr;
     EXPECT_TRUE(tree->entryAt(c, &e).isOk());
-    return Entry(e, e + kWidth);
+    return Entry(e, e + width);
   }
 
+  void randomChangesMatchAnOrderedSet(int steps);
+
+  size_t width = kWidth;
   std::mt19937 rng{7};
   std::unique_ptr<BlockFile> file;
   std::unique_ptr<BTree> tree;
@@ -111,10 +127,9 @@ TEST(EntryShapeTest, StoredFormComesBackWholeAndIsRefusedWhenMalformed) {
   }
 }
 
-TEST_F(KeyTreeTest, RandomChangesAndSearchesMatchAnOrderedSet) {
-  startTree();
+void KeyTreeTest::randomChangesMatchAnOrderedSet(int steps) {
   std::set<Entry> model;
-  for (int step = 0; step < 9000; ++step) {
+  for (int step = 0; step < steps; ++step) {
     const unsigned op = rng() % 10;
     if (op < 5 || model.empty()) {
       Entry e = randomEntry();
@@ -166,6 +181,18 @@ TEST_F(KeyTreeTest, RandomChangesAndSearchesMatchAnOrderedSet) {
   }
   EXPECT_GT(file->blockCount(), 20u);  // many splits
   expectHolds(model);
+}
+
+TEST_F(KeyTreeTest, RandomChangesAndSearchesMatchAnOrderedSet) {
+  startTree();
+  randomChangesMatchAnOrderedSet(9000);
+}
+
+// A key stored whole is searched in the page itself, skipping entries by
+// their shared prefix; 0x00 and 0xFF bytes at every place test the skips.
+TEST_F(KeyTreeTest, AKeyStoredWholeMatchesAnOrderedSet) {
+  startTree(kWholeShape);
+  randomChangesMatchAnOrderedSet(12000);
 }
 
 // Runs of 16 entries: inserts around the 16th and 17th entry of a run, an
@@ -265,6 +292,7 @@ TEST_F(KeyTreeTest, DamagedPagesAreRefused) {
       {"entry bytes end, later", kTheCheck, [](uint8_t* p) { storeLe16(p + 12, static_cast<uint16_t>(loadLe16(p + 12) + 9)); }},
   };
   int n = 0;
+  for (const EntryShape* shape : {&kShape, &kWholeShape})
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.what);
     std::unique_ptr<EnvFile> f;
@@ -272,7 +300,7 @@ TEST_F(KeyTreeTest, DamagedPagesAreRefused) {
     ASSERT_TRUE(posixEnv()->open(name, OpenHow::CreateTruncate, &f).isOk());
     file = std::make_unique<BlockFile>(std::move(f), name, Trailers::kNone);
     ASSERT_TRUE(file->init().isOk());
-    startTree();
+    startTree(*shape);
     std::set<Entry> model;
     for (int i = 0; i < 600; ++i) {
       Entry e = randomEntry();
