@@ -30,6 +30,8 @@ constexpr size_t kKeyWidth = 84;
 constexpr size_t kWidth = kKeyWidth + 4;
 // A key of numbers, stored as it is.
 const EntryShape kWholeShape({{4, false, 0}, {12, false, 0}});
+// Two sort keys around a number: stored in memcmp order.
+const EntryShape kOrderedShape({{7, true, 0x00}, {4, false, 0}, {5, true, 0x00}});
 
 class KeyTreeTest : public TempDirTest {
  protected:
@@ -53,7 +55,7 @@ class KeyTreeTest : public TempDirTest {
   // Entries of very different lengths sharing long prefixes, and text bytes
   // below the blank, which must still sort as if padded.
   Entry randomEntry() {
-    if (width != kWidth) return randomWholeEntry();
+    if (width != kWidth) return randomSmallEntry();
     Entry e(kWidth, 0);
     static const std::string kPrefixes[] = {"", "Q", "Vanderbilt-Hohenzollern-Sigmaringen ", "Vanderbilt-Hohen"};
     std::string first = kPrefixes[rng() % 4];
@@ -65,12 +67,13 @@ class KeyTreeTest : public TempDirTest {
     return e;
   }
 
-  // For a key stored whole: bytes of a small alphabet holding the lowest and
-  // highest values, so entries share prefixes of every length.
-  Entry randomWholeEntry() {
-    static const uint8_t kBytes[] = {0x00, 0x01, 'a', 0xFE, 0xFF};
+  // For the narrow shapes: bytes of a small alphabet holding the lowest and
+  // highest values and the escape, so entries share prefixes of every length,
+  // sort key components end early or are empty, and hold 0x00 inside.
+  Entry randomSmallEntry() {
+    static const uint8_t kBytes[] = {0x00, 0x00, 0x01, 'a', 0xFE, 0xFF};
     Entry e(width);
-    for (uint8_t& b : e) b = kBytes[rng() % 5];
+    for (uint8_t& b : e) b = kBytes[rng() % 6];
     return e;
   }
 
@@ -183,6 +186,33 @@ void KeyTreeTest::randomChangesMatchAnOrderedSet(int steps) {
   expectHolds(model);
 }
 
+TEST(EntryShapeTest, OrderedStoredFormEscapesAndEndsEachSortKey) {
+  struct Case {
+    std::string key;     // the key part, 16 bytes
+    std::string stored;  // what compact writes
+  };
+  using namespace std::string_literals;
+  const Case cases[] = {
+      {"Ann\0\0\0\0" "\x80\0\0\x05" "Bo\0\0\0"s, "Ann\0\0" "\x80\0\0\x05" "Bo\0\0"s},
+      {std::string(16, '\0'), "\0\0" "\0\0\0\0" "\0\0"s},                        // empty texts
+      {"\0a\0b\0\0\0" "\0\0\0\0" "\xFF\xFF\xFF\xFF\xFF"s,                       // 0x00 inside, highest values
+       "\0\x01" "a\0\x01" "b\0\0" "\0\0\0\0" "\xFF\xFF\xFF\xFF\xFF\0\0"s},
+  };
+  for (const Case& c : cases) {
+    std::string stored;
+    kOrderedShape.compact(reinterpret_cast<const uint8_t*>(c.key.data()), &stored);
+    EXPECT_EQ(stored, c.stored);
+    Entry back(16);
+    ASSERT_TRUE(kOrderedShape.expand(stored, back.data()));
+    EXPECT_EQ(std::string(back.begin(), back.end()), c.key);
+  }
+  Entry back(16);
+  for (std::string bad : {"Ann\0"s, "Ann\0\x02\0\0" "\0\0\0\0" "\0\0"s, "a\0\x01\0\0" "\0\0\0\0" "\0\0"s,
+                          "Annabell\0\0" "\0\0\0\0" "\0\0"s, "A\0\0" "\0\0\0\0" "\0\0" "x"s}) {
+    EXPECT_FALSE(kOrderedShape.expand(bad, back.data())) << bad.size();
+  }
+}
+
 TEST_F(KeyTreeTest, RandomChangesAndSearchesMatchAnOrderedSet) {
   startTree();
   randomChangesMatchAnOrderedSet(9000);
@@ -192,6 +222,13 @@ TEST_F(KeyTreeTest, RandomChangesAndSearchesMatchAnOrderedSet) {
 // their shared prefix; 0x00 and 0xFF bytes at every place test the skips.
 TEST_F(KeyTreeTest, AKeyStoredWholeMatchesAnOrderedSet) {
   startTree(kWholeShape);
+  randomChangesMatchAnOrderedSet(12000);
+}
+
+// Sort keys stored with their ends compare as the full entries do, whatever
+// their bytes: empty, ending early, holding 0x00 and 0xFF.
+TEST_F(KeyTreeTest, SortKeysStoredWithTheirEndsMatchAnOrderedSet) {
+  startTree(kOrderedShape);
   randomChangesMatchAnOrderedSet(12000);
 }
 
@@ -292,7 +329,7 @@ TEST_F(KeyTreeTest, DamagedPagesAreRefused) {
       {"entry bytes end, later", kTheCheck, [](uint8_t* p) { storeLe16(p + 12, static_cast<uint16_t>(loadLe16(p + 12) + 9)); }},
   };
   int n = 0;
-  for (const EntryShape* shape : {&kShape, &kWholeShape})
+  for (const EntryShape* shape : {&kShape, &kWholeShape, &kOrderedShape})
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.what);
     std::unique_ptr<EnvFile> f;
