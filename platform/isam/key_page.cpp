@@ -48,11 +48,37 @@ EntryShape::EntryShape(std::vector<Component> components) : components_(std::mov
   }
   if (!components_.empty() && components_.back().cut) --storedLengths_;
   storedWhole_ = std::none_of(components_.begin(), components_.end(), [](const Component& c) { return c.cut; });
+  ordered_ = std::none_of(components_.begin(), components_.end(), [](const Component& c) { return c.cut && c.pad; });
+  maxStored_ = keyWidth_ + kMaxVarintBytes * storedLengths_;
+  if (ordered_) {
+    maxStored_ = 0;
+    for (const Component& c : components_) maxStored_ += c.cut ? 2 * c.width + 2 : c.width;
+  }
 }
 
 EntryShape EntryShape::whole(size_t width) { return EntryShape({{static_cast<uint16_t>(width), false, 0}}); }
 
 void EntryShape::compact(const uint8_t* key, std::string* out) const {
+  if (ordered_) {
+    for (const Component& c : components_) {
+      size_t n = c.width;
+      if (c.cut) {
+        while (n > 0 && key[n - 1] == 0) --n;
+        for (size_t i = 0; i < n;) {  // a sort key has no 0x00 inside: one append, as a rule
+          const auto* zero = static_cast<const uint8_t*>(std::memchr(key + i, 0, n - i));
+          const size_t run = (zero ? static_cast<size_t>(zero - key) + 1 : n) - i;
+          out->append(reinterpret_cast<const char*>(key) + i, run);
+          if (zero) out->push_back(1);
+          i += run;
+        }
+        out->append(2, '\0');
+      } else {
+        out->append(reinterpret_cast<const char*>(key), n);
+      }
+      key += c.width;
+    }
+    return;
+  }
   uint32_t lengths[kMaxComponents];
   size_t stored = 0;
   for (size_t i = 0; i < components_.size(); ++i) {
@@ -86,7 +112,41 @@ bool EntryShape::split(std::string_view stored, Piece* pieces) const {
   return at == end;
 }
 
+// Refuses what compact would not write: an escape of anything but 0x00, a
+// component longer than its width or ending in 0x00, bytes after the last.
+bool EntryShape::expandOrdered(std::string_view stored, uint8_t* key) const {
+  const auto* in = reinterpret_cast<const uint8_t*>(stored.data());
+  size_t at = 0;
+  for (const Component& c : components_) {
+    if (!c.cut) {
+      if (stored.size() - at < c.width) return false;
+      std::memcpy(key, in + at, c.width);
+      at += c.width;
+      key += c.width;
+      continue;
+    }
+    size_t n = 0;
+    for (;;) {
+      if (at >= stored.size()) return false;
+      uint8_t b = in[at++];
+      if (b == 0) {
+        if (at >= stored.size()) return false;
+        const uint8_t escape = in[at++];
+        if (escape == 0) break;
+        if (escape != 1) return false;
+      }
+      if (n == c.width) return false;
+      key[n++] = b;
+    }
+    if (n > 0 && key[n - 1] == 0) return false;
+    std::memset(key + n, 0, c.width - n);
+    key += c.width;
+  }
+  return at == stored.size();
+}
+
 bool EntryShape::expand(std::string_view stored, uint8_t* key) const {
+  if (ordered_ && !storedWhole_) return expandOrdered(stored, key);
   Piece pieces[kMaxComponents];
   if (!split(stored, pieces)) return false;
   for (size_t i = 0; i < components_.size(); ++i) {
@@ -258,6 +318,94 @@ bool PageReader::layoutSound() const {
   return runOffset(n - 1) < end_ && runFirst(n - 1) < count_ && count_ - runFirst(n - 1) <= kRestartInterval;
 }
 
+bool PageReader::lengths(size_t* at, bool restart, size_t previous, uint32_t* shared, uint32_t* rest) const {
+  if (*at + 2 <= end_ && page_[*at] < 0x80 && page_[*at + 1] < 0x80) {
+    *shared = page_[*at];
+    *rest = page_[*at + 1];
+    *at += 2;
+  } else {
+    std::string_view bytes(reinterpret_cast<const char*>(page_), end_);
+    if (!readVarint(bytes, at, shared) || !readVarint(bytes, at, rest)) return false;
+  }
+  return (!restart || *shared == 0) && *shared <= previous && *rest <= shape_.maxStored() - *shared &&
+         *rest <= end_ && *at + *rest + tail_ <= end_;
+}
+
+namespace {
+
+// Compares as memcmp, the shorter first when one is a prefix of the other;
+// *agree gets how many lead bytes are equal.
+int compareCounting(const uint8_t* a, size_t an, const uint8_t* b, size_t bn, size_t* agree) {
+  const size_t n = std::min(an, bn);
+  size_t i = 0;
+  while (i < n && a[i] == b[i]) ++i;
+  *agree = i;
+  if (i < n) return a[i] < b[i] ? -1 : 1;
+  return an == bn ? 0 : (an < bn ? -1 : 1);
+}
+
+}  // namespace
+
+bool PageReader::boundOrdered(const uint8_t* target, bool upper, size_t* index, const uint8_t** before,
+                              bool* equal, EntryPosition* stop) const {
+  std::string& goal = scratch_->target;  // the target's stored key part and position
+  goal.clear();
+  shape_.compact(target, &goal);
+  goal.append(reinterpret_cast<const char*>(target) + shape_.keyWidth(), 4);
+  const auto* want = reinterpret_cast<const uint8_t*>(goal.data());
+  const size_t wanted = goal.size();
+  size_t agree = 0;
+  size_t lo = 0, hi = runs();
+  while (lo < hi) {
+    const size_t mid = (lo + hi) / 2;
+    size_t at = runOffset(mid);
+    uint32_t shared = 0, rest = 0;
+    if (!lengths(&at, true, 0, &shared, &rest)) return false;
+    const int order = compareCounting(page_ + at, rest + 4, want, wanted, &agree);
+    if (order < 0 || (upper && order == 0)) lo = mid + 1; else hi = mid;
+  }
+  *before = nullptr;
+  *index = count_;
+  if (count_ == 0) return true;
+  size_t r = lo == 0 ? 0 : lo - 1;
+  size_t at = runOffset(r);
+  const size_t start = runFirst(r);
+  // The entry before shares `agree` bytes with the target and is below it
+  // (or equal, for upper): an entry sharing more with it is below too.
+  agree = 0;
+  size_t previous = 0;
+  for (size_t i = start; i < count_; ++i) {
+    const bool restart = i == start || (r + 1 < runs() && i == runFirst(r + 1));
+    if (restart && i != start) ++r;
+    uint32_t shared = 0, rest = 0;
+    if (!lengths(&at, restart, previous, &shared, &rest)) return false;
+    const uint8_t* bytes = page_ + at;
+    at += rest + tail_;
+    previous = shared + rest;
+    if (shared > agree && !restart) {
+      *before = bytes + rest;
+      continue;
+    }
+    size_t more = 0;
+    const int order = compareCounting(bytes, rest + 4, want + std::min(wanted, size_t(shared)),
+                                      wanted - std::min(wanted, size_t(shared)), &more);
+    agree = shared + more;
+    if (order > 0 || (!upper && order == 0)) {
+      *index = i;
+      if (equal) *equal = order == 0;
+      if (stop) {
+        stop->index = i;
+        stop->at = at;
+        stop->key.assign(goal, 0, shared);
+        stop->key.append(reinterpret_cast<const char*>(bytes), rest);
+      }
+      return true;
+    }
+    *before = bytes + rest;
+  }
+  return true;
+}
+
 bool PageReader::next(size_t* at, const uint8_t** tail, bool restart, std::string* into) const {
   std::string& key = into ? *into : scratch_->key;
   uint32_t shared = 0, rest = 0;
@@ -313,6 +461,7 @@ bool PageReader::readAll(PageItems* items) const {
 bool PageReader::bound(const uint8_t* target, bool upper, size_t* index, const uint8_t** before, bool* equal,
                        EntryPosition* stop) const {
   if (equal) *equal = false;
+  if (shape_.ordered()) return boundOrdered(target, upper, index, before, equal, stop);
   // The last run whose first entry is below the target (not above it, for upper).
   size_t lo = 0, hi = runs();
   while (lo < hi) {

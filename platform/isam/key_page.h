@@ -12,10 +12,14 @@
 
 namespace vx::isam {
 
-// How a key part (an entry without its record position) is stored: each
-// cut component without its trailing pad bytes, the others whole, one after
-// the other, then the lengths of the cut components but a last one (varints,
-// written back to front so that they are read from the end).
+// How a key part (an entry without its record position) is stored. When every
+// cut component pads with 0x00 (a sort key), the form is ordered: each cut
+// component without its trailing 0x00 bytes, a 0x00 inside it written 0x00
+// 0x01, and 0x00 0x00 after it; the others whole. Such stored forms memcmp in
+// the order of the full key parts, and none is a prefix of another. Else each
+// cut component is stored without its trailing pad bytes, the others whole,
+// then the lengths of the cut components but a last one (varints, written
+// back to front so that they are read from the end).
 class EntryShape {
  public:
   struct Component {
@@ -30,12 +34,17 @@ class EntryShape {
   static EntryShape whole(size_t width);
 
   size_t keyWidth() const { return keyWidth_; }
+  // Whether stored key parts memcmp in the order of the full ones.
+  bool ordered() const { return ordered_; }
+  // The longest stored key part.
+  size_t maxStored() const { return maxStored_; }
   // Appends the stored form of the key part `key` (keyWidth bytes).
   void compact(const uint8_t* key, std::string* out) const;
   // The key part from its stored form; false when `stored` is not one.
   bool expand(std::string_view stored, uint8_t* key) const;
   // Compares the key part stored as `stored` with the full key part `key`,
-  // as expand and memcmp would, without expanding; false as expand.
+  // as expand and memcmp would, without expanding; false as expand. Only
+  // for a shape that is not ordered.
   bool compare(std::string_view stored, const uint8_t* key, int* order) const;
 
   // More than a key can have: each takes a byte of the 396 a key part may hold.
@@ -48,11 +57,14 @@ class EntryShape {
   };
   // Where each component's bytes stand in `stored`; false when it is not a stored key part.
   bool split(std::string_view stored, Piece* pieces) const;
+  bool expandOrdered(std::string_view stored, uint8_t* key) const;
 
   std::vector<Component> components_;
   size_t keyWidth_ = 0;
   size_t storedLengths_ = 0;
   bool storedWhole_ = false;  // no component is cut: the stored form is the key part
+  bool ordered_ = false;
+  size_t maxStored_ = 0;
 };
 
 inline constexpr size_t kKeyPageHeader = 16;
@@ -131,6 +143,7 @@ class PageBuilder {
 // search allocates nothing.
 struct PageScratch {
   std::string key;
+  std::string target;
   std::vector<uint8_t> full;
   PageItems run;
   RunEncoder encoder;
@@ -184,6 +197,14 @@ class PageReader {
   // Reads the entry at *at into key (the scratch key when null); false when damaged.
   bool next(size_t* at, const uint8_t** tail, bool restart, std::string* key = nullptr) const;
   bool compare(const uint8_t* tail, const uint8_t* target, int* order) const;
+  // bound for an ordered shape: the target stored once, entries compared in
+  // the page, a run's entries only from the byte where they leave the
+  // previous one.
+  bool boundOrdered(const uint8_t* target, bool upper, size_t* index, const uint8_t** before, bool* equal,
+                    EntryPosition* stop) const;
+  // Reads and checks the lengths of the entry at *at, whose predecessor's
+  // stored key part is `previous` bytes long; *at moves to the entry's rest.
+  bool lengths(size_t* at, bool restart, size_t previous, uint32_t* shared, uint32_t* rest) const;
 
   const uint8_t* page_;
   const EntryShape& shape_;

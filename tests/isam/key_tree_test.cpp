@@ -28,6 +28,10 @@ using Entry = std::vector<uint8_t>;
 const EntryShape kShape({{60, true, 0x00}, {20, true, ' '}, {4, false, 0}});
 constexpr size_t kKeyWidth = 84;
 constexpr size_t kWidth = kKeyWidth + 4;
+// A key of numbers, stored as it is.
+const EntryShape kWholeShape({{4, false, 0}, {12, false, 0}});
+// Two sort keys around a number: stored in memcmp order.
+const EntryShape kOrderedShape({{7, true, 0x00}, {4, false, 0}, {5, true, 0x00}});
 
 class KeyTreeTest : public TempDirTest {
  protected:
@@ -40,6 +44,7 @@ class KeyTreeTest : public TempDirTest {
   }
 
   void startTree(const EntryShape& shape = kShape) {
+    width = shape.keyWidth() + 4;
     KeyFileHeader h;
     h.entryWidth = static_cast<uint32_t>(shape.keyWidth() + 4);
     ASSERT_TRUE(BTree::initialize(file.get(), h).isOk());
@@ -50,6 +55,7 @@ class KeyTreeTest : public TempDirTest {
   // Entries of very different lengths sharing long prefixes, and text bytes
   // below the blank, which must still sort as if padded.
   Entry randomEntry() {
+    if (width != kWidth) return randomSmallEntry();
     Entry e(kWidth, 0);
     static const std::string kPrefixes[] = {"", "Q", "Vanderbilt-Hohenzollern-Sigmaringen ", "Vanderbilt-Hohen"};
     std::string first = kPrefixes[rng() % 4];
@@ -58,6 +64,16 @@ class KeyTreeTest : public TempDirTest {
     std::memset(e.data() + 60, ' ', 20);
     for (size_t i = 0, n = rng() % 6; i < n; ++i) e[60 + i] = static_cast<uint8_t>(rng() % 3 == 0 ? 0x01 : 'x' + rng() % 2);
     for (size_t i = 80; i < kWidth; ++i) e[i] = static_cast<uint8_t>(rng() % 4 == 0 ? rng() : 0);
+    return e;
+  }
+
+  // For the narrow shapes: bytes of a small alphabet holding the lowest and
+  // highest values and the escape, so entries share prefixes of every length,
+  // sort key components end early or are empty, and hold 0x00 inside.
+  Entry randomSmallEntry() {
+    static const uint8_t kBytes[] = {0x00, 0x00, 0x01, 'a', 0xFE, 0xFF};
+    Entry e(width);
+    for (uint8_t& b : e) b = kBytes[rng() % 6];
     return e;
   }
 
@@ -78,9 +94,12 @@ class KeyTreeTest : public TempDirTest {
   Entry at(const BTree::Cursor& c) {
     const uint8_t* e = nullptr;
     EXPECT_TRUE(tree->entryAt(c, &e).isOk());
-    return Entry(e, e + kWidth);
+    return Entry(e, e + width);
   }
 
+  void randomChangesMatchAnOrderedSet(int steps);
+
+  size_t width = kWidth;
   std::mt19937 rng{7};
   std::unique_ptr<BlockFile> file;
   std::unique_ptr<BTree> tree;
@@ -111,10 +130,9 @@ TEST(EntryShapeTest, StoredFormComesBackWholeAndIsRefusedWhenMalformed) {
   }
 }
 
-TEST_F(KeyTreeTest, RandomChangesAndSearchesMatchAnOrderedSet) {
-  startTree();
+void KeyTreeTest::randomChangesMatchAnOrderedSet(int steps) {
   std::set<Entry> model;
-  for (int step = 0; step < 9000; ++step) {
+  for (int step = 0; step < steps; ++step) {
     const unsigned op = rng() % 10;
     if (op < 5 || model.empty()) {
       Entry e = randomEntry();
@@ -166,6 +184,52 @@ TEST_F(KeyTreeTest, RandomChangesAndSearchesMatchAnOrderedSet) {
   }
   EXPECT_GT(file->blockCount(), 20u);  // many splits
   expectHolds(model);
+}
+
+TEST(EntryShapeTest, OrderedStoredFormEscapesAndEndsEachSortKey) {
+  struct Case {
+    std::string key;     // the key part, 16 bytes
+    std::string stored;  // what compact writes
+  };
+  using namespace std::string_literals;
+  const Case cases[] = {
+      {"Ann\0\0\0\0" "\x80\0\0\x05" "Bo\0\0\0"s, "Ann\0\0" "\x80\0\0\x05" "Bo\0\0"s},
+      {std::string(16, '\0'), "\0\0" "\0\0\0\0" "\0\0"s},                        // empty texts
+      {"\0a\0b\0\0\0" "\0\0\0\0" "\xFF\xFF\xFF\xFF\xFF"s,                       // 0x00 inside, highest values
+       "\0\x01" "a\0\x01" "b\0\0" "\0\0\0\0" "\xFF\xFF\xFF\xFF\xFF\0\0"s},
+  };
+  for (const Case& c : cases) {
+    std::string stored;
+    kOrderedShape.compact(reinterpret_cast<const uint8_t*>(c.key.data()), &stored);
+    EXPECT_EQ(stored, c.stored);
+    Entry back(16);
+    ASSERT_TRUE(kOrderedShape.expand(stored, back.data()));
+    EXPECT_EQ(std::string(back.begin(), back.end()), c.key);
+  }
+  Entry back(16);
+  for (std::string bad : {"Ann\0"s, "Ann\0\x02\0\0" "\0\0\0\0" "\0\0"s, "a\0\x01\0\0" "\0\0\0\0" "\0\0"s,
+                          "Annabell\0\0" "\0\0\0\0" "\0\0"s, "A\0\0" "\0\0\0\0" "\0\0" "x"s}) {
+    EXPECT_FALSE(kOrderedShape.expand(bad, back.data())) << bad.size();
+  }
+}
+
+TEST_F(KeyTreeTest, RandomChangesAndSearchesMatchAnOrderedSet) {
+  startTree();
+  randomChangesMatchAnOrderedSet(9000);
+}
+
+// A key stored whole is searched in the page itself, skipping entries by
+// their shared prefix; 0x00 and 0xFF bytes at every place test the skips.
+TEST_F(KeyTreeTest, AKeyStoredWholeMatchesAnOrderedSet) {
+  startTree(kWholeShape);
+  randomChangesMatchAnOrderedSet(12000);
+}
+
+// Sort keys stored with their ends compare as the full entries do, whatever
+// their bytes: empty, ending early, holding 0x00 and 0xFF.
+TEST_F(KeyTreeTest, SortKeysStoredWithTheirEndsMatchAnOrderedSet) {
+  startTree(kOrderedShape);
+  randomChangesMatchAnOrderedSet(12000);
 }
 
 // Runs of 16 entries: inserts around the 16th and 17th entry of a run, an
@@ -265,6 +329,7 @@ TEST_F(KeyTreeTest, DamagedPagesAreRefused) {
       {"entry bytes end, later", kTheCheck, [](uint8_t* p) { storeLe16(p + 12, static_cast<uint16_t>(loadLe16(p + 12) + 9)); }},
   };
   int n = 0;
+  for (const EntryShape* shape : {&kShape, &kWholeShape, &kOrderedShape})
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.what);
     std::unique_ptr<EnvFile> f;
@@ -272,7 +337,7 @@ TEST_F(KeyTreeTest, DamagedPagesAreRefused) {
     ASSERT_TRUE(posixEnv()->open(name, OpenHow::CreateTruncate, &f).isOk());
     file = std::make_unique<BlockFile>(std::move(f), name, Trailers::kNone);
     ASSERT_TRUE(file->init().isOk());
-    startTree();
+    startTree(*shape);
     std::set<Entry> model;
     for (int i = 0; i < 600; ++i) {
       Entry e = randomEntry();
