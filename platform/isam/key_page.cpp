@@ -346,12 +346,15 @@ int compareCounting(const uint8_t* a, size_t an, const uint8_t* b, size_t bn, si
 
 }  // namespace
 
-bool PageReader::boundOrdered(const uint8_t* target, bool upper, size_t* index, const uint8_t** before,
+void SearchTarget::set(const EntryShape& shape, const uint8_t* entry) {
+  entry_ = entry;
+  stored_.clear();
+  shape.compact(entry, &stored_);
+  stored_.append(reinterpret_cast<const char*>(entry) + shape.keyWidth(), 4);
+}
+
+bool PageReader::boundOrdered(std::string_view goal, bool upper, size_t* index, const uint8_t** before,
                               bool* equal, EntryPosition* stop) const {
-  std::string& goal = scratch_->target;  // the target's stored key part and position
-  goal.clear();
-  shape_.compact(target, &goal);
-  goal.append(reinterpret_cast<const char*>(target) + shape_.keyWidth(), 4);
   const auto* want = reinterpret_cast<const uint8_t*>(goal.data());
   const size_t wanted = goal.size();
   size_t agree = 0;
@@ -458,10 +461,11 @@ bool PageReader::readAll(PageItems* items) const {
   return true;
 }
 
-bool PageReader::bound(const uint8_t* target, bool upper, size_t* index, const uint8_t** before, bool* equal,
+bool PageReader::bound(const SearchTarget& goal, bool upper, size_t* index, const uint8_t** before, bool* equal,
                        EntryPosition* stop) const {
   if (equal) *equal = false;
-  if (shape_.ordered()) return boundOrdered(target, upper, index, before, equal, stop);
+  if (shape_.ordered()) return boundOrdered(goal.stored(), upper, index, before, equal, stop);
+  const uint8_t* target = goal.entry();
   // The last run whose first entry is below the target (not above it, for upper).
   size_t lo = 0, hi = runs();
   while (lo < hi) {

@@ -139,11 +139,28 @@ class PageBuilder {
   RunEncoder runs_;
 };
 
+// What a search looks for: the full entry (key part and position), and its
+// key part in stored form followed by the position, made once for every
+// page the search reads.
+class SearchTarget {
+ public:
+  void set(const EntryShape& shape, const uint8_t* entry);
+  const uint8_t* entry() const { return entry_; }
+  // The stored key part and the position: what an ordered shape compares.
+  std::string_view stored() const { return stored_; }
+  // The stored key part alone, as an insert stores it.
+  std::string_view storedKey() const { return {stored_.data(), stored_.size() - 4}; }
+
+ private:
+  const uint8_t* entry_ = nullptr;
+  std::string stored_;
+};
+
 // Buffers a page reader or editor works in, kept by its owner so that a
 // search allocates nothing.
 struct PageScratch {
   std::string key;
-  std::string target;
+  std::string bytes;
   std::vector<uint8_t> full;
   PageItems run;
   RunEncoder encoder;
@@ -178,7 +195,7 @@ class PageReader {
   // full entries (key part and position) of keyWidth + 4 bytes. *before gets the
   // tail of the entry before that index, when there is one; *equal whether the
   // entry at the index is the target (for a lower bound). False when damaged.
-  bool bound(const uint8_t* target, bool upper, size_t* index, const uint8_t** before, bool* equal = nullptr,
+  bool bound(const SearchTarget& target, bool upper, size_t* index, const uint8_t** before, bool* equal = nullptr,
              EntryPosition* stop = nullptr) const;
   // Entry i in full into out (keyWidth + tail bytes); false when damaged.
   bool entry(size_t i, uint8_t* out) const;
@@ -197,10 +214,10 @@ class PageReader {
   // Reads the entry at *at into key (the scratch key when null); false when damaged.
   bool next(size_t* at, const uint8_t** tail, bool restart, std::string* key = nullptr) const;
   bool compare(const uint8_t* tail, const uint8_t* target, int* order) const;
-  // bound for an ordered shape: the target stored once, entries compared in
-  // the page, a run's entries only from the byte where they leave the
+  // bound for an ordered shape: entries compared in the page with the stored
+  // target, a run's entries only from the byte where they leave the
   // previous one.
-  bool boundOrdered(const uint8_t* target, bool upper, size_t* index, const uint8_t** before, bool* equal,
+  bool boundOrdered(std::string_view goal, bool upper, size_t* index, const uint8_t** before, bool* equal,
                     EntryPosition* stop) const;
   // Reads and checks the lengths of the entry at *at, whose predecessor's
   // stored key part is `previous` bytes long; *at moves to the entry's rest.
