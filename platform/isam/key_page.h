@@ -160,6 +160,7 @@ class SearchTarget {
 // search allocates nothing.
 struct PageScratch {
   std::string key;
+  std::string previous;
   std::string bytes;
   std::vector<uint8_t> full;
   PageItems run;
@@ -209,10 +210,11 @@ class PageReader {
   size_t runCount(size_t r) const { return (r + 1 < runs() ? runFirst(r + 1) : count_) - runFirst(r); }
   // The run holding entry i (the last run for i == count).
   size_t runOf(size_t i) const;
+  // Reads the entry at *at into key (the scratch key when null), which holds
+  // the entry before it; false when damaged.
+  bool next(size_t* at, const uint8_t** tail, bool restart, std::string* key = nullptr) const;
 
  private:
-  // Reads the entry at *at into key (the scratch key when null); false when damaged.
-  bool next(size_t* at, const uint8_t** tail, bool restart, std::string* key = nullptr) const;
   bool compare(const uint8_t* tail, const uint8_t* target, int* order) const;
   // bound for an ordered shape: entries compared in the page with the stored
   // target, a run's entries only from the byte where they leave the
@@ -242,6 +244,19 @@ class PageEditor {
   Result erase(size_t at);
 
  private:
+  // The change made in place when its run keeps between 1 and 16 entries:
+  // only the entry itself and the one after it are written anew. False
+  // when the run must be encoded again.
+  bool insertInPlace(size_t at, std::string_view key, const uint8_t* tail, Result* result);
+  bool eraseInPlace(size_t at, Result* result);
+  // An entry past the page's last, whose run is full, starts a run of its own.
+  Result appendRun(std::string_view key, const uint8_t* tail);
+  // Reads run r up to entry i: *at gets where entry i starts, the scratch
+  // key the entry before it (empty when i starts the run).
+  bool readUpTo(size_t r, size_t i, size_t* at);
+  // Replaces the page bytes [from, to) of run r by `bytes`; the runs after
+  // it move, their first entries by entriesAdded.
+  Result splice(size_t r, size_t from, size_t to, std::string_view bytes, int entriesAdded);
   // Replaces run r by the runs of scratch's encoder.
   Result replaceRun(size_t r, int entriesAdded);
 
