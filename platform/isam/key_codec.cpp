@@ -114,6 +114,14 @@ bool KeyCodec::encode(const uint8_t* record, uint8_t* out) const {
   return !(empty && key_->optional);
 }
 
+bool KeyCodec::sameFields(const uint8_t* a, const uint8_t* b) const {
+  for (uint16_t c : key_->components) {
+    const FieldDecl& f = file_->fields[c];
+    if (std::memcmp(a + f.offset, b + f.offset, f.width) != 0) return false;
+  }
+  return true;
+}
+
 bool KeyCodec::encodeEntry(const uint8_t* record, uint32_t pointer, uint8_t* out) const {
   bool stored = encode(record, out);
   storePointer(out + keyWidth_, pointer);
