@@ -369,9 +369,7 @@ Status BTree::entryAt(const Cursor& cursor, const uint8_t** entry) {
 }
 
 size_t BTree::splitPoint() {
-  builder_.reset(items_.tailWidth());
-  builder_.addRange(items_, 0, items_.size());
-  const size_t half = builder_.bytes() / 2;
+  const size_t half = builder_.bytes() / 2;  // the builder holds every entry
   builder_.reset(items_.tailWidth());
   size_t at = 0;
   while (at + 2 < items_.size() && builder_.bytes() < half) {

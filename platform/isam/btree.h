@@ -78,7 +78,7 @@ class BTree {
   // Stores items_ into a leaf, splitting it when they do not fit; `at` is
   // where an entry went in (an entry past the rightmost leaf's last starts a new leaf).
   Status storeLeaf(std::vector<PathStep>& path, uint32_t leafPage, size_t at);
-  // The split point of items_: the first entry of the upper page.
+  // The split point of items_, which builder_ holds whole: the first entry of the upper page.
   size_t splitPoint();
   // Every inner page reachable from the root reads whole, its separators in order.
   Status checkInnerPages(std::vector<std::string>* problems);
