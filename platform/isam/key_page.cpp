@@ -368,6 +368,10 @@ bool PageReader::boundOrdered(std::string_view goal, bool upper, size_t* index, 
   size_t lo = 0, hi = runs();
   while (lo < hi) {
     const size_t mid = (lo + hi) / 2;
+    // Either half may come next: ask for both of their first entries now,
+    // so that the page's bytes arrive while this one is compared.
+    if (mid > lo) __builtin_prefetch(page_ + std::min(runOffset((lo + mid) / 2), end_));
+    if (mid + 1 < hi) __builtin_prefetch(page_ + std::min(runOffset((mid + 1 + hi) / 2), end_));
     size_t at = runOffset(mid);
     uint32_t shared = 0, rest = 0;
     if (!lengths(&at, true, 0, &shared, &rest)) return false;
