@@ -31,7 +31,7 @@ bool isText(const FieldDecl& f) { return f.type == FieldType::String || f.type =
 // UTF-8 (the highest value a cleared buffer holds) stay as they are.
 void collateText(const Collation& collation, const uint8_t* p, size_t width, uint8_t* out) {
   std::string_view text(reinterpret_cast<const char*>(p), width);
-  if (text::validUtf8(text)) {
+  if (text::isAscii(text) || text::validUtf8(text)) {  // the first test, word by word, settles most
     collation.sortKey(text, out, width);
   } else {
     std::memcpy(out, p, width);

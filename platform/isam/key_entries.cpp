@@ -1,6 +1,7 @@
 #include "platform/isam/key_entries.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <thread>
 
@@ -12,15 +13,20 @@ namespace vx::isam {
 
 namespace {
 
+// Bytes of each entry the sort compares as numbers: a sort key of a name
+// and the position mostly fit.
+constexpr size_t kSortLead = 32;
+
+// An entry's lead bytes as numbers, and where the entry stands.
 struct SortItem {
-  uint64_t high;
-  uint64_t low;
+  std::array<uint64_t, kSortLead / 8> lead;
   uint32_t index;
 };
 
-uint64_t bigEndian(const uint8_t* p, size_t n) {
+// Bytes [from, from + 8) of p's `size` as a number, zeros past the end.
+uint64_t bigEndian(const uint8_t* p, size_t size, size_t from) {
   uint64_t v = 0;
-  for (size_t b = 0; b < 8; ++b) v = v << 8 | (b < n ? p[b] : 0);
+  for (size_t b = from; b < from + 8; ++b) v = v << 8 | (b < size ? p[b] : 0);
   return v;
 }
 
@@ -43,12 +49,14 @@ void EntryTable::sort(const EntryShape& shape) {
       lead = reinterpret_cast<const uint8_t*>(stored.data());
       leadBytes = stored.size();
     }
-    order[i] = {bigEndian(lead, leadBytes), bigEndian(lead + 8, leadBytes > 8 ? leadBytes - 8 : 0),
-                static_cast<uint32_t>(i)};
+    SortItem& item = order[i];
+    for (size_t k = 0; k < item.lead.size(); ++k) {
+      item.lead[k] = bigEndian(lead, leadBytes, 8 * k);
+    }
+    item.index = static_cast<uint32_t>(i);
   }
   std::sort(order.begin(), order.end(), [&](const SortItem& a, const SortItem& b) {
-    if (a.high != b.high) return a.high < b.high;
-    if (a.low != b.low) return a.low < b.low;
+    if (a.lead != b.lead) return a.lead < b.lead;
     return std::memcmp(base + size_t(a.index) * w, base + size_t(b.index) * w, w) < 0;
   });
   std::vector<uint8_t> sorted(bytes.size());

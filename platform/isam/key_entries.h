@@ -17,7 +17,7 @@ struct EntryTable {
   size_t width = 0;
   std::vector<uint8_t> bytes;
   size_t count() const { return width == 0 ? 0 : bytes.size() / width; }
-  // Sorts the entries, first by 16 bytes of each as numbers (of its stored
+  // Sorts the entries, first by 32 bytes of each as numbers (of its stored
   // form when the shape's stored forms memcmp in order, as those of sort
   // keys do, so that a long blank run rarely decides), then whole.
   void sort(const EntryShape& shape);

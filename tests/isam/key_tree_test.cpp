@@ -233,7 +233,7 @@ TEST_F(KeyTreeTest, SortKeysStoredWithTheirEndsMatchAnOrderedSet) {
   randomChangesMatchAnOrderedSet(12000);
 }
 
-// A rebuild sorts its entries by a lead of 16 bytes (of the stored form for
+// A rebuild sorts its entries by a lead of 32 bytes (of the stored form for
 // the shapes that keep memcmp order), then whole: entries that agree far
 // into their lead, or past it, must come out as memcmp orders them.
 TEST_F(KeyTreeTest, RebuildSortOrdersEntriesAsMemcmpDoes) {
