@@ -257,6 +257,33 @@ TEST_F(KeyedFileTest, PutMovesTheRecordInKeyOrderAndEraseLeavesNoneCurrent) {
   EXPECT_TRUE(people.file.verify().ok());
 }
 
+// A step after a get, a put or an erase goes on from that record's place
+// in key order, whatever the buffer holds by then.
+TEST_F(KeyedFileTest, AStepGoesOnFromTheRecordReadOrWrittenNotFromTheBufferEditedSince) {
+  addPerson("A", "Mid", 1);
+  addPerson("B", "Low", 2);
+  addPerson("C", "Top", 3);
+  set(people.nameKey());
+  people.file.next();  // Low (2)
+  people.file.get(1);  // Mid
+  people.rec.last = "Aaa";
+  people.file.next();
+  EXPECT_EQ(people.rec.number, 3);
+  people.file.get(2);
+  people.rec.last = "Nut";  // Low becomes Nut, between Mid and Top
+  people.file.put();
+  ASSERT_EQ(errorCode(), 0);
+  people.rec.last = "Zzz";
+  people.file.next();
+  EXPECT_EQ(people.rec.number, 3);
+  people.file.get(1);
+  people.file.erase();
+  ASSERT_EQ(errorCode(), 0);
+  people.rec.last = "Aaa";
+  people.file.next();
+  EXPECT_EQ(people.rec.number, 2);
+}
+
 TEST_F(KeyedFileTest, ReclaimReusesDeletedSlotsOthersAppend) {
   Links links;
   links.file.create();
