@@ -1,5 +1,6 @@
 #include "platform/isam/block_arena.h"
 
+#include <pthread.h>
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -28,9 +29,18 @@ struct Pool {
   char* end = nullptr;
 };
 
+Pool& pool();
+
+Pool* newPool() {
+  Pool* p = new Pool;
+  // A child forked while another thread held the pool must not find it held.
+  pthread_atfork([] { pool().mutex.lock(); }, [] { pool().mutex.unlock(); }, [] { pool().mutex.unlock(); });
+  return p;
+}
+
 // Never destroyed: a cache may give its blocks back during static destruction.
 Pool& pool() {
-  static Pool* p = new Pool;
+  static Pool* p = newPool();
   return *p;
 }
 
