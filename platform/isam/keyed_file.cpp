@@ -134,10 +134,11 @@ const std::vector<uint8_t>& placeOf(Impl& f) {
   return f.place;
 }
 
-// Makes a record read from the file current and copies it into the buffers.
-Status takeRecord(Impl& f, uint32_t pointer, const uint8_t* stored, MemoRef memo) {
-  std::memcpy(f.record, stored, f.decl.recordLength);
-  f.image.assign(stored, stored + f.decl.recordLength);
+// Makes a record read from the file current and copies it into the buffers;
+// the record read becomes the image seen, and *stored takes the old image.
+Status takeRecord(Impl& f, uint32_t pointer, std::vector<uint8_t>* stored, MemoRef memo) {
+  std::memcpy(f.record, stored->data(), f.decl.recordLength);
+  f.image.swap(*stored);
   f.imageMemo = memo;
   f.current = pointer;
   f.memoLoaded = false;
@@ -279,7 +280,7 @@ void step(Impl& f, bool forward) {
       MemoRef memo;
       s = f.table->readRecord(pointer, f.stored.data(), &live, &memo);
       if (s.isOk() && !live) s = Status(kKeyFileMustBeRebuilt, "key entry without a record");
-      if (s.isOk()) s = takeRecord(f, pointer, f.stored.data(), memo);
+      if (s.isOk()) s = takeRecord(f, pointer, &f.stored, memo);
       if (s.isOk()) {
         setPlace(f, entry);
         f.pending = false;
@@ -439,14 +440,14 @@ void KeyedFile::get(int32_t pointer) {
   }
   Status s = f.table->startRead();
   if (s.isOk()) {
-    std::vector<uint8_t> stored(f.decl.recordLength);
+    f.stored.resize(f.decl.recordLength);
     bool live = false;
     MemoRef memo;
-    s = f.table->readRecord(static_cast<uint32_t>(pointer), stored.data(), &live, &memo);
+    s = f.table->readRecord(static_cast<uint32_t>(pointer), f.stored.data(), &live, &memo);
     if (s.isOk() && !live) s = Status(kRecordNotFound);
-    if (s.isOk()) s = takeRecord(f, static_cast<uint32_t>(pointer), stored.data(), memo);
+    if (s.isOk()) s = takeRecord(f, static_cast<uint32_t>(pointer), &f.stored, memo);
     if (s.isOk()) {
-      deferPlace(f, stored.data(), static_cast<uint32_t>(pointer));
+      deferPlace(f, f.image.data(), static_cast<uint32_t>(pointer));
       f.pending = false;
       f.cursorValid = false;
     }
