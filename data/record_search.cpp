@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "data/contact_links.h"
+#include "platform/isam/errors.h"
 #include "platform/isam/record_codec.h"
 
 namespace vx::data {
@@ -80,6 +82,18 @@ bool readAll(isam::KeyedFile& file, int& damaged, const std::function<void()>& f
   }
 }
 
+// The index in the file's declaration of a field of its buffer; -1 when it
+// is no field as stored.
+int storedIndexOf(const DataFile& file, const void* field, size_t width) {
+  const auto offset = static_cast<size_t>(static_cast<const char*>(field) - static_cast<const char*>(file.record));
+  return isam::storedFieldAt(file.file->decl(), offset, width);
+}
+
+size_t trailingBlanks(std::string_view text) {
+  const size_t kept = text.find_last_not_of(' ');
+  return kept == std::string_view::npos ? text.size() : text.size() - kept - 1;
+}
+
 }  // namespace
 
 RecordSearch::RecordSearch(const DataFile& file, std::string_view text)
@@ -87,74 +101,167 @@ RecordSearch::RecordSearch(const DataFile& file, std::string_view text)
       links_(contactLinksOf(file.name)),
       text_(text),
       foldedText_(isam::firstLevelText(text)),
-      digits_(phoneDigits(text)) {
-  for (const isam::FieldDecl& field : file.file->decl().fields) {
-    if (field.type == isam::FieldType::String && !field.overlay) fields_.push_back(&field);
+      blanksUsed_(trailingBlanks(foldedText_)),
+      digits_(phoneDigits(text)),
+      stored_(file.file->decl()) {
+  const std::span<const isam::FieldDecl> fields = file.file->decl().fields;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i].type != isam::FieldType::String || fields[i].overlay) continue;
+    fields_.push_back(&fields[i]);
+    fieldIndexes_.push_back(static_cast<int>(i));
   }
+  if (links_ != nullptr) numberField_ = storedIndexOf(file, links_->number, sizeof(isam::LongField));
 }
 
 bool RecordSearch::readAttached() {
   attachedHolders_.clear();
+  if (links_ == nullptr) return true;
+  if (readAttachedStored()) return true;
+  attachedHolders_.clear();
+  return readAttachedByRecord();
+}
+
+bool RecordSearch::readAttachedByRecord() {
   const ContactLinks* links = links_;
-  if (links == nullptr) return true;
   if (PHONES.isOpen()) {
     PHONES.memoOff();
     const bool read = readAll(PHONES, damaged_, [&] {
-      if (phoneHolds()) attachedHolders_.insert(links->phone->get());
+      if (phoneHolds(PHO.INTLPHONE.clipped())) attachedHolders_.insert(links->phone->get());
     });
     PHONES.memoOn();
     if (!read) return false;
   }
   if (!OLS.isOpen()) return true;
   return readAll(OLS, damaged_, [&] {
-    if (text_.foundIn(matchable(OLS.USERID.view()))) attachedHolders_.insert(links->service->get());
+    const std::string_view id = OLS.USERID.clipped();
+    if (paddedHolds(id, OLS.USERID.capacity() - id.size())) attachedHolders_.insert(links->service->get());
   });
 }
 
-// Of the blanks that pad a field, only as many as the text is long can take
-// part in a match.
-std::string_view RecordSearch::matchable(std::string_view field) const {
-  const size_t end = isam::withoutTrailingBlanks(reinterpret_cast<const uint8_t*>(field.data()), field.size());
-  return field.substr(0, std::min(field.size(), end + foldedText_.size()));
+bool RecordSearch::readAttachedStored() {
+  const DataFile& phones = *FindDataFile("PHONES");
+  const DataFile& services = *FindDataFile("OLS");
+  const AttachedFields phoneFields{storedIndexOf(phones, links_->phone, sizeof(isam::LongField)),
+                                   storedIndexOf(phones, &PHO.INTLPHONE, PHO.INTLPHONE.capacity())};
+  const AttachedFields serviceFields{storedIndexOf(services, links_->service, sizeof(isam::LongField)),
+                                     storedIndexOf(services, &OLS.USERID, OLS.USERID.capacity())};
+  return (!PHONES.isOpen() || scanAttachedStored(PHONES, phoneFields, true)) &&
+         (!OLS.isOpen() || scanAttachedStored(OLS, serviceFields, false));
 }
 
-bool RecordSearch::phoneHolds() const {
-  const std::string_view number = PHO.INTLPHONE.view();
-  if (text_.foundIn(matchable(number))) return true;
+bool RecordSearch::scanAttachedStored(isam::KeyedFile& file, AttachedFields fields, bool phone) {
+  if (fields.link < 0 || fields.text < 0) return false;
+  const size_t width = file.decl().fields[static_cast<size_t>(fields.text)].width;
+  isam::StoredFields stored(file.decl());
+  bool readable = true;
+  const bool whole = file.scanStored([&](int32_t, std::string_view record) {
+    if (!stored.read(record)) {
+      readable = false;
+      return;
+    }
+    const std::string_view text = stored.text(static_cast<size_t>(fields.text));
+    if (phone ? phoneHolds(text) : paddedHolds(text, width - text.size())) {
+      attachedHolders_.insert(stored.number(static_cast<size_t>(fields.link)));
+    }
+  });
+  return whole && readable;
+}
+
+bool RecordSearch::paddedHolds(std::string_view text, size_t padding) {
+  padding = std::min(padding, blanksUsed_);
+  if (padding == 0) return text_.foundIn(text);
+  padded_.assign(text);
+  padded_.append(padding, ' ');
+  return text_.foundIn(padded_);
+}
+
+// The number as its field holds it, without its trailing blanks.
+bool RecordSearch::phoneHolds(std::string_view number) {
+  if (paddedHolds(number, PHO.INTLPHONE.capacity() - number.size())) return true;
   return !digits_.empty() && digitsOf(number).find(digits_) != std::string::npos;
 }
 
 bool RecordSearch::holds() {
-  if (textHolds()) return true;
+  const auto* record = static_cast<const char*>(file_.record);
+  const auto padded = [](std::string_view text) {
+    const size_t kept = isam::withoutTrailingBlanks(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    return Padded{text.substr(0, kept), text.size() - kept};
+  };
+  texts_.clear();
+  for (const isam::FieldDecl* field : fields_) texts_.push_back(padded({record + field->offset, field->width}));
+  if (file_.memo != nullptr) texts_.push_back(padded({file_.memo, file_.file->decl().memoLength}));
+  if (textsHold()) return true;
   return links_ != nullptr && links_->number->get() != 0 && attachedHolders_.contains(links_->number->get());
 }
 
-// The fields of a record and its memo in ASCII, the common case, are folded
-// once into one text and searched in one go; a NUL between them keeps a
-// match from running from one into the next (the text looked for holds no
-// NUL). Other text is compared field by field at the first level.
-bool RecordSearch::textHolds() {
-  const auto* record = static_cast<const char*>(file_.record);
-  const std::string_view memo =
-      file_.memo != nullptr ? std::string_view(file_.memo, file_.file->decl().memoLength) : std::string_view();
+// A record that does not read as stored is taken: its read by position
+// tells of the damage.
+bool RecordSearch::storedHolds(std::string_view stored) {
+  if (!stored_.read(stored)) return true;
+  texts_.clear();
+  for (size_t f = 0; f < fields_.size(); ++f) {
+    const std::string_view text = stored_.text(static_cast<size_t>(fieldIndexes_[f]));
+    texts_.push_back({text, fields_[f]->width - text.size()});
+  }
+  if (file_.memo != nullptr) {
+    texts_.push_back({stored_.memo(), file_.file->decl().memoLength - stored_.memo().size()});
+  }
+  if (textsHold()) return true;
+  if (numberField_ < 0) return false;
+  const int32_t number = stored_.number(static_cast<size_t>(numberField_));
+  return number != 0 && attachedHolders_.contains(number);
+}
+
+// The texts in ASCII, the common case, are folded once into one text and
+// searched in one go; a NUL between them keeps a match from running from one
+// into the next (the text looked for holds no NUL). Other text is compared
+// text by text at the first level.
+bool RecordSearch::textsHold() {
   folded_.clear();
-  const auto gather = [&](std::string_view field) {
-    folded_.append(matchable(field));
+  for (const Padded& t : texts_) {
+    folded_.append(t.text);
+    folded_.append(std::min(t.padding, blanksUsed_), ' ');
     folded_ += '\0';
-  };
-  for (const isam::FieldDecl* field : fields_) gather(std::string_view(record + field->offset, field->width));
-  gather(memo);
+  }
   if (foldAscii(folded_)) {
     return ::memmem(folded_.data(), folded_.size(), foldedText_.data(), foldedText_.size()) != nullptr;
   }
-  for (const isam::FieldDecl* field : fields_) {
-    if (text_.foundIn(std::string_view(record + field->offset, field->width))) return true;
+  for (const Padded& t : texts_) {
+    if (paddedHolds(t.text, t.padding)) return true;
   }
-  return !memo.empty() && text_.foundIn(memo);
+  return false;
 }
 
+bool RecordSearch::candidates(std::vector<int32_t>* pointers) {
+  if (links_ != nullptr && numberField_ < 0) return false;
+  return file_.file->scanStored([&](int32_t pointer, std::string_view stored) {
+    if (storedHolds(stored)) pointers->push_back(pointer);
+  });
+}
+
+// Each record that may hold the text is read by position, in record order,
+// and looked at again as read: a station may have changed it since.
 bool RecordSearch::scan(const std::function<void()>& found) {
   file_.file->memoOn();
+  std::vector<int32_t> pointers;
+  if (!candidates(&pointers)) return scanByRecord(found);
+  std::sort(pointers.begin(), pointers.end());
+  isam::ReadBurst burst;
+  for (const int32_t pointer : pointers) {
+    file_.file->get(pointer);
+    const int code = isam::errorCode();
+    if (code == isam::kRecordNotFound) continue;  // deleted since
+    if (code == isam::kDataFileDamaged) {
+      ++damaged_;
+      continue;
+    }
+    if (code != isam::kNoError) return false;
+    if (holds()) found();
+  }
+  return true;
+}
+
+bool RecordSearch::scanByRecord(const std::function<void()>& found) {
   return readAll(*file_.file, damaged_, [&] {
     if (holds()) found();
   });

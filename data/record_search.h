@@ -14,6 +14,7 @@
 
 #include "data/data_files.h"
 #include "platform/isam/first_level.h"
+#include "platform/isam/page_scan.h"
 
 namespace vx::data {
 
@@ -30,26 +31,56 @@ class RecordSearch {
   bool readAttached();
   // The record (and memo) in the file's buffer holds the text.
   bool holds();
-  // Reads every record of the file in record order, memos included, and calls
-  // found for each one that holds the text, with it current in the buffer.
+  // Reads every record of the file, memos included, and calls found for each
+  // one that holds the text, in record order, with it current in the buffer.
   // Damaged records are passed. False when a read failed otherwise.
   bool scan(const std::function<void()>& found);
   // The damaged records the reads passed over, attached ones included.
   int damagedPassed() const { return damaged_; }
 
  private:
-  std::string_view matchable(std::string_view field) const;
-  bool phoneHolds() const;
-  bool textHolds();
+  // A text field or the memo without its trailing blanks, and how many
+  // blanks padded it.
+  struct Padded {
+    std::string_view text;
+    size_t padding;
+  };
+  // Where an attached file keeps the contact's number and the text looked
+  // through; indexes into its declaration's fields.
+  struct AttachedFields {
+    int link = -1;
+    int text = -1;
+  };
+
+  bool readAttachedByRecord();
+  bool readAttachedStored();
+  bool scanAttachedStored(isam::KeyedFile& file, AttachedFields fields, bool phone);
+  bool scanByRecord(const std::function<void()>& found);
+  // The records that may hold the text, by a look at every stored record;
+  // false when the file could not be read whole that way.
+  bool candidates(std::vector<int32_t>* pointers);
+  bool storedHolds(std::string_view stored);
+  bool paddedHolds(std::string_view text, size_t padding);
+  bool phoneHolds(std::string_view number);
+  // Over texts_.
+  bool textsHold();
 
   const DataFile& file_;
   const ContactLinks* links_;  // nullptr: no contacts
   isam::FirstLevelText text_;
   std::string foldedText_;  // the text at the first level
+  // Of a field's padding, only as many blanks as the text ends in can take
+  // part in a match.
+  size_t blanksUsed_ = 0;
   std::string digits_;  // the text's digits when it reads as a phone number
   std::vector<const isam::FieldDecl*> fields_;
+  std::vector<int> fieldIndexes_;  // of fields_, in the declaration
+  int numberField_ = -1;           // a contact's number, in the declaration
+  isam::StoredFields stored_;
+  std::vector<Padded> texts_;                    // the record's, reused for every record
   std::unordered_set<int32_t> attachedHolders_;  // contact numbers
   std::string folded_;                           // the record's text, folded, reused for every record
+  std::string padded_;                           // a text with its padding, for a match outside ASCII
   int damaged_ = 0;
 };
 

@@ -1,0 +1,127 @@
+#include "platform/isam/page_scan.h"
+
+#include <cstring>
+
+#include "platform/isam/crc32c.h"
+#include "platform/isam/data_blocks.h"
+#include "platform/isam/paths.h"
+#include "platform/isam/slot_layout.h"
+#include "platform/isam/table.h"
+#include "platform/isam/varint.h"
+
+namespace vx::isam {
+namespace {
+
+bool isText(const FieldDecl& field) { return field.type == FieldType::String || field.type == FieldType::Group; }
+
+// A text of at most width bytes at *pos, moving past it.
+bool readText(std::string_view stored, size_t* pos, size_t width, std::string_view* text) {
+  uint32_t length = 0;
+  if (!readVarint(stored, pos, &length) || length > width || stored.size() - *pos < length) return false;
+  *text = stored.substr(*pos, length);
+  *pos += length;
+  return true;
+}
+
+// Blocks read at a time: a megabyte, read and looked through well inside the
+// time a read burst may keep the lock from other stations' writes.
+constexpr uint32_t kRunBlocks = 256;
+
+// Blocks [first, first + n) as the newest commit has them: the file's, or
+// the log's image where it has one (for a reader that reads through it).
+Status readRun(EnvFile* file, BlockSource* log, uint64_t fileId, const std::string& name, uint32_t first, uint32_t n,
+               uint8_t* out) {
+  size_t got = 0;
+  Status s = file->read(uint64_t(first) * kBlockSize, size_t(n) * kBlockSize, reinterpret_cast<char*>(out), &got);
+  if (!s.isOk()) return s;
+  std::memset(out + got, 0, size_t(n) * kBlockSize - got);
+  for (uint32_t b = 0; log != nullptr && b < n && s.isOk(); ++b) {
+    bool found = false;
+    s = log->image(fileId, name, first + b, out + size_t(b) * kBlockSize, &found);
+  }
+  return s;
+}
+
+}  // namespace
+
+StoredFields::StoredFields(const FileDecl& decl)
+    : decl_(decl), texts_(decl.fields.size()), numbers_(decl.fields.size(), 0) {}
+
+bool StoredFields::read(std::string_view stored) {
+  size_t pos = 0;
+  for (size_t i = 0; i < decl_.fields.size(); ++i) {
+    const FieldDecl& field = decl_.fields[i];
+    if (field.overlay) continue;
+    if (isText(field)) {
+      if (!readText(stored, &pos, field.width, &texts_[i])) return false;
+    } else if (field.type == FieldType::Long) {
+      uint32_t value = 0;
+      if (!readVarint(stored, &pos, &value)) return false;
+      numbers_[i] = unzigzag(value);
+    } else {
+      if (stored.size() - pos < field.width) return false;
+      pos += field.width;
+    }
+  }
+  memo_ = {};
+  if (decl_.memoLength != 0 && !readText(stored, &pos, decl_.memoLength, &memo_)) return false;
+  return pos == stored.size();
+}
+
+int storedFieldAt(const FileDecl& decl, size_t offset, size_t width) {
+  for (size_t i = 0; i < decl.fields.size(); ++i) {
+    const FieldDecl& field = decl.fields[i];
+    if (!field.overlay && field.offset == offset && field.width == width) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// Each run is read under a read of its own, so another station's commit
+// waits no longer than for any read burst; a commit between two runs (the
+// header's counter moves) could have moved a record past the scan, so the
+// scan gives up. So it does at anything it cannot account for: a record in
+// a page that its map entry does not name is passed over, and the count of
+// records named must come out as the header's live count.
+bool Table::scanInPageOrder(const std::function<void(uint32_t pointer, std::string_view stored)>& each) {
+  if (!paged() || data_->hasChanges()) return false;
+  const std::string name = baseName(data_->path());
+  std::vector<uint8_t> run(size_t(kRunBlocks) * kBlockSize);
+  uint64_t counter = 0;
+  uint32_t named = 0;
+  for (uint32_t first = 1;; first += kRunBlocks) {
+    if (!startRead().isOk()) {
+      finishRead();
+      return false;
+    }
+    if (first == 1) counter = header_.counter;
+    const uint32_t end = header_.blocks;
+    if (header_.counter != counter || first >= end) {
+      const bool whole = header_.counter == counter && named == header_.live;
+      finishRead();
+      return whole;
+    }
+    const uint32_t n = std::min(kRunBlocks, end - first);
+    bool read = readRun(data_->file(), logSource_, logFileId_, name, first, n, run.data()).isOk();
+    for (uint32_t b = 0; read && b < n; ++b) {
+      const uint8_t* data = run.data() + size_t(b) * kBlockSize;
+      if (data[0] != kRecordPageType) continue;
+      RecordPage page(const_cast<uint8_t*>(data));
+      for (size_t e = 0; e < page.entries(); ++e) {
+        const std::string_view stored = page.read(e);
+        if (stored.size() < kStoredRecordHead) continue;
+        const auto* head = reinterpret_cast<const uint8_t*>(stored.data());
+        if (loadLe32(head) != crc32c(stored.data() + 4, stored.size() - 4)) continue;
+        const uint32_t pointer = loadLe32(head + 4);
+        MapEntry entry;
+        if (pointer == 0 || pointer > header_.highest || !map_->get(pointer, &entry).isOk()) continue;
+        if (!(entry == MapEntry{kLive, static_cast<uint8_t>(e), first + b})) continue;
+        ++named;
+        each(pointer, stored.substr(kStoredRecordHead));
+      }
+    }
+    finishRead();
+    if (!read) return false;
+  }
+}
+
+}  // namespace vx::isam
