@@ -27,30 +27,74 @@ std::string phoneDigits(std::string_view text) {
   return digits.size() >= 3 ? digits : "";
 }
 
-// Upper case in place when every byte is ASCII; false (and the text left
-// half done) when one is not. Eight bytes at a time: with no high bit set,
-// adding to a byte carries into no other.
-bool foldAscii(std::string& text) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr uint64_t kHigh = 0x80 * kOnes;
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kHigh = 0x80 * kOnes;
+
+// Eight bytes with the ASCII letters upper-cased; bytes with the high bit
+// set stay as they are. With the high bits masked off, adding to a byte
+// carries into no other.
+uint64_t foldWord(uint64_t word) {
+  const uint64_t low = word & ~kHigh;
+  const uint64_t fromA = low + (0x80 - 'a') * kOnes;      // high bit: at least 'a'
+  const uint64_t pastZ = low + (0x80 - 'z' - 1) * kOnes;  // high bit: past 'z'
+  return word ^ (((fromA & ~pastZ & ~word) & kHigh) >> 2);  // 0x20 off the small letters
+}
+
+size_t highBytesIn(uint64_t word) { return static_cast<size_t>((((word & kHigh) >> 7) * kOnes) >> 56); }
+
+char foldByte(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
+
+// Upper case in place for the ASCII letters; returns the bytes with the high
+// bit set, left as they are.
+size_t foldLetters(std::string& text) {
   char* bytes = text.data();
   const std::size_t size = text.size();
+  size_t high = 0;
   std::size_t i = 0;
   for (; i + 8 <= size; i += 8) {
     uint64_t word;
     std::memcpy(&word, bytes + i, sizeof word);
-    if ((word & kHigh) != 0) return false;
-    const uint64_t fromA = word + (0x80 - 'a') * kOnes;      // high bit: at least 'a'
-    const uint64_t pastZ = word + (0x80 - 'z' - 1) * kOnes;  // high bit: past 'z'
-    word ^= ((fromA & ~pastZ) & kHigh) >> 2;                 // 0x20 off the small letters
+    high += highBytesIn(word);
+    word = foldWord(word);
     std::memcpy(bytes + i, &word, sizeof word);
   }
   for (; i < size; ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte >= 0x80) return false;
-    if (byte >= 'a' && byte <= 'z') bytes[i] = static_cast<char>(byte - ('a' - 'A'));
+    high += static_cast<unsigned char>(bytes[i]) >> 7;
+    bytes[i] = foldByte(bytes[i]);
   }
-  return true;
+  return high;
+}
+
+// Whether the folded needle (not empty) is in the text, its ASCII letters
+// folded on the way, without a copy. *high: the text's bytes with the high
+// bit set, all counted when the needle is not there.
+bool foundFolding(std::string_view text, std::string_view needle, size_t* high) {
+  const auto at = [&](size_t from) {
+    if (text.size() - from < needle.size()) return false;
+    for (size_t k = 1; k < needle.size(); ++k) {
+      if (foldByte(text[from + k]) != needle[k]) return false;
+    }
+    return true;
+  };
+  const uint64_t first = kOnes * static_cast<unsigned char>(needle[0]);
+  *high = 0;
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    *high += highBytesIn(word);
+    const uint64_t x = foldWord(word) ^ first;
+    // The high bit of each byte equal to the first of the needle (and maybe
+    // of a byte above one: each is tried).
+    for (uint64_t hits = (x - kOnes) & ~x & kHigh; hits != 0; hits &= hits - 1) {
+      if (at(i + static_cast<size_t>(__builtin_ctzll(hits)) / 8)) return true;
+    }
+  }
+  for (; i < text.size(); ++i) {
+    *high += static_cast<unsigned char>(text[i]) >> 7;
+    if (foldByte(text[i]) == needle[0] && at(i)) return true;
+  }
+  return false;
 }
 
 std::string digitsOf(std::string_view text) {
@@ -159,6 +203,7 @@ bool RecordSearch::scanAttachedStored(isam::KeyedFile& file, AttachedFields fiel
       readable = false;
       return;
     }
+    if ((!phone || digits_.empty()) && !mayHold(record, stored)) return;
     const std::string_view text = stored.text(static_cast<size_t>(fields.text));
     if (phone ? phoneHolds(text) : paddedHolds(text, width - text.size())) {
       attachedHolders_.insert(stored.number(static_cast<size_t>(fields.link)));
@@ -198,6 +243,7 @@ bool RecordSearch::holds() {
 // tells of the damage.
 bool RecordSearch::storedHolds(std::string_view stored) {
   if (!stored_.read(stored)) return true;
+  if (!mayHold(stored, stored_)) return attachedHolds(stored_);
   texts_.clear();
   for (size_t f = 0; f < fields_.size(); ++f) {
     const std::string_view text = stored_.text(static_cast<size_t>(fieldIndexes_[f]));
@@ -206,10 +252,23 @@ bool RecordSearch::storedHolds(std::string_view stored) {
   if (file_.memo != nullptr) {
     texts_.push_back({stored_.memo(), file_.file->decl().memoLength - stored_.memo().size()});
   }
-  if (textsHold()) return true;
+  return textsHold() || attachedHolds(stored_);
+}
+
+bool RecordSearch::attachedHolds(const isam::StoredFields& fields) const {
   if (numberField_ < 0) return false;
-  const int32_t number = stored_.number(static_cast<size_t>(numberField_));
+  const int32_t number = fields.number(static_cast<size_t>(numberField_));
   return number != 0 && attachedHolders_.contains(number);
+}
+
+// The whole stored form folded and searched at once: the lengths and numbers
+// between its texts may make a match that is none, never miss one. Only
+// where a text is not ASCII, or blanks of the padding could take part, is
+// the answer left to the comparison of each text.
+bool RecordSearch::mayHold(std::string_view stored, const isam::StoredFields& fields) {
+  if (blanksUsed_ > 0 || foldedText_.empty()) return true;
+  size_t high = 0;
+  return foundFolding(stored, foldedText_, &high) || high != fields.highBytesBesideTexts();
 }
 
 // The texts in ASCII, the common case, are folded once into one text and
@@ -223,7 +282,7 @@ bool RecordSearch::textsHold() {
     folded_.append(std::min(t.padding, blanksUsed_), ' ');
     folded_ += '\0';
   }
-  if (foldAscii(folded_)) {
+  if (foldLetters(folded_) == 0) {
     return ::memmem(folded_.data(), folded_.size(), foldedText_.data(), foldedText_.size()) != nullptr;
   }
   for (const Padded& t : texts_) {

@@ -60,6 +60,9 @@ class RecordSearch {
   // false when the file could not be read whole that way.
   bool candidates(std::vector<int32_t>* pointers);
   bool storedHolds(std::string_view stored);
+  // False when no text of the stored record can hold the text.
+  bool mayHold(std::string_view stored, const isam::StoredFields& fields);
+  bool attachedHolds(const isam::StoredFields& fields) const;
   bool paddedHolds(std::string_view text, size_t padding);
   bool phoneHolds(std::string_view number);
   // Over texts_.

@@ -14,10 +14,19 @@ namespace {
 
 bool isText(const FieldDecl& field) { return field.type == FieldType::String || field.type == FieldType::Group; }
 
+// A varint at *pos, moving past it; *high counts its bytes but the last,
+// which have the high bit set.
+bool readCounted(std::string_view stored, size_t* pos, uint32_t* value, size_t* high) {
+  const size_t start = *pos;
+  if (!readVarint(stored, pos, value)) return false;
+  *high += *pos - start - 1;
+  return true;
+}
+
 // A text of at most width bytes at *pos, moving past it.
-bool readText(std::string_view stored, size_t* pos, size_t width, std::string_view* text) {
+bool readText(std::string_view stored, size_t* pos, size_t width, std::string_view* text, size_t* high) {
   uint32_t length = 0;
-  if (!readVarint(stored, pos, &length) || length > width || stored.size() - *pos < length) return false;
+  if (!readCounted(stored, pos, &length, high) || length > width || stored.size() - *pos < length) return false;
   *text = stored.substr(*pos, length);
   *pos += length;
   return true;
@@ -49,22 +58,24 @@ StoredFields::StoredFields(const FileDecl& decl)
 
 bool StoredFields::read(std::string_view stored) {
   size_t pos = 0;
+  highBeside_ = 0;
   for (size_t i = 0; i < decl_.fields.size(); ++i) {
     const FieldDecl& field = decl_.fields[i];
     if (field.overlay) continue;
     if (isText(field)) {
-      if (!readText(stored, &pos, field.width, &texts_[i])) return false;
+      if (!readText(stored, &pos, field.width, &texts_[i], &highBeside_)) return false;
     } else if (field.type == FieldType::Long) {
       uint32_t value = 0;
-      if (!readVarint(stored, &pos, &value)) return false;
+      if (!readCounted(stored, &pos, &value, &highBeside_)) return false;
       numbers_[i] = unzigzag(value);
     } else {
       if (stored.size() - pos < field.width) return false;
+      for (size_t b = 0; b < field.width; ++b) highBeside_ += static_cast<uint8_t>(stored[pos + b]) >> 7;
       pos += field.width;
     }
   }
   memo_ = {};
-  if (decl_.memoLength != 0 && !readText(stored, &pos, decl_.memoLength, &memo_)) return false;
+  if (decl_.memoLength != 0 && !readText(stored, &pos, decl_.memoLength, &memo_, &highBeside_)) return false;
   return pos == stored.size();
 }
 

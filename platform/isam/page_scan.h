@@ -28,12 +28,17 @@ class StoredFields {
   int32_t number(size_t field) const { return numbers_[field]; }
   // Without its trailing blanks; empty in a file without a memo.
   std::string_view memo() const { return memo_; }
+  // The bytes of the stored form with the high bit set that lie outside its
+  // texts and memo (in lengths and numbers): when the whole form has no more
+  // than these, every text of it is ASCII.
+  size_t highBytesBesideTexts() const { return highBeside_; }
 
  private:
   const FileDecl& decl_;
   std::vector<std::string_view> texts_;  // per field of the declaration
   std::vector<int32_t> numbers_;
   std::string_view memo_;
+  size_t highBeside_ = 0;
 };
 
 // The index in decl.fields of the field, no overlay, that lies at offset with

@@ -109,14 +109,14 @@ TEST_F(RecordSearchTest, AsciiTextIsFoundExactlyWhereTheFirstLevelFindsIt) {
       {"finch r", "Blue", "finch Road", true},
       {"1/2", "Half 1/2 Price", "", true},
   };
-  int32_t number = 0;
+  int32_t number = 70000;  // numbers stored in three bytes, two with the high bit set
   for (const auto& c : kCases) {
     add(++number, c.company, c.address, "Dayton");
     add(++number, c.company, c.address, "Zürich");
   }
   const bool whole = BUSINESS.scanStored([](int32_t, std::string_view) {});
   ASSERT_TRUE(whole) << "the stored records are looked at, not read one by one";
-  number = 0;
+  number = 70000;
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string("\"") + c.text + "\" in \"" + c.company + "\"");
     const int32_t ascii = ++number, twin = ++number;
@@ -125,6 +125,10 @@ TEST_F(RecordSearchTest, AsciiTextIsFoundExactlyWhereTheFirstLevelFindsIt) {
     EXPECT_EQ(all.count(twin), c.found ? 1u : 0u) << "compared field by field";
     EXPECT_EQ(all, heldInBuffers(c.text)) << "the stored records against the buffers";
   }
+  // Found only by the comparison of a text not in ASCII: every twin.
+  const std::set<int32_t> twins = found("zurich");
+  EXPECT_EQ(twins.size(), std::size(kCases));
+  EXPECT_EQ(twins, heldInBuffers("zurich"));
 }
 
 // A contact is found by its phone or its user ID, read from the stored

@@ -130,22 +130,24 @@ TEST_F(PageScanTest, NoAnswerForAFileWithChangesUnderWayOrDamage) {
 }
 
 TEST(StoredFieldsTest, ReadsOnlyTheWholeStoredFormOfARecord) {
-  // FIRST "Ann", LAST "Ash", NUMBER -3 (zigzag 5), CODE two bytes, memo "hi".
-  const std::string stored = std::string("\x03" "Ann" "\x03" "Ash" "\x05", 9) + std::string("\x00\x12", 2) + "\x02hi";
+  // FIRST "Zoë", LAST "Ash", NUMBER 100 (zigzag 200, two bytes), CODE two bytes, memo "hi".
+  const std::string stored = std::string("\x04" "Zo\xc3\xab" "\x03" "Ash" "\xc8\x01", 11) +
+                             std::string("\x00\x12", 2) + "\x02hi";
   StoredFields fields(kPeopleDecl);
   ASSERT_TRUE(fields.read(stored));
-  EXPECT_EQ(fields.text(0), "Ann");
+  EXPECT_EQ(fields.text(0), "Zo\xc3\xab");
   EXPECT_EQ(fields.text(1), "Ash");
-  EXPECT_EQ(fields.number(2), -3);
+  EXPECT_EQ(fields.number(2), 100);
   EXPECT_EQ(fields.memo(), "hi");
+  EXPECT_EQ(fields.highBytesBesideTexts(), 1u) << "the number's first byte, not the text's two";
   const struct {
     const char* what;
     std::string bytes;
   } kBroken[] = {
       {"cut short in the memo", stored.substr(0, stored.size() - 1)},
       {"a byte after its end", stored + "!"},
-      {"a text longer than its field", std::string("\x0b") + "Ann-Rosalin" + stored.substr(4)},
-      {"a number that never ends", stored.substr(0, 8) + std::string(6, '\xff')},
+      {"a text longer than its field", std::string("\x0b") + "Ann-Rosalin" + stored.substr(5)},
+      {"a number that never ends", stored.substr(0, 9) + std::string(6, '\xff')},
       {"nothing", ""},
   };
   for (const auto& broken : kBroken) EXPECT_FALSE(fields.read(broken.bytes)) << broken.what;
