@@ -65,9 +65,35 @@ size_t foldLetters(std::string& text) {
   return high;
 }
 
+// Sixteen bytes at a time, as the machine's vector registers take them.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using Signed16 = int8_t __attribute__((vector_size(16)));
+
+Bytes16 load16(const char* at) {
+  Bytes16 bytes;
+  std::memcpy(&bytes, at, sizeof bytes);
+  return bytes;
+}
+
+// Moved by 128 - 'a', the small letters are the only bytes below -128 + 26
+// as signed bytes; a byte with the high bit set never is.
+Bytes16 foldLetters16(Bytes16 bytes) {
+  const auto moved = reinterpret_cast<Signed16>(bytes + static_cast<uint8_t>(128 - 'a'));
+  const auto small = reinterpret_cast<Bytes16>(moved < static_cast<int8_t>(-128 + 26));
+  return bytes ^ (small & static_cast<uint8_t>(0x20));
+}
+
+// The sum of sixteen bytes of at most 8 (each 0 or 1).
+size_t sum16(Bytes16 ones) {
+  uint64_t halves[2];
+  std::memcpy(halves, &ones, sizeof halves);
+  return static_cast<size_t>(((halves[0] * kOnes) >> 56) + ((halves[1] * kOnes) >> 56));
+}
+
 // Whether the folded needle (not empty) is in the text, its ASCII letters
 // folded on the way, without a copy. *high: the text's bytes with the high
-// bit set, all counted when the needle is not there.
+// bit set, all counted when the needle is not there. Sixteen places at a
+// time are tried for the needle's first two bytes.
 bool foundFolding(std::string_view text, std::string_view needle, size_t* high) {
   const auto at = [&](size_t from) {
     if (text.size() - from < needle.size()) return false;
@@ -76,18 +102,20 @@ bool foundFolding(std::string_view text, std::string_view needle, size_t* high) 
     }
     return true;
   };
-  const uint64_t first = kOnes * static_cast<unsigned char>(needle[0]);
+  const auto first = static_cast<uint8_t>(needle[0]);
+  const auto second = static_cast<uint8_t>(needle.size() > 1 ? needle[1] : 0);
   *high = 0;
   size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + i, sizeof word);
-    *high += highBytesIn(word);
-    const uint64_t x = foldWord(word) ^ first;
-    // The high bit of each byte equal to the first of the needle (and maybe
-    // of a byte above one: each is tried).
-    for (uint64_t hits = (x - kOnes) & ~x & kHigh; hits != 0; hits &= hits - 1) {
-      if (at(i + static_cast<size_t>(__builtin_ctzll(hits)) / 8)) return true;
+  for (; i + 17 <= text.size(); i += 16) {
+    const Bytes16 bytes = load16(text.data() + i);
+    *high += sum16(bytes >> 7);
+    auto hits = reinterpret_cast<Bytes16>(foldLetters16(bytes) == first);
+    if (needle.size() > 1) hits &= reinterpret_cast<Bytes16>(foldLetters16(load16(text.data() + i + 1)) == second);
+    uint64_t any[2];
+    std::memcpy(any, &hits, sizeof any);
+    if ((any[0] | any[1]) == 0) continue;
+    for (size_t b = 0; b < 16; ++b) {
+      if (hits[b] != 0 && at(i + b)) return true;
     }
   }
   for (; i < text.size(); ++i) {

@@ -15,8 +15,12 @@ namespace {
 bool isText(const FieldDecl& field) { return field.type == FieldType::String || field.type == FieldType::Group; }
 
 // A varint at *pos, moving past it; *high counts its bytes but the last,
-// which have the high bit set.
-bool readCounted(std::string_view stored, size_t* pos, uint32_t* value, size_t* high) {
+// which have the high bit set. One byte, the common case, at once.
+inline bool readCounted(std::string_view stored, size_t* pos, uint32_t* value, size_t* high) {
+  if (*pos < stored.size() && static_cast<uint8_t>(stored[*pos]) < 0x80) {
+    *value = static_cast<uint8_t>(stored[(*pos)++]);
+    return true;
+  }
   const size_t start = *pos;
   if (!readVarint(stored, pos, value)) return false;
   *high += *pos - start - 1;
@@ -24,10 +28,10 @@ bool readCounted(std::string_view stored, size_t* pos, uint32_t* value, size_t* 
 }
 
 // A text of at most width bytes at *pos, moving past it.
-bool readText(std::string_view stored, size_t* pos, size_t width, std::string_view* text, size_t* high) {
+inline bool readText(std::string_view stored, size_t* pos, size_t width, std::string_view* text, size_t* high) {
   uint32_t length = 0;
   if (!readCounted(stored, pos, &length, high) || length > width || stored.size() - *pos < length) return false;
-  *text = stored.substr(*pos, length);
+  *text = std::string_view(stored.data() + *pos, length);
   *pos += length;
   return true;
 }
@@ -51,27 +55,76 @@ Status readRun(EnvFile* file, BlockSource* log, uint64_t fileId, const std::stri
   return s;
 }
 
+// The entries of the map block of the positions under way, copied out of
+// the cache (which each read may trim), read as the position map reads
+// them: the header names the index block, the index the map block.
+class MapBlockCopy {
+ public:
+  // The map entry of a live or deleted position; state 0 when its map block
+  // cannot be read.
+  MapEntry entryOf(BlockFile* file, const DataHeader& header, uint32_t position) {
+    const uint32_t ordinal = (position - 1) / kMapEntries;
+    if (ordinal != ordinal_) load(file, header, ordinal);
+    if (!loaded_) return {};
+    return PositionMap::loadEntry(entries_ + kMapEntryBytes * ((position - 1) % kMapEntries));
+  }
+
+ private:
+  void load(BlockFile* file, const DataHeader& header, uint32_t ordinal) {
+    ordinal_ = ordinal;
+    loaded_ = false;
+    const uint32_t indexOrdinal = ordinal / kIndexSlots;
+    const uint8_t* index = nullptr;
+    if (indexOrdinal >= kMaxIndexBlocks || !read(file, header, header.indexBlocks[indexOrdinal], kIndexBlockType,
+                                                  indexOrdinal, &index)) {
+      return;
+    }
+    const uint8_t* map = nullptr;
+    if (!read(file, header, loadLe32(index + kBlockBody + 4 * (ordinal % kIndexSlots)), kMapBlockType, ordinal, &map)) {
+      return;
+    }
+    std::memcpy(entries_, map + kBlockBody, sizeof entries_);
+    loaded_ = true;
+  }
+  static bool read(BlockFile* file, const DataHeader& header, uint32_t block, uint8_t kind, uint32_t ordinal,
+                   const uint8_t** data) {
+    return block != 0 && block < header.blocks && file->read(block, data).isOk() && (*data)[0] == kind &&
+           blockOrdinal(*data) == ordinal;
+  }
+
+  uint32_t ordinal_ = UINT32_MAX;
+  bool loaded_ = false;
+  uint8_t entries_[kMapEntries * kMapEntryBytes];
+};
+
 }  // namespace
 
 StoredFields::StoredFields(const FileDecl& decl)
-    : decl_(decl), texts_(decl.fields.size()), numbers_(decl.fields.size(), 0) {}
+    : decl_(decl), texts_(decl.fields.size()), numbers_(decl.fields.size(), 0) {
+  for (size_t i = 0; i < decl.fields.size(); ++i) {
+    const FieldDecl& field = decl.fields[i];
+    if (field.overlay) continue;
+    const Step::Kind kind = isText(field)                     ? Step::kText
+                            : field.type == FieldType::Long ? Step::kNumber
+                                                            : Step::kBytes;
+    steps_.push_back({kind, field.width, static_cast<uint16_t>(i)});
+  }
+}
 
 bool StoredFields::read(std::string_view stored) {
   size_t pos = 0;
   highBeside_ = 0;
-  for (size_t i = 0; i < decl_.fields.size(); ++i) {
-    const FieldDecl& field = decl_.fields[i];
-    if (field.overlay) continue;
-    if (isText(field)) {
-      if (!readText(stored, &pos, field.width, &texts_[i], &highBeside_)) return false;
-    } else if (field.type == FieldType::Long) {
+  for (const Step& step : steps_) {
+    if (step.kind == Step::kText) {
+      if (!readText(stored, &pos, step.width, &texts_[step.field], &highBeside_)) return false;
+    } else if (step.kind == Step::kNumber) {
       uint32_t value = 0;
       if (!readCounted(stored, &pos, &value, &highBeside_)) return false;
-      numbers_[i] = unzigzag(value);
+      numbers_[step.field] = unzigzag(value);
     } else {
-      if (stored.size() - pos < field.width) return false;
-      for (size_t b = 0; b < field.width; ++b) highBeside_ += static_cast<uint8_t>(stored[pos + b]) >> 7;
-      pos += field.width;
+      if (stored.size() - pos < step.width) return false;
+      for (size_t b = 0; b < step.width; ++b) highBeside_ += static_cast<uint8_t>(stored[pos + b]) >> 7;
+      pos += step.width;
     }
   }
   memo_ = {};
@@ -92,13 +145,15 @@ int storedFieldAt(const FileDecl& decl, size_t offset, size_t width) {
 // header's counter moves) could have moved a record past the scan, so the
 // scan gives up. So it does at anything it cannot account for: a record in
 // a page that its map entry does not name is passed over, and the count of
-// records named must come out as the header's live count.
+// records named must come out as the header's live count. The copy of a
+// map block holds from run to run as long as the counter does.
 bool Table::scanInPageOrder(const std::function<void(uint32_t pointer, std::string_view stored)>& each) {
   if (!paged() || data_->hasChanges()) return false;
   const std::string name = baseName(data_->path());
   std::vector<uint8_t> run(size_t(kRunBlocks) * kBlockSize);
   uint64_t counter = 0;
   uint32_t named = 0;
+  MapBlockCopy map;
   for (uint32_t first = 1;; first += kRunBlocks) {
     if (!startRead().isOk()) {
       finishRead();
@@ -123,9 +178,10 @@ bool Table::scanInPageOrder(const std::function<void(uint32_t pointer, std::stri
         const auto* head = reinterpret_cast<const uint8_t*>(stored.data());
         if (loadLe32(head) != crc32c(stored.data() + 4, stored.size() - 4)) continue;
         const uint32_t pointer = loadLe32(head + 4);
-        MapEntry entry;
-        if (pointer == 0 || pointer > header_.highest || !map_->get(pointer, &entry).isOk()) continue;
-        if (!(entry == MapEntry{kLive, static_cast<uint8_t>(e), first + b})) continue;
+        if (pointer == 0 || pointer > header_.highest) continue;
+        if (!(map.entryOf(data_.get(), header_, pointer) == MapEntry{kLive, static_cast<uint8_t>(e), first + b})) {
+          continue;
+        }
         ++named;
         each(pointer, stored.substr(kStoredRecordHead));
       }

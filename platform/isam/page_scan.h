@@ -34,7 +34,14 @@ class StoredFields {
   size_t highBytesBesideTexts() const { return highBeside_; }
 
  private:
+  // The stored fields in their order: what each is, and where it goes.
+  struct Step {
+    enum Kind : uint8_t { kText, kNumber, kBytes } kind;
+    uint16_t width;
+    uint16_t field;  // index in the declaration
+  };
   const FileDecl& decl_;
+  std::vector<Step> steps_;
   std::vector<std::string_view> texts_;  // per field of the declaration
   std::vector<int32_t> numbers_;
   std::string_view memo_;
