@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "data/ascii_fold.h"
 #include "data/contact_links.h"
 #include "platform/isam/errors.h"
 #include "platform/isam/record_codec.h"
@@ -25,104 +26,6 @@ std::string phoneDigits(std::string_view text) {
     }
   }
   return digits.size() >= 3 ? digits : "";
-}
-
-constexpr uint64_t kOnes = 0x0101010101010101ULL;
-constexpr uint64_t kHigh = 0x80 * kOnes;
-
-// Eight bytes with the ASCII letters upper-cased; bytes with the high bit
-// set stay as they are. With the high bits masked off, adding to a byte
-// carries into no other.
-uint64_t foldWord(uint64_t word) {
-  const uint64_t low = word & ~kHigh;
-  const uint64_t fromA = low + (0x80 - 'a') * kOnes;      // high bit: at least 'a'
-  const uint64_t pastZ = low + (0x80 - 'z' - 1) * kOnes;  // high bit: past 'z'
-  return word ^ (((fromA & ~pastZ & ~word) & kHigh) >> 2);  // 0x20 off the small letters
-}
-
-size_t highBytesIn(uint64_t word) { return static_cast<size_t>((((word & kHigh) >> 7) * kOnes) >> 56); }
-
-char foldByte(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
-
-// Upper case in place for the ASCII letters; returns the bytes with the high
-// bit set, left as they are.
-size_t foldLetters(std::string& text) {
-  char* bytes = text.data();
-  const std::size_t size = text.size();
-  size_t high = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes + i, sizeof word);
-    high += highBytesIn(word);
-    word = foldWord(word);
-    std::memcpy(bytes + i, &word, sizeof word);
-  }
-  for (; i < size; ++i) {
-    high += static_cast<unsigned char>(bytes[i]) >> 7;
-    bytes[i] = foldByte(bytes[i]);
-  }
-  return high;
-}
-
-// Sixteen bytes at a time, as the machine's vector registers take them.
-using Bytes16 = uint8_t __attribute__((vector_size(16)));
-using Signed16 = int8_t __attribute__((vector_size(16)));
-
-Bytes16 load16(const char* at) {
-  Bytes16 bytes;
-  std::memcpy(&bytes, at, sizeof bytes);
-  return bytes;
-}
-
-// Moved by 128 - 'a', the small letters are the only bytes below -128 + 26
-// as signed bytes; a byte with the high bit set never is.
-Bytes16 foldLetters16(Bytes16 bytes) {
-  const auto moved = reinterpret_cast<Signed16>(bytes + static_cast<uint8_t>(128 - 'a'));
-  const auto small = reinterpret_cast<Bytes16>(moved < static_cast<int8_t>(-128 + 26));
-  return bytes ^ (small & static_cast<uint8_t>(0x20));
-}
-
-// The sum of sixteen bytes of at most 8 (each 0 or 1).
-size_t sum16(Bytes16 ones) {
-  uint64_t halves[2];
-  std::memcpy(halves, &ones, sizeof halves);
-  return static_cast<size_t>(((halves[0] * kOnes) >> 56) + ((halves[1] * kOnes) >> 56));
-}
-
-// Whether the folded needle (not empty) is in the text, its ASCII letters
-// folded on the way, without a copy. *high: the text's bytes with the high
-// bit set, all counted when the needle is not there. Sixteen places at a
-// time are tried for the needle's first two bytes.
-bool foundFolding(std::string_view text, std::string_view needle, size_t* high) {
-  const auto at = [&](size_t from) {
-    if (text.size() - from < needle.size()) return false;
-    for (size_t k = 1; k < needle.size(); ++k) {
-      if (foldByte(text[from + k]) != needle[k]) return false;
-    }
-    return true;
-  };
-  const auto first = static_cast<uint8_t>(needle[0]);
-  const auto second = static_cast<uint8_t>(needle.size() > 1 ? needle[1] : 0);
-  *high = 0;
-  size_t i = 0;
-  for (; i + 17 <= text.size(); i += 16) {
-    const Bytes16 bytes = load16(text.data() + i);
-    *high += sum16(bytes >> 7);
-    auto hits = reinterpret_cast<Bytes16>(foldLetters16(bytes) == first);
-    if (needle.size() > 1) hits &= reinterpret_cast<Bytes16>(foldLetters16(load16(text.data() + i + 1)) == second);
-    uint64_t any[2];
-    std::memcpy(any, &hits, sizeof any);
-    if ((any[0] | any[1]) == 0) continue;
-    for (size_t b = 0; b < 16; ++b) {
-      if (hits[b] != 0 && at(i + b)) return true;
-    }
-  }
-  for (; i < text.size(); ++i) {
-    *high += static_cast<unsigned char>(text[i]) >> 7;
-    if (foldByte(text[i]) == needle[0] && at(i)) return true;
-  }
-  return false;
 }
 
 std::string digitsOf(std::string_view text) {
@@ -295,8 +198,7 @@ bool RecordSearch::attachedHolds(const isam::StoredFields& fields) const {
 // the answer left to the comparison of each text.
 bool RecordSearch::mayHold(std::string_view stored, const isam::StoredFields& fields) {
   if (blanksUsed_ > 0 || foldedText_.empty()) return true;
-  size_t high = 0;
-  return foundFolding(stored, foldedText_, &high) || high != fields.highBytesBesideTexts();
+  return containsFolding(stored, foldedText_) || highBitBytes(stored) != fields.highBytesBesideTexts();
 }
 
 // The texts in ASCII, the common case, are folded once into one text and
@@ -310,7 +212,7 @@ bool RecordSearch::textsHold() {
     folded_.append(std::min(t.padding, blanksUsed_), ' ');
     folded_ += '\0';
   }
-  if (foldLetters(folded_) == 0) {
+  if (foldAsciiLetters(folded_) == 0) {
     return ::memmem(folded_.data(), folded_.size(), foldedText_.data(), foldedText_.size()) != nullptr;
   }
   for (const Padded& t : texts_) {
