@@ -1,6 +1,8 @@
 #include "platform/isam/page_scan.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "platform/isam/crc32c.h"
 #include "platform/isam/data_blocks.h"
@@ -48,9 +50,12 @@ Status readRun(EnvFile* file, BlockSource* log, uint64_t fileId, const std::stri
   Status s = file->read(uint64_t(first) * kBlockSize, size_t(n) * kBlockSize, reinterpret_cast<char*>(out), &got);
   if (!s.isOk()) return s;
   std::memset(out + got, 0, size_t(n) * kBlockSize - got);
-  for (uint32_t b = 0; log != nullptr && b < n && s.isOk(); ++b) {
+  // The log has no image past the highest block it has one of.
+  const uint32_t imaged = log != nullptr ? log->blocksWithImages(fileId, name) : 0;
+  const uint32_t end = std::min(first + n, std::max(first, imaged));
+  for (uint32_t b = first; b < end && s.isOk(); ++b) {
     bool found = false;
-    s = log->image(fileId, name, first + b, out + size_t(b) * kBlockSize, &found);
+    s = log->image(fileId, name, b, out + size_t(b - first) * kBlockSize, &found);
   }
   return s;
 }
@@ -150,7 +155,7 @@ int storedFieldAt(const FileDecl& decl, size_t offset, size_t width) {
 bool Table::scanInPageOrder(const std::function<void(uint32_t pointer, std::string_view stored)>& each) {
   if (!paged() || data_->hasChanges()) return false;
   const std::string name = baseName(data_->path());
-  std::vector<uint8_t> run(size_t(kRunBlocks) * kBlockSize);
+  const std::unique_ptr<uint8_t[]> run(new uint8_t[size_t(kRunBlocks) * kBlockSize]);
   uint64_t counter = 0;
   uint32_t named = 0;
   MapBlockCopy map;
@@ -167,9 +172,9 @@ bool Table::scanInPageOrder(const std::function<void(uint32_t pointer, std::stri
       return whole;
     }
     const uint32_t n = std::min(kRunBlocks, end - first);
-    bool read = readRun(data_->file(), logSource_, logFileId_, name, first, n, run.data()).isOk();
+    bool read = readRun(data_->file(), logSource_, logFileId_, name, first, n, run.get()).isOk();
     for (uint32_t b = 0; read && b < n; ++b) {
-      const uint8_t* data = run.data() + size_t(b) * kBlockSize;
+      const uint8_t* data = run.get() + size_t(b) * kBlockSize;
       if (data[0] != kRecordPageType) continue;
       RecordPage page(const_cast<uint8_t*>(data));
       for (size_t e = 0; e < page.entries(); ++e) {
