@@ -501,8 +501,7 @@ bool KeyedFile::scanStored(const std::function<void(int32_t pointer, std::string
     report(kFileNotOpen, f.decl.name);
     return false;
   }
-  const bool whole = f.table->scanInPageOrder(
-      [&](uint32_t pointer, std::string_view stored) { each(static_cast<int32_t>(pointer), stored); });
+  const bool whole = f.table->scanInPageOrder(each);
   report(kNoError, f.decl.name);
   return whole;
 }

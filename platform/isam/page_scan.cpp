@@ -152,7 +152,7 @@ int storedFieldAt(const FileDecl& decl, size_t offset, size_t width) {
 // a page that its map entry does not name is passed over, and the count of
 // records named must come out as the header's live count. The copy of a
 // map block holds from run to run as long as the counter does.
-bool Table::scanInPageOrder(const std::function<void(uint32_t pointer, std::string_view stored)>& each) {
+bool Table::scanInPageOrder(const std::function<void(int32_t pointer, std::string_view stored)>& each) {
   if (!paged() || data_->hasChanges()) return false;
   const std::string name = baseName(data_->path());
   const std::unique_ptr<uint8_t[]> run(new uint8_t[size_t(kRunBlocks) * kBlockSize]);
@@ -188,7 +188,7 @@ bool Table::scanInPageOrder(const std::function<void(uint32_t pointer, std::stri
           continue;
         }
         ++named;
-        each(pointer, stored.substr(kStoredRecordHead));
+        each(static_cast<int32_t>(pointer), stored.substr(kStoredRecordHead));
       }
     }
     finishRead();

@@ -108,7 +108,7 @@ class Table {
   // position), in the order of its pages, read in large runs (page_scan.cpp).
   // False when the file could not be read whole that way: what each was given
   // is then not the file, and a read by position tells what is wrong.
-  bool scanInPageOrder(const std::function<void(uint32_t pointer, std::string_view stored)>& each);
+  bool scanInPageOrder(const std::function<void(int32_t pointer, std::string_view stored)>& each);
   // *stored: the memo reference the record's slot holds afterwards.
   Status add(const uint8_t* record, const char* memo, uint32_t* pointer, MemoRef* stored);
   // A put or erase writes only when the slot still holds `seen`: 35 when the
