@@ -75,9 +75,17 @@ size_t highBitBytes(std::string_view text) {
     for (int chunks = 0; chunks < 255 && i + 16 <= text.size(); ++chunks, i += 16) lanes += load16(text.data() + i) >> 7;
     uint64_t halves[2];
     std::memcpy(halves, &lanes, sizeof halves);
-    for (uint64_t half : halves) {
-      for (; half != 0; half >>= 8) high += half & 0xff;
+    for (const uint64_t half : halves) {
+      // Eight counts of at most 255: added pairwise into four of at most 510, then summed.
+      const uint64_t pairs = (half & 0x00ff00ff00ff00ffULL) + ((half >> 8) & 0x00ff00ff00ff00ffULL);
+      high += static_cast<size_t>((pairs * 0x0001000100010001ULL) >> 48);
     }
+  }
+  if (i + 8 <= text.size()) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    high += static_cast<size_t>((((word >> 7) & 0x0101010101010101ULL) * 0x0101010101010101ULL) >> 56);
+    i += 8;
   }
   for (; i < text.size(); ++i) high += static_cast<unsigned char>(text[i]) >> 7;
   return high;
