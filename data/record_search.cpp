@@ -96,6 +96,26 @@ bool RecordSearch::readAttached() {
   return readAttachedByRecord();
 }
 
+// One look at every phone, where one read by key for each record found
+// would cost more; false when PHONES could not be read whole that way.
+bool RecordSearch::readFirstPhones() {
+  firstPhones_.clear();
+  const DataFile& phones = *FindDataFile("PHONES");
+  const int link = storedIndexOf(phones, links_->phone, sizeof(isam::LongField));
+  const int text = storedIndexOf(phones, &PHO.INTLPHONE, PHO.INTLPHONE.capacity());
+  if (link < 0 || text < 0) return false;
+  isam::StoredFields stored(PHONES.decl());
+  bool readable = true;
+  const bool whole = PHONES.scanStored([&](int32_t pointer, std::string_view record) {
+    readable = readable && stored.read(record);
+    const int32_t contact = readable ? stored.number(static_cast<size_t>(link)) : 0;
+    if (contact == 0) return;
+    const auto [at, added] = firstPhones_.try_emplace(contact, pointer, stored.text(static_cast<size_t>(text)));
+    if (!added && pointer < at->second.first) at->second = {pointer, std::string(stored.text(static_cast<size_t>(text)))};
+  });
+  return whole && readable;
+}
+
 bool RecordSearch::readAttachedByRecord() {
   const ContactLinks* links = links_;
   if (PHONES.isOpen()) {
@@ -134,8 +154,8 @@ bool RecordSearch::scanAttachedStored(isam::KeyedFile& file, AttachedFields fiel
       readable = false;
       return;
     }
-    if ((!phone || digits_.empty()) && !mayHold(record, stored)) return;
     const std::string_view text = stored.text(static_cast<size_t>(fields.text));
+    if ((!phone || digits_.empty()) && !mayHold(record, stored)) return;
     if (phone ? phoneHolds(text) : paddedHolds(text, width - text.size())) {
       attachedHolders_.insert(stored.number(static_cast<size_t>(fields.link)));
     }
@@ -235,6 +255,7 @@ bool RecordSearch::scan(const std::function<void()>& found) {
   std::vector<int32_t> pointers;
   if (!candidates(&pointers)) return scanByRecord(found);
   std::sort(pointers.begin(), pointers.end());
+  phonesRead_ = keepPhones_ && links_ != nullptr && PHONES.isOpen() && pointers.size() > kManyFound && readFirstPhones();
   isam::ReadBurst burst;
   for (const int32_t pointer : pointers) {
     file_.file->get(pointer);

@@ -9,7 +9,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "data/data_files.h"
@@ -19,6 +21,10 @@
 namespace vx::data {
 
 struct ContactLinks;
+
+// Each contact's first phone, the first in the order of its link key (the
+// lowest record position): position and number, without its padding.
+using FirstPhones = std::unordered_map<int32_t, std::pair<int32_t, std::string>>;
 
 class RecordSearch {
  public:
@@ -37,6 +43,12 @@ class RecordSearch {
   bool scan(const std::function<void()>& found);
   // The damaged records the reads passed over, attached ones included.
   int damagedPassed() const { return damaged_; }
+  // From now on a scan that finds many contacts reads each contact's first
+  // phone in one look at PHONES, so that the phone of every record found
+  // needs no read of its own.
+  void keepFirstPhones() { keepPhones_ = true; }
+  // nullptr unless the last scan read them.
+  const FirstPhones* firstPhones() const { return phonesRead_ ? &firstPhones_ : nullptr; }
 
  private:
   // A text field or the memo without its trailing blanks, and how many
@@ -65,6 +77,7 @@ class RecordSearch {
   bool attachedHolds(const isam::StoredFields& fields) const;
   bool paddedHolds(std::string_view text, size_t padding);
   bool phoneHolds(std::string_view number);
+  bool readFirstPhones();
   // Over texts_.
   bool textsHold();
 
@@ -84,6 +97,12 @@ class RecordSearch {
   std::unordered_set<int32_t> attachedHolders_;  // contact numbers
   std::string folded_;                           // the record's text, folded, reused for every record
   std::string padded_;                           // a text with its padding, for a match outside ASCII
+  // Records found past which one look at every phone costs less than a read
+  // of each one's.
+  static constexpr size_t kManyFound = 2000;
+  bool keepPhones_ = false;
+  bool phonesRead_ = false;
+  FirstPhones firstPhones_;
   int damaged_ = 0;
 };
 
