@@ -72,7 +72,9 @@ size_t highBitBytes(std::string_view text) {
   size_t i = 0;
   while (i + 16 <= text.size()) {
     Bytes16 lanes = {};
-    for (int chunks = 0; chunks < 255 && i + 16 <= text.size(); ++chunks, i += 16) lanes += load16(text.data() + i) >> 7;
+    for (int chunks = 0; chunks < 255 && i + 16 <= text.size(); ++chunks, i += 16) {
+      lanes += load16(text.data() + i) >> 7;
+    }
     uint64_t halves[2];
     std::memcpy(halves, &lanes, sizeof halves);
     for (const uint64_t half : halves) {

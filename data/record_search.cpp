@@ -110,8 +110,9 @@ bool RecordSearch::readFirstPhones() {
     readable = readable && stored.read(record);
     const int32_t contact = readable ? stored.number(static_cast<size_t>(link)) : 0;
     if (contact == 0) return;
-    const auto [at, added] = firstPhones_.try_emplace(contact, pointer, stored.text(static_cast<size_t>(text)));
-    if (!added && pointer < at->second.first) at->second = {pointer, std::string(stored.text(static_cast<size_t>(text)))};
+    const std::string_view number = stored.text(static_cast<size_t>(text));
+    const auto [at, added] = firstPhones_.try_emplace(contact, pointer, number);
+    if (!added && pointer < at->second.first) at->second = {pointer, std::string(number)};
   });
   return whole && readable;
 }
@@ -252,10 +253,12 @@ bool RecordSearch::candidates(std::vector<int32_t>* pointers) {
 // and looked at again as read: a station may have changed it since.
 bool RecordSearch::scan(const std::function<void()>& found) {
   file_.file->memoOn();
+  phonesRead_ = false;
   std::vector<int32_t> pointers;
   if (!candidates(&pointers)) return scanByRecord(found);
   std::sort(pointers.begin(), pointers.end());
-  phonesRead_ = keepPhones_ && links_ != nullptr && PHONES.isOpen() && pointers.size() > kManyFound && readFirstPhones();
+  const bool many = pointers.size() > kManyFound;
+  phonesRead_ = keepPhones_ && many && links_ != nullptr && PHONES.isOpen() && readFirstPhones();
   isam::ReadBurst burst;
   for (const int32_t pointer : pointers) {
     file_.file->get(pointer);
