@@ -156,10 +156,10 @@ bool RecordSearch::scanAttachedStored(isam::KeyedFile& file, AttachedFields fiel
       return;
     }
     const std::string_view text = stored.text(static_cast<size_t>(fields.text));
-    if ((!phone || digits_.empty()) && !mayHold(record, stored)) return;
-    if (phone ? phoneHolds(text) : paddedHolds(text, width - text.size())) {
-      attachedHolders_.insert(stored.number(static_cast<size_t>(fields.link)));
-    }
+    // A phone may still hold the text's digits between its separators.
+    const bool textMay = mayHold(record, stored);
+    const bool holds = (textMay && paddedHolds(text, width - text.size())) || (phone && digitsHeld(text));
+    if (holds) attachedHolders_.insert(stored.number(static_cast<size_t>(fields.link)));
   });
   return whole && readable;
 }
@@ -174,7 +174,10 @@ bool RecordSearch::paddedHolds(std::string_view text, size_t padding) {
 
 // The number as its field holds it, without its trailing blanks.
 bool RecordSearch::phoneHolds(std::string_view number) {
-  if (paddedHolds(number, PHO.INTLPHONE.capacity() - number.size())) return true;
+  return paddedHolds(number, PHO.INTLPHONE.capacity() - number.size()) || digitsHeld(number);
+}
+
+bool RecordSearch::digitsHeld(std::string_view number) const {
   return !digits_.empty() && digitsOf(number).find(digits_) != std::string::npos;
 }
 

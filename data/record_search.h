@@ -77,6 +77,8 @@ class RecordSearch {
   bool attachedHolds(const isam::StoredFields& fields) const;
   bool paddedHolds(std::string_view text, size_t padding);
   bool phoneHolds(std::string_view number);
+  // The text read as a phone number: its digits among the number's.
+  bool digitsHeld(std::string_view number) const;
   bool readFirstPhones();
   // Over texts_.
   bool textsHold();
