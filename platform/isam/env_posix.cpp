@@ -33,13 +33,17 @@ struct FileFacts {
 };
 
 int factsOf(int dirfd, const char* path, int flags, FileFacts* facts) {
+  constexpr unsigned kWanted = STATX_INO | STATX_SIZE;
   struct statx sx;
-  if (::statx(dirfd, path, flags, STATX_TYPE | STATX_INO | STATX_SIZE, &sx) == 0) {
+  const int rc = ::statx(dirfd, path, flags, kWanted, &sx);
+  if (rc == 0 && (sx.stx_mask & kWanted) == kWanted) {
     facts->identity = {static_cast<uint64_t>(makedev(sx.stx_dev_major, sx.stx_dev_minor)), sx.stx_ino};
     facts->size = sx.stx_size;
     return 0;
   }
-  if (errno != ENOSYS) return -1;
+  // Kernels without statx, sandboxes that refuse it and file systems that
+  // leave out a field get the older call.
+  if (rc != 0 && errno != ENOSYS && errno != EPERM) return -1;
   struct stat st;
   if ((flags & AT_EMPTY_PATH ? ::fstat(dirfd, &st) : ::stat(path, &st)) != 0) return -1;
   facts->identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
