@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/isam/block_arena.h"
 #include "platform/isam/crc32c.h"
 #include "platform/isam/errors.h"
 #include "platform/isam/keyed_file.h"
@@ -24,6 +25,9 @@ void storeLe32(uint8_t* p, uint32_t v) {
 }  // namespace
 
 struct BlockFile::Block {
+  static void* operator new(size_t size) { return BlockArena::take(size); }
+  static void operator delete(void* block, size_t size) { BlockArena::give(block, size); }
+
   uint8_t data[kBlockSize];
   std::unique_ptr<uint8_t[]> original;  // on-disk image while changed
   bool dirty = false;

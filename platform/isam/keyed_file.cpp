@@ -109,10 +109,11 @@ std::vector<uint8_t> entryOf(Impl& f, const uint8_t* record, uint32_t pointer) {
   return e;
 }
 
-// Makes a record read from the file current and copies it into the buffers.
-Status takeRecord(Impl& f, uint32_t pointer, const uint8_t* stored, MemoRef memo) {
-  std::memcpy(f.record, stored, f.decl.recordLength);
-  f.image.assign(stored, stored + f.decl.recordLength);
+// Makes a record read from the file current and copies it into the buffers;
+// the record read becomes the image seen, and *stored takes the old image.
+Status takeRecord(Impl& f, uint32_t pointer, std::vector<uint8_t>* stored, MemoRef memo) {
+  std::memcpy(f.record, stored->data(), f.decl.recordLength);
+  f.image.swap(*stored);
   f.imageMemo = memo;
   f.current = pointer;
   f.memoLoaded = false;
@@ -253,7 +254,7 @@ void step(Impl& f, bool forward) {
       MemoRef memo;
       s = f.table->readRecord(pointer, f.stored.data(), &live, &memo);
       if (s.isOk() && !live) s = Status(kKeyFileMustBeRebuilt, "key entry without a record");
-      if (s.isOk()) s = takeRecord(f, pointer, f.stored.data(), memo);
+      if (s.isOk()) s = takeRecord(f, pointer, &f.stored, memo);
       if (s.isOk()) {
         f.place.assign(entry.begin(), entry.end());
         f.pending = false;
@@ -413,14 +414,14 @@ void KeyedFile::get(int32_t pointer) {
   }
   Status s = f.table->startRead();
   if (s.isOk()) {
-    std::vector<uint8_t> stored(f.decl.recordLength);
+    f.stored.resize(f.decl.recordLength);
     bool live = false;
     MemoRef memo;
-    s = f.table->readRecord(static_cast<uint32_t>(pointer), stored.data(), &live, &memo);
+    s = f.table->readRecord(static_cast<uint32_t>(pointer), f.stored.data(), &live, &memo);
     if (s.isOk() && !live) s = Status(kRecordNotFound);
-    if (s.isOk()) s = takeRecord(f, static_cast<uint32_t>(pointer), stored.data(), memo);
+    if (s.isOk()) s = takeRecord(f, static_cast<uint32_t>(pointer), &f.stored, memo);
     if (s.isOk()) {
-      f.place = entryOf(f, stored.data(), static_cast<uint32_t>(pointer));
+      f.place = entryOf(f, f.image.data(), static_cast<uint32_t>(pointer));
       f.pending = false;
       f.cursorValid = false;
     }

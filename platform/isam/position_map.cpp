@@ -40,8 +40,8 @@ Status PositionMap::indexBlock(uint32_t ordinal, bool create, uint32_t* block) {
 }
 
 Status PositionMap::mapBlock(uint32_t ordinal, bool create, uint32_t* block) {
-  if (ordinal == lastOrdinal_) {
-    *block = lastBlock_;
+  if (ordinal < known_.size() && known_[ordinal] != 0) {
+    *block = known_[ordinal];
     return Status::ok();
   }
   *block = 0;
@@ -62,8 +62,8 @@ Status PositionMap::mapBlock(uint32_t ordinal, bool create, uint32_t* block) {
     if (!s.isOk()) return s;
     storeLe32(data + slot, found);
   }
-  lastOrdinal_ = ordinal;
-  lastBlock_ = *block = found;
+  if (ordinal >= known_.size()) known_.resize(ordinal + 1, 0);
+  known_[ordinal] = *block = found;
   return Status::ok();
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/isam/block_file.h"
 #include "platform/isam/status.h"
@@ -32,7 +33,7 @@ class PositionMap {
   Status adopt(uint32_t ordinal, uint32_t block);
   // The map blocks the cache may know are gone (a unit rolled back, the
   // file changed by another process).
-  void forget() { lastOrdinal_ = UINT32_MAX; }
+  void forget() { known_.clear(); }
 
   static void storeEntry(const MapEntry& entry, uint8_t* at);
   static MapEntry loadEntry(const uint8_t* at);
@@ -46,8 +47,10 @@ class PositionMap {
 
   BlockFile* file_;
   DataHeader* header_;
-  uint32_t lastOrdinal_ = UINT32_MAX;
-  uint32_t lastBlock_ = 0;
+  // The block of each map block found so far (0: not looked up), so that a
+  // read in random order does not go through the index every time; what the
+  // block holds is checked at every read all the same.
+  std::vector<uint32_t> known_;
 };
 
 }  // namespace vx::isam

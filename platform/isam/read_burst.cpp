@@ -1,5 +1,7 @@
 #include "platform/isam/read_burst.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -21,8 +23,14 @@ Bursts& bursts() {
 
 }  // namespace
 
+std::chrono::steady_clock::time_point ReadBurstRegistry::now() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return std::chrono::steady_clock::time_point(std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec));
+}
+
 bool ReadBurstRegistry::holds(std::chrono::steady_clock::time_point lockedAt) {
-  return bursts().depth > 0 && std::chrono::steady_clock::now() - lockedAt < kHold;
+  return bursts().depth > 0 && now() - lockedAt < kHold;
 }
 
 bool ReadBurstRegistry::keep(Table* table) {

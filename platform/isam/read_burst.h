@@ -12,7 +12,11 @@ class Table;
 struct ReadBurstRegistry {
   static constexpr std::chrono::milliseconds kHold{10};
 
-  // Whether a read lock taken at that moment may still serve a read.
+  // The clock of the holds: the monotonic clock at its tick (a few ms), which
+  // costs a read of memory where the precise one costs far more than a read
+  // of a cached record.
+  static std::chrono::steady_clock::time_point now();
+  // Whether a read lock taken at that moment (by now()) may still serve a read.
   static bool holds(std::chrono::steady_clock::time_point lockedAt);
   // Keeps the table's read lock after its read: true inside a burst.
   static bool keep(Table* table);

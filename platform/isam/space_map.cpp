@@ -40,6 +40,7 @@ Status SpaceMap::set(uint32_t block, size_t freeBytes) {
   if (ordinal >= kMaxSpaceBlocks) return Status(kTooManyRecords, file_->path() + ": file full");
   uint8_t& b = bound(block / kChunk);
   b = std::max(b, value);
+  if (b >= below_.wanted) below_.chunk = std::min(below_.chunk, block / kChunk);
   if (header_->spaceBlocks[ordinal] == 0) {
     if (value == 0) return Status::ok();
     uint8_t* data = nullptr;
@@ -62,29 +63,39 @@ Status SpaceMap::find(size_t need, uint32_t from, uint32_t* block, bool* found) 
   const size_t wanted = (need + 15) / 16;
   if (wanted > 255) return Status::ok();
   const uint32_t end = header_->blocks;
+  // The hint moves on over the chunks this search finds bounded below its wanted.
+  if (wanted < below_.wanted && from < kChunk) below_ = {static_cast<uint8_t>(wanted), 0};
+  if (wanted >= below_.wanted) from = std::max(from, below_.chunk * kChunk);
+  const auto passed = [&](uint32_t chunk) {
+    if (below_.chunk == chunk && bound(chunk) < below_.wanted) ++below_.chunk;
+  };
   for (uint32_t first = from; first < end;) {
     const uint32_t chunk = first / kChunk;
     const uint32_t chunkEnd = std::min(end, (chunk + 1) * kChunk);
     const uint32_t ordinal = first / kSpaceBytes;
     if (header_->spaceBlocks[ordinal] == 0 || bound(chunk) < wanted) {
+      if (header_->spaceBlocks[ordinal] == 0) bound(chunk) = 0;
+      passed(chunk);
       first = chunkEnd;
       continue;
     }
     const uint8_t* data = nullptr;
     Status s = spaceBlock(ordinal, &data);
     if (!s.isOk()) return s;
+    // The blocks before `first` are read too, so that what is seen bounds the
+    // whole chunk (a search starts past the header, in the first chunk).
     uint8_t highest = 0;
-    for (uint32_t b = first; b < chunkEnd; ++b) {
+    for (uint32_t b = chunk * kChunk; b < chunkEnd; ++b) {
       const uint8_t value = data[kBlockBody + b % kSpaceBytes];
-      if (value >= wanted) {
+      if (value >= wanted && b >= first) {
         *block = b;
         *found = true;
         return Status::ok();
       }
       highest = std::max(highest, value);
     }
-    // Searched from the chunk's first block: what was seen bounds it.
-    if (first == chunk * kChunk) bound(chunk) = highest;
+    bound(chunk) = highest;
+    passed(chunk);
     first = chunkEnd;
   }
   return Status::ok();

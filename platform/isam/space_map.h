@@ -27,7 +27,10 @@ class SpaceMap {
   Status find(size_t need, uint32_t from, uint32_t* block, bool* found);
   // What it learnt of the blocks' room may be wrong now (a unit rolled back,
   // another process wrote the file).
-  void forget() { bounds_.clear(); }
+  void forget() {
+    bounds_.clear();
+    below_ = {};
+  }
 
  private:
   static constexpr uint32_t kChunk = 56;  // blocks under one bound; 73 of them to a space map block
@@ -38,6 +41,13 @@ class SpaceMap {
   DataHeader* header_;
   // Per run of kChunk blocks, a byte no lower than any of theirs (255 when not known).
   std::vector<uint8_t> bounds_;
+  // Every chunk before `chunk` is bounded below `wanted`, so a search for as
+  // much or more starts there: adds fill the pages in order, and without it
+  // each would pass every full chunk.
+  struct Below {
+    uint8_t wanted = 255;  // when no search taught it more
+    uint32_t chunk = 0;
+  } below_;
 };
 
 }  // namespace vx::isam

@@ -564,7 +564,7 @@ Status Table::startRead() {
   Status s = lockTransactionByte(data_->file(), false);
   if (!s.isOk()) return s;
   readLocked_ = true;
-  readLockedAt_ = std::chrono::steady_clock::now();
+  readLockedAt_ = ReadBurstRegistry::now();
   s = log_->catchUp();
   if (!s.isOk()) return s;
   s = refreshIfChanged();

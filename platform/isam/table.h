@@ -187,6 +187,9 @@ class Table {
   Status locate(uint32_t pointer, const MapEntry& entry, std::string_view* stored, std::string* problem);
   Status readPaged(uint32_t pointer, uint8_t* record, bool* live, MemoRef* memo);
   Status readPagedMemo(uint32_t pointer, MemoRef ref, char* memo);
+  // The stored fields and memo of a record as read last (read again when it was not).
+  Status storedReadOf(uint32_t pointer, std::string_view* stored);
+  Status readPage(uint32_t block, const uint8_t** data);
   Status nextLivePaged(uint32_t from, bool forward, uint32_t* pointer, bool* found);
   Status addPaged(const uint8_t* record, const char* memo, uint32_t* pointer, MemoRef* stored);
   // After the checks of put and erase: old is the record as it was seen.
@@ -245,9 +248,10 @@ class Table {
   std::unique_ptr<PositionMap> map_;
   std::unique_ptr<SpaceMap> space_;
   std::string stored_;  // a record's stored form, kept to spare allocations
-  // The record read last as stored (its memo from memoReadFrom_), while the
-  // cache holds the same blocks.
-  std::string storedRead_;
+  // Where the record read last is stored (its memo from memoReadFrom_ of its
+  // stored fields), while the cache holds the same blocks.
+  uint32_t memoReadPage_ = 0;
+  uint8_t memoReadEntry_ = 0;
   size_t memoReadFrom_ = 0;
   uint32_t memoReadOf_ = 0;
   uint64_t memoReadAt_ = 0;

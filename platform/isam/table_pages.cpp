@@ -45,6 +45,11 @@ void Table::encodeStored(uint32_t pointer, const uint8_t* record, const uint8_t*
   storeLe32(reinterpret_cast<uint8_t*>(out->data()), storedChecksum(*out));
 }
 
+// What is left of a page a file cut short lost part of reads as a scan reads it.
+Status Table::readPage(uint32_t block, const uint8_t** data) {
+  return block < data_->blockCount() ? data_->read(block, data) : readCutOff(block, data);
+}
+
 Status Table::locate(uint32_t pointer, const MapEntry& entry, std::string_view* stored, std::string* problem) {
   auto record = [pointer] { return "record " + std::to_string(pointer); };
   if (entry.state == 0) {
@@ -56,8 +61,7 @@ Status Table::locate(uint32_t pointer, const MapEntry& entry, std::string_view* 
   }
   if (!problem->empty()) return Status::ok();
   const uint8_t* data = nullptr;
-  // What is left of a page a file cut short lost part of reads as a scan reads it.
-  Status s = entry.link < data_->blockCount() ? data_->read(entry.link, &data) : readCutOff(entry.link, &data);
+  Status s = readPage(entry.link, &data);
   if (s.code() == kDataFileDamaged || (s.isOk() && data[0] != kRecordPageType)) {
     *problem = record() + " is missing (its page is not a record page)";
     return Status::ok();
@@ -87,13 +91,15 @@ Status Table::readPaged(uint32_t pointer, uint8_t* record, bool* live, MemoRef* 
   s = locate(pointer, entry, &stored, &problem);
   if (!s.isOk()) return s;
   if (!problem.empty()) return damaged(data_->path() + ": " + problem);
-  // The memo is copied out only when it is asked for (a list reads without it).
+  // The memo is decoded only when it is asked for (a list reads without it),
+  // from the page where the record was checked.
   size_t memoAt = 0;
   s = records_->decode(stored.substr(kStoredRecordHead), record, nullptr, &memoAt);
   if (!s.isOk()) return damaged(data_->path() + ": record " + std::to_string(pointer) + ": " + s.detail());
-  storedRead_.assign(stored.substr(kStoredRecordHead));
   memoReadFrom_ = memoAt;
   memoReadOf_ = pointer;
+  memoReadPage_ = entry.link;
+  memoReadEntry_ = entry.entry;
   memoReadAt_ = data_->generation();
   memoReadAs_ = seenAs(stored);
   if (memo) *memo = memoReadAs_;
@@ -101,8 +107,9 @@ Status Table::readPaged(uint32_t pointer, uint8_t* record, bool* live, MemoRef* 
   return Status::ok();
 }
 
-Status Table::readPagedMemo(uint32_t pointer, MemoRef ref, char* memo) {
-  if (decl_->memoLength == 0) return Status::ok();
+// The cache's blocks stay as they were while its generation does, so the
+// record read last is still where it was checked.
+Status Table::storedReadOf(uint32_t pointer, std::string_view* stored) {
   if (memoReadOf_ != pointer || memoReadAt_ != data_->generation()) {
     std::vector<uint8_t> record(header_.recordLength);
     bool live = false;
@@ -110,10 +117,26 @@ Status Table::readPagedMemo(uint32_t pointer, MemoRef ref, char* memo) {
     if (!s.isOk()) return s;
     if (!live) return damaged(data_->path() + ": the memo of record " + std::to_string(pointer) + " is missing");
   }
+  const uint8_t* data = nullptr;
+  Status s = readPage(memoReadPage_, &data);
+  if (!s.isOk()) return s;
+  *stored = RecordPage(const_cast<uint8_t*>(data)).read(memoReadEntry_);
+  if (stored->size() < kStoredRecordHead || !(seenAs(*stored) == memoReadAs_)) {
+    return damaged(data_->path() + ": record " + std::to_string(pointer) + " changed in the cache");
+  }
+  stored->remove_prefix(kStoredRecordHead);
+  return Status::ok();
+}
+
+Status Table::readPagedMemo(uint32_t pointer, MemoRef ref, char* memo) {
+  if (decl_->memoLength == 0) return Status::ok();
+  std::string_view stored;
+  Status s = storedReadOf(pointer, &stored);
+  if (!s.isOk()) return s;
   if (!(memoReadAs_ == ref)) {
     return damaged(data_->path() + ": the memo of record " + std::to_string(pointer) + " is not the one read with it");
   }
-  records_->decodeMemo(storedRead_, memoReadFrom_, reinterpret_cast<uint8_t*>(memo));
+  records_->decodeMemo(stored, memoReadFrom_, reinterpret_cast<uint8_t*>(memo));
   return Status::ok();
 }
 
@@ -227,7 +250,12 @@ Status Table::putPaged(uint32_t pointer, const uint8_t* record, const char* memo
                        MemoRef* stored) {
   // Without a memo of its own the record keeps the one it has.
   std::vector<uint8_t> kept(decl_->memoLength);
-  if (!memo && !kept.empty()) records_->decodeMemo(storedRead_, memoReadFrom_, kept.data());
+  if (!memo && !kept.empty()) {
+    std::string_view read;
+    Status s = storedReadOf(pointer, &read);
+    if (!s.isOk()) return s;
+    records_->decodeMemo(read, memoReadFrom_, kept.data());
+  }
   const uint8_t* memoBytes = memo ? reinterpret_cast<const uint8_t*>(memo) : kept.data();
   encodeStored(pointer, record, memoBytes, &stored_);
   MapEntry entry;
