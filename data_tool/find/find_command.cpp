@@ -44,7 +44,8 @@ class Finder {
   // searched: a contact it held may be missing from what was found.
   bool search(const DataFile& file, std::string_view text) {
     data::RecordSearch search(file, text);
-    const bool read = search.readAttached() && search.scan([&] { take(file); });
+    if (!options_.mutt) search.keepFirstPhones();
+    const bool read = search.readAttached() && search.scan([&] { take(file, search.firstPhones()); });
     // Written once the scan is over: its reads keep the file's read lock
     // between them, and a reader of the output slow to take it would keep
     // another station's writes waiting.
@@ -65,9 +66,9 @@ class Finder {
   }
 
  private:
-  void take(const DataFile& file) {
+  void take(const DataFile& file, const data::FirstPhones* phones) {
     ++records_;
-    const FoundRecord found = foundRecordInBuffer(file);
+    const FoundRecord found = foundRecordInBuffer(file, phones);
     if (!options_.mutt) {
       lines_ += std::string(file.name) + "\t" + std::to_string(found.number) + "\t" + listedName(found) + "\t" +
                 found.company + "\t" + found.city + "\t" + found.phone + "\n";

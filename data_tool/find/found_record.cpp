@@ -18,8 +18,12 @@ FoundRecord governmentRecord(const Buffer& buffer, int number) {
   return {number, utf8Of(buffer.LASTNAME), utf8Of(buffer.FIRSTNAME), "", "", utf8Of(buffer.PHONE)};
 }
 
-std::string phoneOf(const data::ContactLinks& links, int number) {
+std::string phoneOf(const data::ContactLinks& links, int number, const data::FirstPhones* phones) {
   std::string phone;
+  if (phones != nullptr) {
+    const auto first = phones->find(number);
+    return first != phones->end() ? storedToUtf8(first->second.second) : phone;
+  }
   if (!PHONES.isOpen()) return phone;
   PHONES.memoOff();
   data::forEachAttached(PHONES, links.phoneKey, *links.phone, number, [&] {
@@ -31,7 +35,7 @@ std::string phoneOf(const data::ContactLinks& links, int number) {
 
 }  // namespace
 
-FoundRecord foundRecordInBuffer(const DataFile& file) {
+FoundRecord foundRecordInBuffer(const DataFile& file, const data::FirstPhones* phones) {
   if (file.name == "HOUSE") return governmentRecord(HOU, HOU.HOUSENUMBER);
   if (file.name == "SENATE") return governmentRecord(SEN, SEN.SENATENUMBER);
   if (file.name == "EXECUTIVE") {
@@ -44,9 +48,9 @@ FoundRecord foundRecordInBuffer(const DataFile& file) {
   const int number = links->number->get();
   if (file.name == "BUSINESS") {
     return {number, utf8Of(BUS.LASTNAME), utf8Of(BUS.FIRSTNAME), utf8Of(BUS.COMPANY), utf8Of(BUS.CITY),
-            phoneOf(*links, number)};
+            phoneOf(*links, number, phones)};
   }
-  return {number, utf8Of(PER.LASTNAME), utf8Of(PER.FIRSTNAME), "", utf8Of(PER.CITY), phoneOf(*links, number)};
+  return {number, utf8Of(PER.LASTNAME), utf8Of(PER.FIRSTNAME), "", utf8Of(PER.CITY), phoneOf(*links, number, phones)};
 }
 
 std::vector<std::string> mailAddressesOf(const DataFile& file, int number) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/data_files.h"
+#include "data/record_search.h"
 
 namespace vx::data_tool {
 
@@ -15,9 +16,10 @@ struct FoundRecord {
   std::string lastName, firstName, company, city, phone;
 };
 
-// The record in the file's buffer. A contact's first phone is read from
-// PHONES when it is open; a government record's is its own.
-FoundRecord foundRecordInBuffer(const DataFile& file);
+// The record in the file's buffer. A contact's first phone is the one of
+// phones, when given, else read from PHONES when it is open; a government
+// record's is its own.
+FoundRecord foundRecordInBuffer(const DataFile& file, const data::FirstPhones* phones = nullptr);
 
 // The user IDs of the contact's on-line services named E-mail (at the first
 // level: "e-mail", "Email" too), from OLS when it is open.

@@ -496,6 +496,17 @@ RecordIdentity KeyedFile::identity() const {
 }
 bool KeyedFile::readPastDamage() const { return impl_->pastDamage; }
 
+bool KeyedFile::scanStored(const std::function<void(int32_t pointer, std::string_view stored)>& each) {
+  Impl& f = *impl_;
+  if (!f.table) {
+    report(kFileNotOpen, f.decl.name);
+    return false;
+  }
+  const bool whole = f.table->scanInPageOrder(each);
+  report(kNoError, f.decl.name);
+  return whole;
+}
+
 std::string KeyedFile::position() {
   Impl& f = *impl_;
   report(f.table ? kNoError : kFileNotOpen, f.decl.name);

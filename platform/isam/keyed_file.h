@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -210,6 +211,15 @@ class KeyedFile {
   // moved past it: the following read goes on after it. False when a read
   // failed without moving (a lock, a damaged key file), or did not fail.
   bool readPastDamage() const;
+
+  // Every live record as stored (page_scan.h reads its fields), in the order
+  // of the pages that hold them, read in large runs: for a search through
+  // the whole file. The buffer and the current record stay as they are.
+  // False when the file could not be read whole that way (not in pages, a
+  // transaction's changes not yet committed, another station's commit
+  // meanwhile, damage): what each was given is then not the file, and a read
+  // record by record tells what is wrong.
+  bool scanStored(const std::function<void(int32_t pointer, std::string_view stored)>& each);
 
   int32_t pointer() const;  // current record's position, 0 when none
   // The random id the data file got when it was made: another file, made

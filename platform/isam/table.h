@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/isam/block_file.h"
@@ -102,6 +104,11 @@ class Table {
   Status readMemo(uint32_t pointer, MemoRef ref, char* memo);
   // The next live position after `from` (forward) or before it (backward).
   Status nextLive(uint32_t from, bool forward, uint32_t* pointer, bool* found);
+  // Every live record as stored (its fields and memo, after the checksum and
+  // position), in the order of its pages, read in large runs (page_scan.cpp).
+  // False when the file could not be read whole that way: what each was given
+  // is then not the file, and a read by position tells what is wrong.
+  bool scanInPageOrder(const std::function<void(int32_t pointer, std::string_view stored)>& each);
   // *stored: the memo reference the record's slot holds afterwards.
   Status add(const uint8_t* record, const char* memo, uint32_t* pointer, MemoRef* stored);
   // A put or erase writes only when the slot still holds `seen`: 35 when the

@@ -169,6 +169,35 @@ TEST_F(FindCommandTest, AReaderSlowToTakeTheLinesKeepsNoStationWaiting) {
   EXPECT_NE(lines.find("BUSINESS\t4009\tName4009\t\tColumbus\t\n"), std::string::npos);
 }
 
+// With many records found, the phones are read in one look at PHONES rather
+// than one read each; the first phone shown is the same either way.
+TEST_F(FindCommandTest, TheFirstPhoneIsTheSameWhetherFewOrManyAreFound) {
+  std::string csv = "BUS:BUSINESSNUMBER,BUS:LASTNAME,BUS:CITY\n";
+  for (int n = 10; n < 2510; ++n) csv += std::to_string(n) + ",Name" + std::to_string(n) + ",Columbus\n";
+  ASSERT_EQ(run("load BUSINESS", csv).exitCode, 0);
+  ASSERT_EQ(run("load PHONES",
+                "PHO:BUSCONTROLNUMBER,PHO:PERCONTROLNUMBER,PHO:PHONETYPE,PHO:LOCATION,PHO:PHONENUMBER\n"
+                "2000,0,Work,D,(614)555-0020\n"
+                "1500,0,Work,D,(614)555-0015\n"
+                "2000,0,FAX,D,(614)555-2000\n")
+                .exitCode,
+            0);
+  const struct {
+    const char* line;
+    const char* alone;  // a text that finds only that record
+  } kLines[] = {
+      {"BUSINESS\t2000\tName2000\t\tColumbus\t(614)555-0020\n", "555-2000"},
+      {"BUSINESS\t1500\tName1500\t\tColumbus\t(614)555-0015\n", "555-0015"},
+      {"BUSINESS\t1234\tName1234\t\tColumbus\t\n", "name1234"},
+  };
+  const ToolResult many = run("find --file business columbus");
+  EXPECT_EQ(many.exitCode, 0) << many.err;
+  for (const auto& expected : kLines) {
+    EXPECT_NE(many.out.find(expected.line), std::string::npos) << expected.line;
+    EXPECT_EQ(run(std::string("find --file business ") + expected.alone).out, expected.line);
+  }
+}
+
 // A damaged record is passed over, and said: a contact it held may be
 // missing from what was found.
 TEST_F(FindCommandTest, ADamagedRecordIsPassedOverAndSaid) {
