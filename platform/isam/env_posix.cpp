@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "platform/isam/env.h"
@@ -22,8 +23,32 @@ Status ioError(const std::string& what, int err) {
   return Status(kIoError, what + ": " + std::strerror(err));
 }
 
-FileIdentity identityOf(const struct stat& st) {
-  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+// What a file is and how long, asked without its times. A stat that reads a
+// file's times makes the kernel give the file's next write a fine-grained
+// time, which it must then sync with the inode: a second wait for the
+// device in every fdatasync of a file that is stat'ed between commits.
+struct FileFacts {
+  FileIdentity identity;
+  uint64_t size = 0;
+};
+
+int factsOf(int dirfd, const char* path, int flags, FileFacts* facts) {
+  constexpr unsigned kWanted = STATX_INO | STATX_SIZE;
+  struct statx sx;
+  const int rc = ::statx(dirfd, path, flags, kWanted, &sx);
+  if (rc == 0 && (sx.stx_mask & kWanted) == kWanted) {
+    facts->identity = {static_cast<uint64_t>(makedev(sx.stx_dev_major, sx.stx_dev_minor)), sx.stx_ino};
+    facts->size = sx.stx_size;
+    return 0;
+  }
+  // Kernels without statx, sandboxes that refuse it and file systems that
+  // leave out a field get the older call.
+  if (rc != 0 && errno != ENOSYS && errno != EPERM) return -1;
+  struct stat st;
+  if ((flags & AT_EMPTY_PATH ? ::fstat(dirfd, &st) : ::stat(path, &st)) != 0) return -1;
+  facts->identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  facts->size = static_cast<uint64_t>(st.st_size);
+  return 0;
 }
 
 class PosixFile final : public EnvFile {
@@ -65,16 +90,16 @@ class PosixFile final : public EnvFile {
   }
 
   Status size(uint64_t* bytes) override {
-    struct stat st;
-    if (::fstat(fd_, &st) != 0) return ioError("stat", errno);
-    *bytes = static_cast<uint64_t>(st.st_size);
+    FileFacts facts;
+    if (factsOf(fd_, "", AT_EMPTY_PATH, &facts) != 0) return ioError("stat", errno);
+    *bytes = facts.size;
     return Status::ok();
   }
 
   Status identity(FileIdentity* id) override {
-    struct stat st;
-    if (::fstat(fd_, &st) != 0) return ioError("stat", errno);
-    *id = identityOf(st);
+    FileFacts facts;
+    if (factsOf(fd_, "", AT_EMPTY_PATH, &facts) != 0) return ioError("stat", errno);
+    *id = facts.identity;
     return Status::ok();
   }
 
@@ -132,9 +157,9 @@ class PosixEnv final : public Env {
   bool exists(const std::string& path) override { return ::access(path.c_str(), F_OK) == 0; }
 
   Status identity(const std::string& path, FileIdentity* id) override {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return ioError("stat " + path, errno);
-    *id = identityOf(st);
+    FileFacts facts;
+    if (factsOf(AT_FDCWD, path.c_str(), 0, &facts) != 0) return ioError("stat " + path, errno);
+    *id = facts.identity;
     return Status::ok();
   }
 

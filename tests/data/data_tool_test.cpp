@@ -292,15 +292,6 @@ TEST_F(DataToolTest, RebuildRefusesAFileOpenElsewhere) {
 
 int rowsOf(const std::string& csv) { return static_cast<int>(std::count(csv.begin(), csv.end(), '\n')) - 1; }
 
-void flipByte(const std::filesystem::path& path, std::uintmax_t offset, char bits = 0x20) {
-  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-  file.seekg(static_cast<std::streamoff>(offset));
-  char c = 0;
-  file.get(c);
-  file.seekp(static_cast<std::streamoff>(offset));
-  file.put(static_cast<char>(c ^ bits));
-}
-
 void zeroBlock(const std::filesystem::path& path, std::uintmax_t block) {
   std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
   file.seekp(static_cast<std::streamoff>(block * 4096));

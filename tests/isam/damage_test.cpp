@@ -216,10 +216,14 @@ TEST_F(DamageTest, ADamagedLogIsReportedWhenAnAcknowledgedCommitCannotBeRead) {
     EXPECT_EQ(openAfter([](std::string&) {}, "undamaged"), 0);
     for (size_t at : {commitStart, commitStart + 20, commitStart + 4160 + 100, commitEnd - 1}) {
       const int code = openAfter([at](std::string& b) { b[at] ^= 0x01; }, "bit flip at " + std::to_string(at));
-      if (acknowledged) EXPECT_EQ(code, kDataFileDamaged) << "bit flip at " << at;
+      if (acknowledged) {
+        EXPECT_EQ(code, kDataFileDamaged) << "bit flip at " << at;
+      }
     }
     const int cut = openAfter([&](std::string& b) { b.resize(commitEnd - 4000); }, "cut inside the last frame");
-    if (acknowledged) EXPECT_EQ(cut, kDataFileDamaged);
+    if (acknowledged) {
+      EXPECT_EQ(cut, kDataFileDamaged);
+    }
     // One copy of the checkpoint header may go: the other is read.
     EXPECT_EQ(openAfter([](std::string& b) { b[100] ^= 0x01; }, "first header copy"), 0);
     EXPECT_EQ(openAfter([](std::string& b) { b[4096 + 100] ^= 0x01; }, "second header copy"), 0);

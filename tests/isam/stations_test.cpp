@@ -320,7 +320,9 @@ TEST_F(LogUnderAStationTest, ALogReplacedCutOrRemovedUnderARunningStationTakesNo
     EXPECT_EQ(errorCode(), kDataFileDamaged) << "reads say so too";
     mine.file.close();
     other.file.close();
-    if (!c.keepsCommits) EXPECT_EQ(bytesOf("PEOPLE.DAT"), data) << "nothing was written into the files";
+    if (!c.keepsCommits) {
+      EXPECT_EQ(bytesOf("PEOPLE.DAT"), data) << "nothing was written into the files";
+    }
     EXPECT_EQ(fs::exists(log) ? bytesOf(log) : "", logNow) << "nor into the log";
 
     People again;
