@@ -230,7 +230,7 @@ Status BTree::newNode(uint8_t type, uint32_t* page, uint8_t** node) {
   return Status::ok();
 }
 
-Status BTree::boundIn(const uint8_t* node, const uint8_t* target, bool upper, size_t* index, const uint8_t** before,
+Status BTree::boundIn(const uint8_t* node, const SearchTarget& target, bool upper, size_t* index, const uint8_t** before,
                       bool* equal, EntryPosition* stop) {
   if (!PageReader(node, shape_, tailOf(node), &scratch_).bound(target, upper, index, before, equal, stop)) {
     return damaged("page entries");
@@ -244,7 +244,7 @@ void BTree::positionRead(uint32_t leaf) {
   positionGeneration_ = file_->generation();
 }
 
-Status BTree::descend(const uint8_t* target, std::vector<PathStep>* path, uint32_t* leaf) {
+Status BTree::descend(const SearchTarget& target, std::vector<PathStep>* path, uint32_t* leaf) {
   uint32_t page = header_.root;
   for (int depth = 0; depth < kMaxDepth; ++depth) {
     const uint8_t* node = nullptr;
@@ -310,7 +310,7 @@ Status BTree::skipEmptyBackward(Cursor* cursor, bool* found) {
   return damaged("leaf chain loops");
 }
 
-Status BTree::readLeafFor(const uint8_t* target, Cursor* cursor, const uint8_t** node) {
+Status BTree::readLeafFor(const SearchTarget& target, Cursor* cursor, const uint8_t** node) {
   Status s = descend(target, nullptr, &cursor->leaf);
   if (!s.isOk()) return s;
   return readNode(cursor->leaf, node);
@@ -318,10 +318,11 @@ Status BTree::readLeafFor(const uint8_t* target, Cursor* cursor, const uint8_t**
 
 Status BTree::seekAtLeast(const uint8_t* target, Cursor* cursor, bool* found) {
   const uint8_t* node = nullptr;
-  Status s = readLeafFor(target, cursor, &node);
+  target_.set(shape_, target);
+  Status s = readLeafFor(target_, cursor, &node);
   size_t index = 0;
   const uint8_t* before = nullptr;
-  if (s.isOk()) s = boundIn(node, target, false, &index, &before, nullptr, &position_);
+  if (s.isOk()) s = boundIn(node, target_, false, &index, &before, nullptr, &position_);
   if (!s.isOk()) return s;
   positionRead(cursor->leaf);
   cursor->index = static_cast<int>(index);
@@ -330,10 +331,11 @@ Status BTree::seekAtLeast(const uint8_t* target, Cursor* cursor, bool* found) {
 
 Status BTree::seekAtMost(const uint8_t* target, Cursor* cursor, bool* found) {
   const uint8_t* node = nullptr;
-  Status s = readLeafFor(target, cursor, &node);
+  target_.set(shape_, target);
+  Status s = readLeafFor(target_, cursor, &node);
   size_t index = 0;
   const uint8_t* before = nullptr;
-  if (s.isOk()) s = boundIn(node, target, true, &index, &before);
+  if (s.isOk()) s = boundIn(node, target_, true, &index, &before);
   if (!s.isOk()) return s;
   cursor->index = static_cast<int>(index) - 1;
   return skipEmptyBackward(cursor, found);
@@ -367,9 +369,7 @@ Status BTree::entryAt(const Cursor& cursor, const uint8_t** entry) {
 }
 
 size_t BTree::splitPoint() {
-  builder_.reset(items_.tailWidth());
-  builder_.addRange(items_, 0, items_.size());
-  const size_t half = builder_.bytes() / 2;
+  const size_t half = builder_.bytes() / 2;  // the builder holds every entry
   builder_.reset(items_.tailWidth());
   size_t at = 0;
   while (at + 2 < items_.size() && builder_.bytes() < half) {
@@ -387,15 +387,15 @@ Status BTree::insert(const uint8_t* entry) {
   size_t pos = 0;
   const uint8_t* before = nullptr;
   bool present = false;
-  Status s = descend(entry, &path, &leafPage);
+  target_.set(shape_, entry);
+  Status s = descend(target_, &path, &leafPage);
   if (s.isOk()) s = readNode(leafPage, &leaf);
-  if (s.isOk()) s = boundIn(leaf, entry, false, &pos, &before, &present);
+  if (s.isOk()) s = boundIn(leaf, target_, false, &pos, &before, &present);
   if (s.isOk() && present) return damaged("entry already present");
   uint8_t* writable = nullptr;
   if (s.isOk()) s = writeNode(leafPage, &writable);
   if (!s.isOk()) return s;
-  stored_.clear();
-  shape_.compact(entry, &stored_);
+  stored_.assign(target_.storedKey());
   ++version_;
   switch (PageEditor(writable, shape_, kLeafTail, &scratch_).insert(pos, stored_, entry + shape_.keyWidth())) {
     case PageEditor::Result::kDone: return Status::ok();
@@ -519,9 +519,10 @@ Status BTree::erase(const uint8_t* entry) {
   size_t pos = 0;
   const uint8_t* before = nullptr;
   bool present = false;
-  Status s = descend(entry, &path, &leafPage);
+  target_.set(shape_, entry);
+  Status s = descend(target_, &path, &leafPage);
   if (s.isOk()) s = readNode(leafPage, &leaf);
-  if (s.isOk()) s = boundIn(leaf, entry, false, &pos, &before, &present);
+  if (s.isOk()) s = boundIn(leaf, target_, false, &pos, &before, &present);
   if (s.isOk() && !present) return damaged("entry missing");
   uint8_t* writable = nullptr;
   if (s.isOk()) s = writeNode(leafPage, &writable);

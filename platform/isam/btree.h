@@ -69,16 +69,16 @@ class BTree {
     uint32_t page;
     int child;
   };
-  Status descend(const uint8_t* target, std::vector<PathStep>* path, uint32_t* leaf);
+  Status descend(const SearchTarget& target, std::vector<PathStep>* path, uint32_t* leaf);
   // Puts the cursor on the leaf where target belongs and reads that leaf.
-  Status readLeafFor(const uint8_t* target, Cursor* cursor, const uint8_t** node);
+  Status readLeafFor(const SearchTarget& target, Cursor* cursor, const uint8_t** node);
   Status readNode(uint32_t page, const uint8_t** node);
   // The page's entries in stored form into items_.
   Status readItems(const uint8_t* node);
   // Stores items_ into a leaf, splitting it when they do not fit; `at` is
   // where an entry went in (an entry past the rightmost leaf's last starts a new leaf).
   Status storeLeaf(std::vector<PathStep>& path, uint32_t leafPage, size_t at);
-  // The split point of items_: the first entry of the upper page.
+  // The split point of items_, which builder_ holds whole: the first entry of the upper page.
   size_t splitPoint();
   // Every inner page reachable from the root reads whole, its separators in order.
   Status checkInnerPages(std::vector<std::string>* problems);
@@ -86,7 +86,7 @@ class BTree {
   Status newNode(uint8_t type, uint32_t* page, uint8_t** node);
   Status insertIntoParent(std::vector<PathStep>& path, uint32_t left, const uint8_t* separator, uint32_t right);
   // Finds target's place in a page: the number of entries below it (not above it, for upper).
-  Status boundIn(const uint8_t* node, const uint8_t* target, bool upper, size_t* index, const uint8_t** before,
+  Status boundIn(const uint8_t* node, const SearchTarget& target, bool upper, size_t* index, const uint8_t** before,
                  bool* equal = nullptr, EntryPosition* stop = nullptr);
   // Marks position_ as read from `leaf` as it is now.
   void positionRead(uint32_t leaf);
@@ -108,6 +108,7 @@ class BTree {
   uint64_t positionVersion_ = 0;
   uint64_t positionGeneration_ = 0;
   std::string stored_;
+  SearchTarget target_;  // the entry the search under way looks for
   PageScratch scratch_;
   PageItems items_;
   PageBuilder builder_;

@@ -31,7 +31,7 @@ bool isText(const FieldDecl& f) { return f.type == FieldType::String || f.type =
 // UTF-8 (the highest value a cleared buffer holds) stay as they are.
 void collateText(const Collation& collation, const uint8_t* p, size_t width, uint8_t* out) {
   std::string_view text(reinterpret_cast<const char*>(p), width);
-  if (text::validUtf8(text)) {
+  if (text::isAscii(text) || text::validUtf8(text)) {  // the first test, word by word, settles most
     collation.sortKey(text, out, width);
   } else {
     std::memcpy(out, p, width);
@@ -112,6 +112,14 @@ bool KeyCodec::encode(const uint8_t* record, uint8_t* out) const {
     out += encodedWidth(f);
   }
   return !(empty && key_->optional);
+}
+
+bool KeyCodec::sameFields(const uint8_t* a, const uint8_t* b) const {
+  for (uint16_t c : key_->components) {
+    const FieldDecl& f = file_->fields[c];
+    if (std::memcmp(a + f.offset, b + f.offset, f.width) != 0) return false;
+  }
+  return true;
 }
 
 bool KeyCodec::encodeEntry(const uint8_t* record, uint32_t pointer, uint8_t* out) const {

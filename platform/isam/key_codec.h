@@ -29,6 +29,9 @@ class KeyCodec {
   // Writes the key value of `record` (keyWidth bytes). False when every
   // component is empty: an optional key stores no entry for such a record.
   bool encode(const uint8_t* record, uint8_t* out) const;
+  // Whether two records hold the same bytes in every field of the key, and
+  // so the same key value, told without encoding either.
+  bool sameFields(const uint8_t* a, const uint8_t* b) const;
   // A whole entry: the value, then the position big-endian. False as above.
   bool encodeEntry(const uint8_t* record, uint32_t pointer, uint8_t* out) const;
 

@@ -1,6 +1,7 @@
 #include "platform/isam/key_entries.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <thread>
 
@@ -10,23 +11,56 @@
 
 namespace vx::isam {
 
-void EntryTable::sort() {
+namespace {
+
+// Bytes of each entry the sort compares as numbers: a sort key of a name
+// and the position mostly fit.
+constexpr size_t kSortLead = 32;
+
+// An entry's lead bytes as numbers, and where the entry stands.
+struct SortItem {
+  std::array<uint64_t, kSortLead / 8> lead;
+  uint32_t index;
+};
+
+// Bytes [from, from + 8) of p's `size` as a number, zeros past the end.
+uint64_t bigEndian(const uint8_t* p, size_t size, size_t from) {
+  uint64_t v = 0;
+  for (size_t b = from; b < from + 8; ++b) v = v << 8 | (b < size ? p[b] : 0);
+  return v;
+}
+
+}  // namespace
+
+void EntryTable::sort(const EntryShape& shape) {
   const size_t n = count();
   const uint8_t* base = bytes.data();
   const size_t w = width;
-  const size_t head = std::min<size_t>(8, w);
-  std::vector<std::pair<uint64_t, uint32_t>> order(n);
+  std::vector<SortItem> order(n);
+  std::string stored;
   for (size_t i = 0; i < n; ++i) {
-    uint64_t prefix = 0;
-    for (size_t b = 0; b < 8; ++b) prefix = prefix << 8 | (b < head ? base[i * w + b] : 0);
-    order[i] = {prefix, static_cast<uint32_t>(i)};
+    const uint8_t* e = base + i * w;
+    const uint8_t* lead = e;
+    size_t leadBytes = w;
+    if (shape.ordered()) {
+      stored.clear();
+      shape.compact(e, &stored);
+      stored.append(reinterpret_cast<const char*>(e) + shape.keyWidth(), 4);
+      lead = reinterpret_cast<const uint8_t*>(stored.data());
+      leadBytes = stored.size();
+    }
+    SortItem& item = order[i];
+    for (size_t k = 0; k < item.lead.size(); ++k) {
+      item.lead[k] = bigEndian(lead, leadBytes, 8 * k);
+    }
+    item.index = static_cast<uint32_t>(i);
   }
-  std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
-    if (a.first != b.first) return a.first < b.first;
-    return std::memcmp(base + a.second * w + head, base + b.second * w + head, w - head) < 0;
+  std::sort(order.begin(), order.end(), [&](const SortItem& a, const SortItem& b) {
+    if (a.lead != b.lead) return a.lead < b.lead;
+    return std::memcmp(base + size_t(a.index) * w, base + size_t(b.index) * w, w) < 0;
   });
   std::vector<uint8_t> sorted(bytes.size());
-  for (size_t i = 0; i < n; ++i) std::memcpy(sorted.data() + i * w, base + size_t(order[i].second) * w, w);
+  for (size_t i = 0; i < n; ++i) std::memcpy(sorted.data() + i * w, base + size_t(order[i].index) * w, w);
   bytes.swap(sorted);
 }
 
@@ -43,7 +77,7 @@ std::vector<EntryTable> collectEntries(const FileDecl& decl, const std::vector<K
         t.bytes.insert(t.bytes.end(), entry.begin(), entry.end());
       }
     }
-    t.sort();
+    t.sort(codecs[k].shape());
   };
   if (pointers.size() < 10000) {
     for (size_t k = 0; k < codecs.size(); ++k) collectOne(k);

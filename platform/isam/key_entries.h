@@ -17,8 +17,10 @@ struct EntryTable {
   size_t width = 0;
   std::vector<uint8_t> bytes;
   size_t count() const { return width == 0 ? 0 : bytes.size() / width; }
-  // Sorts by the first eight bytes as a number, then by the rest.
-  void sort();
+  // Sorts the entries, first by 32 bytes of each as numbers (of its stored
+  // form when the shape's stored forms memcmp in order, as those of sort
+  // keys do, so that a long blank run rarely decides), then whole.
+  void sort(const EntryShape& shape);
 };
 
 // The sorted entries of every key, one thread per key.

@@ -39,6 +39,17 @@ size_t sharedPrefix(std::string_view a, std::string_view b) {
   return i;
 }
 
+// Appends one entry as stored after `previous` (empty at a restart): the
+// bytes they share, the rest, the tail.
+void appendEntry(std::string_view previous, std::string_view key, const uint8_t* tail, size_t tailWidth,
+                 std::string* out) {
+  const size_t shared = sharedPrefix(previous, key);
+  appendVarint(static_cast<uint32_t>(shared), out);
+  appendVarint(static_cast<uint32_t>(key.size() - shared), out);
+  out->append(key.substr(shared));
+  out->append(reinterpret_cast<const char*>(tail), tailWidth);
+}
+
 }  // namespace
 
 EntryShape::EntryShape(std::vector<Component> components) : components_(std::move(components)) {
@@ -232,15 +243,11 @@ size_t RunEncoder::bytesWith(std::string_view key) const {
 
 void RunEncoder::add(std::string_view key, const uint8_t* tail) {
   const bool restart = count_ == 0 || inRun_ == runLength_;
-  const size_t shared = restart ? 0 : sharedPrefix(last_, key);
   if (restart) {
     restarts_.emplace_back(entries_.size(), count_);
     inRun_ = 0;
   }
-  appendVarint(static_cast<uint32_t>(shared), &entries_);
-  appendVarint(static_cast<uint32_t>(key.size() - shared), &entries_);
-  entries_.append(key.substr(shared));
-  entries_.append(reinterpret_cast<const char*>(tail), tail_);
+  appendEntry(restart ? std::string_view() : std::string_view(last_), key, tail, tail_, &entries_);
   last_.assign(key);
   ++count_;
   ++inRun_;
@@ -346,18 +353,25 @@ int compareCounting(const uint8_t* a, size_t an, const uint8_t* b, size_t bn, si
 
 }  // namespace
 
-bool PageReader::boundOrdered(const uint8_t* target, bool upper, size_t* index, const uint8_t** before,
+void SearchTarget::set(const EntryShape& shape, const uint8_t* entry) {
+  entry_ = entry;
+  stored_.clear();
+  shape.compact(entry, &stored_);
+  stored_.append(reinterpret_cast<const char*>(entry) + shape.keyWidth(), 4);
+}
+
+bool PageReader::boundOrdered(std::string_view goal, bool upper, size_t* index, const uint8_t** before,
                               bool* equal, EntryPosition* stop) const {
-  std::string& goal = scratch_->target;  // the target's stored key part and position
-  goal.clear();
-  shape_.compact(target, &goal);
-  goal.append(reinterpret_cast<const char*>(target) + shape_.keyWidth(), 4);
   const auto* want = reinterpret_cast<const uint8_t*>(goal.data());
   const size_t wanted = goal.size();
   size_t agree = 0;
   size_t lo = 0, hi = runs();
   while (lo < hi) {
     const size_t mid = (lo + hi) / 2;
+    // Either half may come next: ask for both of their first entries now,
+    // so that the page's bytes arrive while this one is compared.
+    if (mid > lo) __builtin_prefetch(page_ + std::min(runOffset((lo + mid) / 2), end_));
+    if (mid + 1 < hi) __builtin_prefetch(page_ + std::min(runOffset((mid + 1 + hi) / 2), end_));
     size_t at = runOffset(mid);
     uint32_t shared = 0, rest = 0;
     if (!lengths(&at, true, 0, &shared, &rest)) return false;
@@ -458,10 +472,11 @@ bool PageReader::readAll(PageItems* items) const {
   return true;
 }
 
-bool PageReader::bound(const uint8_t* target, bool upper, size_t* index, const uint8_t** before, bool* equal,
+bool PageReader::bound(const SearchTarget& goal, bool upper, size_t* index, const uint8_t** before, bool* equal,
                        EntryPosition* stop) const {
   if (equal) *equal = false;
-  if (shape_.ordered()) return boundOrdered(target, upper, index, before, equal, stop);
+  if (shape_.ordered()) return boundOrdered(goal.stored(), upper, index, before, equal, stop);
+  const uint8_t* target = goal.entry();
   // The last run whose first entry is below the target (not above it, for upper).
   size_t lo = 0, hi = runs();
   while (lo < hi) {
@@ -544,6 +559,8 @@ PageEditor::PageEditor(uint8_t* page, const EntryShape& shape, size_t tail, Page
 
 PageEditor::Result PageEditor::insert(size_t at, std::string_view key, const uint8_t* tail) {
   if (at > reader_.count() || !reader_.layoutSound()) return Result::kDamaged;
+  Result result = Result::kDone;
+  if (insertInPlace(at, key, tail, &result)) return result;
   PageItems& run = scratch_->run;
   size_t r = 0;
   if (reader_.count() == 0) {
@@ -564,6 +581,8 @@ PageEditor::Result PageEditor::insert(size_t at, std::string_view key, const uin
 
 PageEditor::Result PageEditor::erase(size_t at) {
   if (at >= reader_.count() || !reader_.layoutSound()) return Result::kDamaged;
+  Result result = Result::kDone;
+  if (eraseInPlace(at, &result)) return result;
   PageItems& run = scratch_->run;
   const size_t r = reader_.runOf(at);
   if (!reader_.readRun(r, &run)) return Result::kDamaged;
@@ -571,6 +590,99 @@ PageEditor::Result PageEditor::erase(size_t at) {
   scratch_->encoder.reset(tail_, kRestartInterval);
   scratch_->encoder.addRange(run, 0, run.size());
   return replaceRun(r, -1);
+}
+
+bool PageEditor::readUpTo(size_t r, size_t i, size_t* at) {
+  *at = reader_.runOffset(r);
+  scratch_->key.clear();
+  const uint8_t* tail = nullptr;
+  for (size_t k = reader_.runFirst(r); k < i; ++k) {
+    if (!reader_.next(at, &tail, k == reader_.runFirst(r))) return false;
+  }
+  return true;
+}
+
+bool PageEditor::insertInPlace(size_t at, std::string_view key, const uint8_t* tail, Result* result) {
+  const size_t count = reader_.count();
+  if (count == 0) return false;
+  const size_t r = reader_.runOf(at);
+  const size_t first = reader_.runFirst(r);
+  const size_t end = first + reader_.runCount(r);
+  if (end - first >= kRestartInterval) {
+    if (at != count) return false;
+    *result = appendRun(key, tail);
+    return true;
+  }
+  size_t from = 0;
+  *result = Result::kDamaged;
+  if (!readUpTo(r, at, &from)) return true;
+  std::string& bytes = scratch_->bytes;
+  bytes.clear();
+  appendEntry(scratch_->key, key, tail, tail_, &bytes);
+  size_t to = from;
+  if (at < end) {  // the entry that was at `at` is now stored after the new one
+    const uint8_t* after = nullptr;
+    if (!reader_.next(&to, &after, at == first)) return true;
+    appendEntry(key, scratch_->key, after, tail_, &bytes);
+  }
+  *result = splice(r, from, to, bytes, 1);
+  return true;
+}
+
+bool PageEditor::eraseInPlace(size_t at, Result* result) {
+  const size_t r = reader_.runOf(at);
+  const size_t first = reader_.runFirst(r);
+  const size_t end = first + reader_.runCount(r);
+  if (end - first <= 1) return false;
+  size_t from = 0, to = 0;
+  const uint8_t* tail = nullptr;
+  *result = Result::kDamaged;
+  if (!readUpTo(r, at, &from)) return true;
+  std::string& previous = scratch_->previous;
+  previous.assign(scratch_->key);
+  to = from;
+  if (!reader_.next(&to, &tail, at == first)) return true;
+  std::string& bytes = scratch_->bytes;
+  bytes.clear();
+  if (at + 1 < end) {  // the entry after the erased one is now stored after the one before it
+    if (!reader_.next(&to, &tail, false)) return true;
+    appendEntry(previous, scratch_->key, tail, tail_, &bytes);
+  }
+  *result = splice(r, from, to, bytes, -1);
+  return true;
+}
+
+PageEditor::Result PageEditor::appendRun(std::string_view key, const uint8_t* tail) {
+  std::string& bytes = scratch_->bytes;
+  bytes.clear();
+  appendEntry({}, key, tail, tail_, &bytes);
+  const size_t runs = reader_.runs();
+  const size_t end = loadLe16(page_ + 12);
+  const size_t newEnd = end + bytes.size();
+  if (newEnd + 4 * (runs + 1) > kRestartCountAt) return Result::kFull;
+  std::memcpy(page_ + end, bytes.data(), bytes.size());
+  std::memmove(page_ + kRestartCountAt - 4 * (runs + 1), page_ + kRestartCountAt - 4 * runs, 4 * runs);
+  writeRestart(page_, runs + 1, runs, end, reader_.count());
+  storeLe16(page_ + kRestartCountAt, static_cast<uint16_t>(runs + 1));
+  storeLe16(page_ + 2, static_cast<uint16_t>(reader_.count() + 1));
+  storeLe16(page_ + 12, static_cast<uint16_t>(newEnd));
+  return Result::kDone;
+}
+
+PageEditor::Result PageEditor::splice(size_t r, size_t from, size_t to, std::string_view bytes, int entriesAdded) {
+  const size_t runs = reader_.runs();
+  const size_t end = loadLe16(page_ + 12);
+  const size_t newEnd = end - (to - from) + bytes.size();
+  if (newEnd + 4 * runs > kRestartCountAt) return Result::kFull;
+  std::memmove(page_ + from + bytes.size(), page_ + to, end - to);
+  std::memcpy(page_ + from, bytes.data(), bytes.size());
+  if (newEnd < end) std::memset(page_ + newEnd, 0, end - newEnd);
+  for (size_t i = r + 1; i < runs; ++i) {
+    writeRestart(page_, runs, i, reader_.runOffset(i) + newEnd - end, reader_.runFirst(i) + entriesAdded);
+  }
+  storeLe16(page_ + 2, static_cast<uint16_t>(reader_.count() + entriesAdded));
+  storeLe16(page_ + 12, static_cast<uint16_t>(newEnd));
+  return Result::kDone;
 }
 
 PageEditor::Result PageEditor::replaceRun(size_t r, int entriesAdded) {

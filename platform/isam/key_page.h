@@ -139,11 +139,29 @@ class PageBuilder {
   RunEncoder runs_;
 };
 
+// What a search looks for: the full entry (key part and position), and its
+// key part in stored form followed by the position, made once for every
+// page the search reads.
+class SearchTarget {
+ public:
+  void set(const EntryShape& shape, const uint8_t* entry);
+  const uint8_t* entry() const { return entry_; }
+  // The stored key part and the position: what an ordered shape compares.
+  std::string_view stored() const { return stored_; }
+  // The stored key part alone, as an insert stores it.
+  std::string_view storedKey() const { return {stored_.data(), stored_.size() - 4}; }
+
+ private:
+  const uint8_t* entry_ = nullptr;
+  std::string stored_;
+};
+
 // Buffers a page reader or editor works in, kept by its owner so that a
 // search allocates nothing.
 struct PageScratch {
   std::string key;
-  std::string target;
+  std::string previous;
+  std::string bytes;
   std::vector<uint8_t> full;
   PageItems run;
   RunEncoder encoder;
@@ -178,7 +196,7 @@ class PageReader {
   // full entries (key part and position) of keyWidth + 4 bytes. *before gets the
   // tail of the entry before that index, when there is one; *equal whether the
   // entry at the index is the target (for a lower bound). False when damaged.
-  bool bound(const uint8_t* target, bool upper, size_t* index, const uint8_t** before, bool* equal = nullptr,
+  bool bound(const SearchTarget& target, bool upper, size_t* index, const uint8_t** before, bool* equal = nullptr,
              EntryPosition* stop = nullptr) const;
   // Entry i in full into out (keyWidth + tail bytes); false when damaged.
   bool entry(size_t i, uint8_t* out) const;
@@ -192,15 +210,16 @@ class PageReader {
   size_t runCount(size_t r) const { return (r + 1 < runs() ? runFirst(r + 1) : count_) - runFirst(r); }
   // The run holding entry i (the last run for i == count).
   size_t runOf(size_t i) const;
+  // Reads the entry at *at into key (the scratch key when null), which holds
+  // the entry before it; false when damaged.
+  bool next(size_t* at, const uint8_t** tail, bool restart, std::string* key = nullptr) const;
 
  private:
-  // Reads the entry at *at into key (the scratch key when null); false when damaged.
-  bool next(size_t* at, const uint8_t** tail, bool restart, std::string* key = nullptr) const;
   bool compare(const uint8_t* tail, const uint8_t* target, int* order) const;
-  // bound for an ordered shape: the target stored once, entries compared in
-  // the page, a run's entries only from the byte where they leave the
+  // bound for an ordered shape: entries compared in the page with the stored
+  // target, a run's entries only from the byte where they leave the
   // previous one.
-  bool boundOrdered(const uint8_t* target, bool upper, size_t* index, const uint8_t** before, bool* equal,
+  bool boundOrdered(std::string_view goal, bool upper, size_t* index, const uint8_t** before, bool* equal,
                     EntryPosition* stop) const;
   // Reads and checks the lengths of the entry at *at, whose predecessor's
   // stored key part is `previous` bytes long; *at moves to the entry's rest.
@@ -225,6 +244,19 @@ class PageEditor {
   Result erase(size_t at);
 
  private:
+  // The change made in place when its run keeps between 1 and 16 entries:
+  // only the entry itself and the one after it are written anew. False
+  // when the run must be encoded again.
+  bool insertInPlace(size_t at, std::string_view key, const uint8_t* tail, Result* result);
+  bool eraseInPlace(size_t at, Result* result);
+  // An entry past the page's last, whose run is full, starts a run of its own.
+  Result appendRun(std::string_view key, const uint8_t* tail);
+  // Reads run r up to entry i: *at gets where entry i starts, the scratch
+  // key the entry before it (empty when i starts the run).
+  bool readUpTo(size_t r, size_t i, size_t* at);
+  // Replaces the page bytes [from, to) of run r by `bytes`; the runs after
+  // it move, their first entries by entriesAdded.
+  Result splice(size_t r, size_t from, size_t to, std::string_view bytes, int entriesAdded);
   // Replaces run r by the runs of scratch's encoder.
   Result replaceRun(size_t r, int entriesAdded);
 

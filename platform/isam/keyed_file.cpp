@@ -27,6 +27,12 @@ struct KeyedFile::Impl {
   std::vector<uint8_t> low{0, 0, 0, 0};
   std::vector<uint8_t> high{0xFF, 0xFF, 0xFF, 0xFF};
   std::vector<uint8_t> place;  // the entry last read, in the current order
+  // A place taken by a get or a write is encoded only when a step needs it:
+  // it is the entry of placeRecord at placePointer in order placeOrder.
+  bool placeDeferred = false;
+  int placeOrder = 0;
+  uint32_t placePointer = 0;
+  std::vector<uint8_t> placeRecord;
   BTree::Cursor cursor;
   bool cursorValid = false;
 
@@ -101,12 +107,31 @@ bool poisons(int code) {
 
 using Impl = KeyedFile::Impl;
 
-std::vector<uint8_t> entryOf(Impl& f, const uint8_t* record, uint32_t pointer) {
-  if (f.order == 0) return pointerBytes(pointer);
-  const KeyCodec& codec = f.table->codec(f.order - 1);
-  std::vector<uint8_t> e(codec.entryWidth());
-  codec.encodeEntry(record, pointer, e.data());
-  return e;
+// The current place is the entry of `record` at `pointer`, encoded when it is first needed.
+void deferPlace(Impl& f, const uint8_t* record, uint32_t pointer) {
+  f.placeDeferred = true;
+  f.placeOrder = f.order;
+  f.placePointer = pointer;
+  f.placeRecord.assign(record, record + f.decl.recordLength);
+}
+
+void setPlace(Impl& f, const std::vector<uint8_t>& entry) {
+  f.place.assign(entry.begin(), entry.end());
+  f.placeDeferred = false;
+}
+
+const std::vector<uint8_t>& placeOf(Impl& f) {
+  if (f.placeDeferred) {
+    if (f.placeOrder == 0) {
+      f.place = pointerBytes(f.placePointer);
+    } else {
+      const KeyCodec& codec = f.table->codec(f.placeOrder - 1);
+      f.place.resize(codec.entryWidth());
+      codec.encodeEntry(f.placeRecord.data(), f.placePointer, f.place.data());
+    }
+    f.placeDeferred = false;
+  }
+  return f.place;
 }
 
 // Makes a record read from the file current and copies it into the buffers;
@@ -129,7 +154,7 @@ void afterWrite(Impl& f, uint32_t pointer, MemoRef memo) {
   f.current = pointer;
   f.image.assign(f.record, f.record + f.decl.recordLength);
   f.imageMemo = memo;
-  f.place = entryOf(f, f.record, pointer);
+  deferPlace(f, f.record, pointer);
   f.pending = false;
   f.cursorValid = false;
 }
@@ -185,7 +210,7 @@ Status stepRecordOrder(Impl& f, bool forward, uint32_t* pointer, bool* found) {
     if (forward) from = bound == 0 ? 0 : bound - 1;
     else from = bound == UINT32_MAX ? UINT32_MAX : bound + 1;
   } else {
-    from = KeyCodec::loadPointer(f.place.data());
+    from = KeyCodec::loadPointer(placeOf(f).data());
   }
   return f.table->nextLive(from, forward, pointer, found);
 }
@@ -199,10 +224,11 @@ Status stepKeyOrder(Impl& f, bool forward, std::vector<uint8_t>* entryOut, bool*
   } else if (f.cursorValid && c.version == tree.version()) {
     s = forward ? tree.next(&c, found) : tree.previous(&c, found);
   } else {
-    s = forward ? tree.seekAtLeast(f.place.data(), &c, found) : tree.seekAtMost(f.place.data(), &c, found);
+    const std::vector<uint8_t>& place = placeOf(f);
+    s = forward ? tree.seekAtLeast(place.data(), &c, found) : tree.seekAtMost(place.data(), &c, found);
     const uint8_t* e = nullptr;
     if (s.isOk() && *found) s = tree.entryAt(c, &e);
-    if (s.isOk() && *found && std::memcmp(e, f.place.data(), f.place.size()) == 0) {
+    if (s.isOk() && *found && std::memcmp(e, place.data(), place.size()) == 0) {
       s = forward ? tree.next(&c, found) : tree.previous(&c, found);
     }
   }
@@ -217,7 +243,7 @@ Status stepKeyOrder(Impl& f, bool forward, std::vector<uint8_t>* entryOut, bool*
 // A record found in the order but unreadable: its place is taken, so that
 // the next step goes on past it.
 void passDamage(Impl& f, const std::vector<uint8_t>& entry) {
-  f.place.assign(entry.begin(), entry.end());
+  setPlace(f, entry);
   f.pending = false;
   f.cursorValid = f.order != 0;
   f.current = 0;
@@ -256,7 +282,7 @@ void step(Impl& f, bool forward) {
       if (s.isOk() && !live) s = Status(kKeyFileMustBeRebuilt, "key entry without a record");
       if (s.isOk()) s = takeRecord(f, pointer, &f.stored, memo);
       if (s.isOk()) {
-        f.place.assign(entry.begin(), entry.end());
+        setPlace(f, entry);
         f.pending = false;
         f.cursorValid = f.order != 0;
       } else if (s.code() == kDataFileDamaged) {
@@ -421,7 +447,7 @@ void KeyedFile::get(int32_t pointer) {
     if (s.isOk() && !live) s = Status(kRecordNotFound);
     if (s.isOk()) s = takeRecord(f, static_cast<uint32_t>(pointer), &f.stored, memo);
     if (s.isOk()) {
-      f.place = entryOf(f, f.image.data(), static_cast<uint32_t>(pointer));
+      deferPlace(f, f.image.data(), static_cast<uint32_t>(pointer));
       f.pending = false;
       f.cursorValid = false;
     }
@@ -476,7 +502,7 @@ void KeyedFile::erase() {
   noteFailure(f, s);
   s = f.table->finishWrite(s);
   if (s.isOk()) {
-    f.place = entryOf(f, f.image.data(), f.current);
+    deferPlace(f, f.image.data(), f.current);
     f.pending = false;
     f.cursorValid = false;
     f.current = 0;
@@ -652,7 +678,7 @@ bool probeCollatedText(Impl& f, Key key, const FieldDecl& field, std::string_vie
   for (;;) {
     step(f, true);
     if (errorCode() != kNoError) return false;
-    if (std::memcmp(f.place.data(), primaries.data(), primaries.size()) != 0) return false;
+    if (std::memcmp(placeOf(f).data(), primaries.data(), primaries.size()) != 0) return false;
     const std::string_view text(reinterpret_cast<const char*>(f.record + field.offset), field.width);
     if (typed.empty() || codec.collation().startsWith(text, typed)) return true;
   }

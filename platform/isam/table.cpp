@@ -829,6 +829,7 @@ Status Table::checkUnique(const uint8_t* record, uint32_t self, const uint8_t* o
   for (size_t k = 0; k < codecs_.size(); ++k) {
     if (!codecs_[k].unique()) continue;
     if (oldRecord) {
+      if (codecs_[k].sameFields(record, oldRecord)) continue;
       a.resize(codecs_[k].keyWidth());
       b.resize(codecs_[k].keyWidth());
       bool sa = codecs_[k].encode(record, a.data());
@@ -924,6 +925,7 @@ Status Table::keysAfterPut(uint32_t pointer, const uint8_t* old, const uint8_t* 
   std::vector<uint8_t>& after = entryB_;
   Status s;
   for (size_t k = 0; s.isOk() && k < codecs_.size(); ++k) {
+    if (codecs_[k].sameFields(old, record)) continue;  // the same entry: no key page is touched
     before.resize(codecs_[k].entryWidth());
     after.resize(codecs_[k].entryWidth());
     bool hadEntry = codecs_[k].encodeEntry(old, pointer, before.data());

@@ -15,6 +15,7 @@
 #include "platform/isam/btree.h"
 #include "platform/isam/errors.h"
 #include "platform/isam/key_codec.h"
+#include "platform/isam/key_entries.h"
 #include "platform/isam/key_page.h"
 #include "tests/isam/test_files.h"
 
@@ -230,6 +231,33 @@ TEST_F(KeyTreeTest, AKeyStoredWholeMatchesAnOrderedSet) {
 TEST_F(KeyTreeTest, SortKeysStoredWithTheirEndsMatchAnOrderedSet) {
   startTree(kOrderedShape);
   randomChangesMatchAnOrderedSet(12000);
+}
+
+// A rebuild sorts its entries by a lead of 32 bytes (of the stored form for
+// the shapes that keep memcmp order), then whole: entries that agree far
+// into their lead, or past it, must come out as memcmp orders them.
+TEST_F(KeyTreeTest, RebuildSortOrdersEntriesAsMemcmpDoes) {
+  for (const EntryShape* shape : {&kShape, &kWholeShape, &kOrderedShape}) {
+    width = shape->keyWidth() + 4;
+    EntryTable table;
+    table.width = width;
+    std::vector<Entry> expected;
+    for (int i = 0; i < 3000; ++i) {
+      Entry e = randomEntry();
+      if (i % 3 == 0 && !expected.empty()) {  // the same key part as another, a position of its own
+        e = expected[rng() % expected.size()];
+        e[width - 1] ^= static_cast<uint8_t>(1 + rng() % 255);
+      }
+      if (std::find(expected.begin(), expected.end(), e) != expected.end()) continue;
+      expected.push_back(e);
+      table.bytes.insert(table.bytes.end(), e.begin(), e.end());
+    }
+    std::sort(expected.begin(), expected.end());
+    table.sort(*shape);
+    std::vector<uint8_t> flatExpected;
+    for (const Entry& e : expected) flatExpected.insert(flatExpected.end(), e.begin(), e.end());
+    EXPECT_TRUE(table.bytes == flatExpected) << shape->keyWidth();
+  }
 }
 
 // Runs of 16 entries: inserts around the 16th and 17th entry of a run, an

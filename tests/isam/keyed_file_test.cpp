@@ -33,6 +33,14 @@ class KeyedFileTest : public TempDirTest {
     people.file.add();
     ASSERT_EQ(errorCode(), 0) << errorText();
   }
+  // Mid (1), Low (2) and Top (3), then the first of them by name, Low, read.
+  void addThreeAndReadTheFirstByName() {
+    addPerson("A", "Mid", 1);
+    addPerson("B", "Low", 2);
+    addPerson("C", "Top", 3);
+    set(people.nameKey());
+    people.file.next();
+  }
   // Numbers of every record read forward (or backward) from the current set point.
   std::vector<int32_t> readAll(bool forward = true) {
     std::vector<int32_t> numbers;
@@ -234,11 +242,7 @@ TEST_F(KeyedFileTest, UniqueKeyRefusesDuplicatesAndChangesNothing) {
 }
 
 TEST_F(KeyedFileTest, PutMovesTheRecordInKeyOrderAndEraseLeavesNoneCurrent) {
-  addPerson("A", "Mid", 1);
-  addPerson("B", "Low", 2);
-  addPerson("C", "Top", 3);
-  set(people.nameKey());
-  people.file.next();  // Low (2)
+  addThreeAndReadTheFirstByName();
   people.rec.last = "Zulu";
   people.file.put();
   ASSERT_EQ(errorCode(), 0);
@@ -255,6 +259,29 @@ TEST_F(KeyedFileTest, PutMovesTheRecordInKeyOrderAndEraseLeavesNoneCurrent) {
   people.file.next();
   EXPECT_EQ(people.rec.number, 3);
   EXPECT_TRUE(people.file.verify().ok());
+}
+
+// A step after a get, a put or an erase goes on from that record's place
+// in key order, whatever the buffer holds by then.
+TEST_F(KeyedFileTest, AStepGoesOnFromTheRecordReadOrWrittenNotFromTheBufferEditedSince) {
+  addThreeAndReadTheFirstByName();
+  people.file.get(1);  // Mid
+  people.rec.last = "Aaa";
+  people.file.next();
+  EXPECT_EQ(people.rec.number, 3);
+  people.file.get(2);
+  people.rec.last = "Nut";  // Low becomes Nut, between Mid and Top
+  people.file.put();
+  ASSERT_EQ(errorCode(), 0);
+  people.rec.last = "Zzz";
+  people.file.next();
+  EXPECT_EQ(people.rec.number, 3);
+  people.file.get(1);
+  people.file.erase();
+  ASSERT_EQ(errorCode(), 0);
+  people.rec.last = "Aaa";
+  people.file.next();
+  EXPECT_EQ(people.rec.number, 2);
 }
 
 TEST_F(KeyedFileTest, ReclaimReusesDeletedSlotsOthersAppend) {
