@@ -379,18 +379,26 @@ size_t BTree::splitPoint() {
   return std::max<size_t>(at, 1);
 }
 
-Status BTree::insert(const uint8_t* entry) {
-  std::vector<PathStep>& path = path_;  // kept between inserts, so that an insert allocates little
-  path.clear();
-  uint32_t leafPage = 0;
+// The leaf that holds, or would hold, `entry`, the entry's place in it and
+// whether it is there; path_ (kept between edits, so that an edit allocates
+// little) records the way down.
+Status BTree::findInLeaf(const uint8_t* entry, uint32_t* leafPage, size_t* pos, bool* present) {
+  path_.clear();
   const uint8_t* leaf = nullptr;
-  size_t pos = 0;
   const uint8_t* before = nullptr;
-  bool present = false;
   target_.set(shape_, entry);
-  Status s = descend(target_, &path, &leafPage);
-  if (s.isOk()) s = readNode(leafPage, &leaf);
-  if (s.isOk()) s = boundIn(leaf, target_, false, &pos, &before, &present);
+  Status s = descend(target_, &path_, leafPage);
+  if (s.isOk()) s = readNode(*leafPage, &leaf);
+  if (s.isOk()) s = boundIn(leaf, target_, false, pos, &before, present);
+  return s;
+}
+
+Status BTree::insert(const uint8_t* entry) {
+  std::vector<PathStep>& path = path_;
+  uint32_t leafPage = 0;
+  size_t pos = 0;
+  bool present = false;
+  Status s = findInLeaf(entry, &leafPage, &pos, &present);
   if (s.isOk() && present) return damaged("entry already present");
   uint8_t* writable = nullptr;
   if (s.isOk()) s = writeNode(leafPage, &writable);
@@ -513,16 +521,10 @@ Status BTree::insertIntoParent(std::vector<PathStep>& path, uint32_t left, const
 
 Status BTree::erase(const uint8_t* entry) {
   std::vector<PathStep>& path = path_;
-  path.clear();
   uint32_t leafPage = 0;
-  const uint8_t* leaf = nullptr;
   size_t pos = 0;
-  const uint8_t* before = nullptr;
   bool present = false;
-  target_.set(shape_, entry);
-  Status s = descend(target_, &path, &leafPage);
-  if (s.isOk()) s = readNode(leafPage, &leaf);
-  if (s.isOk()) s = boundIn(leaf, target_, false, &pos, &before, &present);
+  Status s = findInLeaf(entry, &leafPage, &pos, &present);
   if (s.isOk() && !present) return damaged("entry missing");
   uint8_t* writable = nullptr;
   if (s.isOk()) s = writeNode(leafPage, &writable);

@@ -70,6 +70,7 @@ class BTree {
     int child;
   };
   Status descend(const SearchTarget& target, std::vector<PathStep>* path, uint32_t* leaf);
+  Status findInLeaf(const uint8_t* entry, uint32_t* leafPage, size_t* pos, bool* present);
   // Puts the cursor on the leaf where target belongs and reads that leaf.
   Status readLeafFor(const SearchTarget& target, Cursor* cursor, const uint8_t** node);
   Status readNode(uint32_t page, const uint8_t** node);
